@@ -1,0 +1,44 @@
+# Gleamdrop — the two everyday commands are `make run` and `make test`.
+JOBS ?= $(shell nproc)
+CMAKE_FLAGS ?=
+
+.PHONY: deps build build-asan test test-fast run bench clean check-includes
+
+deps:
+	@tools/deps.sh
+
+build: deps
+	@cmake -S . -B build -G Ninja $(CMAKE_FLAGS) >/dev/null
+	@cmake --build build -j $(JOBS)
+
+build-asan: deps
+	@cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DGLEAMDROP_SANITIZE=ON $(CMAKE_FLAGS) >/dev/null
+	@cmake --build build-asan -j $(JOBS)
+
+check-includes:
+	@tools/check_includes.sh
+
+# Everything: the include rule, the normal build's tests, then the same
+# tests under AddressSanitizer + UndefinedBehaviorSanitizer.
+test: check-includes build build-asan
+	cd build && ctest --output-on-failure -j $(JOBS)
+	cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
+
+# The normal build's tests only, for quick iteration.
+test-fast: build
+	cd build && ctest --output-on-failure -j $(JOBS)
+
+run: build
+	@if [ ! -x build/gleamdrop ]; then \
+	  echo "The desktop host is not built yet: there is no game window to open."; \
+	  echo "Run 'make test' to exercise the engine headlessly."; exit 1; fi
+	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ]; then \
+	  echo "No display found (DISPLAY is not set): the desktop game needs a window."; \
+	  echo "Run it under a virtual display with 'xvfb-run build/gleamdrop', or play in the browser with 'make web'."; exit 1; fi
+	build/gleamdrop
+
+bench: build
+	build/bench/gleamdrop_bench
+
+clean:
+	rm -rf build build-asan build-web

@@ -1,0 +1,64 @@
+#include "engine/base/AutoreleasePool.h"
+
+#include <algorithm>
+
+#include "engine/base/Ref.h"
+
+namespace eng {
+
+namespace {
+// The stack of live pools; the frame pool is created lazily at the bottom
+// and never popped, so autorelease() always has somewhere to go.
+std::vector<AutoreleasePool*>& poolStack() {
+    static std::vector<AutoreleasePool*> stack;
+    return stack;
+}
+}  // namespace
+
+AutoreleasePool::AutoreleasePool() {
+    poolStack().push_back(this);
+}
+
+AutoreleasePool::~AutoreleasePool() {
+    clear();
+    auto& stack = poolStack();
+    auto it = std::find(stack.begin(), stack.end(), this);
+    if (it != stack.end()) stack.erase(it);
+}
+
+void AutoreleasePool::addObject(Ref* obj) {
+    _objects.push_back(obj);
+}
+
+void AutoreleasePool::clear() {
+    // Releasing may destroy objects whose destructors autorelease others;
+    // keep swapping until the pool stays empty.
+    while (!_objects.empty()) {
+        std::vector<Ref*> objects;
+        objects.swap(_objects);
+        _clearing = true;
+        for (Ref* obj : objects) obj->release();
+        _clearing = false;
+    }
+}
+
+bool AutoreleasePool::contains(const Ref* obj) const {
+    return std::find(_objects.begin(), _objects.end(), obj) != _objects.end();
+}
+
+AutoreleasePool* AutoreleasePool::framePool() {
+    auto& stack = poolStack();
+    if (stack.empty()) {
+        // Intentionally leaked: it must outlive every static that might
+        // autorelease during shutdown.
+        new AutoreleasePool();
+    }
+    return stack.front();
+}
+
+AutoreleasePool* AutoreleasePool::current() {
+    framePool();
+    return poolStack().back();
+}
+
+}  // namespace eng

@@ -1,0 +1,44 @@
+#pragma once
+// Everything a host (desktop, web, headless, Android) provides to the
+// engine. The engine and the game never include a window, GL-context, audio
+// or OS header; they reach the host only through this interface.
+//
+// Each host implements every function below. A call that a host cannot
+// support logs one line and does nothing, instead of failing.
+#include <memory>
+#include <string>
+
+#include "engine/base/Geometry.h"
+
+namespace eng {
+
+class AudioBackend;
+class SettingsBackend;
+
+class Platform {
+public:
+    virtual ~Platform() = default;
+
+    // Name of the host, for logs ("desktop", "web", "headless", "android").
+    virtual const char* name() const = 0;
+    // Size of the drawable surface in pixels (the device's screen size).
+    virtual Size frameSize() const = 0;
+    // Presents the frame just drawn (no-op without a window).
+    virtual void swapBuffers() = 0;
+    // Folder that asset paths are relative to.
+    virtual std::string assetRoot() const = 0;
+    // Storage for the settings store (a file, localStorage, app storage).
+    virtual std::unique_ptr<SettingsBackend> createSettingsBackend() = 0;
+    // The host's sound system; null plays nothing.
+    virtual std::unique_ptr<AudioBackend> createAudioBackend() = 0;
+    // Opens url in the user's browser; false when the host cannot.
+    virtual bool openURL(const std::string& url) = 0;
+    // Asks the host to end the application after the current frame.
+    virtual void requestQuit() = 0;
+
+    // The host in use (set by the host at start-up; may be null in unit tests).
+    static Platform* current();
+    static void setCurrent(Platform* platform);
+};
+
+}  // namespace eng
