@@ -215,7 +215,11 @@ SettingsStore& SettingsStore::getInstance() {
 }
 
 std::string SettingsStore::encode(const Values& values) {
-    std::string out(kMagic, sizeof kMagic);
+    size_t size = sizeof kMagic + 8;
+    for (const auto& [key, v] : values) size += 1 + 4 + key.size() + 4 + v.text.size();
+    std::string out;
+    out.reserve(size);
+    out.append(kMagic, sizeof kMagic);
     putU32(out, static_cast<uint32_t>(values.size()));
     for (const auto& [key, v] : values) {
         out.push_back(static_cast<char>(v.type));
