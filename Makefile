@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: deps build build-asan test test-fast run bench clean check-includes
+.PHONY: deps build build-asan test test-fast run bench clean check-includes assets
 
 deps:
 	@tools/deps.sh
@@ -39,6 +39,13 @@ run: build
 
 bench: build
 	build/bench/gleamdrop_bench
+
+# Regenerates the asset tree from the generators in tools/assets (pictures,
+# sheets, font, particles, sounds, layouts, data). The result is committed;
+# running it again gives byte-identical files.
+assets:
+	@tools/deps.sh assets
+	@/usr/bin/python3 tools/assets/build.py
 
 clean:
 	rm -rf build build-asan build-web
