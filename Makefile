@@ -13,7 +13,7 @@ BUILD_QUIET := -- --quiet
 CTEST := ctest --output-on-failure -j $(JOBS)
 HIDE_PASSED := grep -Ev --line-buffered '  Passed  |^ +Start +[0-9]+: '
 
-.PHONY: deps build build-asan test test-fast run bench clean check-includes
+.PHONY: deps build build-asan test test-fast run bench clean check-includes assets
 
 deps:
 	@tools/deps.sh
@@ -52,6 +52,13 @@ run: build
 
 bench: build
 	build/bench/gleamdrop_bench
+
+# Regenerates the asset tree from the generators in tools/assets (pictures,
+# sheets, font, particles, sounds, layouts, data). The result is committed;
+# running it again gives byte-identical files.
+assets:
+	@tools/deps.sh assets
+	@/usr/bin/python3 tools/assets/build.py
 
 clean:
 	rm -rf build build-asan build-web

@@ -15,7 +15,7 @@ PACKAGES=(
 # Extra groups asked for by other targets (make assets, make web, ...).
 for group in "$@"; do
   case "$group" in
-    assets) PACKAGES+=(python3 python3-pil vorbis-tools lame fonts-dejavu-core) ;;
+    assets) PACKAGES+=(python3 python3-pil vorbis-tools lame fonts-dejavu-core fonts-comfortaa) ;;
     web) PACKAGES+=(emscripten nodejs npm chromium python3) ;;
     *) echo "deps.sh: unknown group '$group'" >&2; exit 2 ;;
   esac
