@@ -49,11 +49,13 @@ void Animate::update(float t) {
     // instead of wrapping to the first.
     float local = 1;
     if (t < 1) {
-        float scaled = t * static_cast<float>(_animation->getLoops());
+        float scaled = t * static_cast<float>(_animation->getLoops()) + 1e-5f;
         local = scaled - std::floor(scaled);
     }
     if (!(local >= 0)) local = 0;
-    size_t index = static_cast<size_t>(local * static_cast<float>(n));
+    // The small bias puts a frame boundary that float time reaches as
+    // 0.99999 of a frame on the next frame, where the delay says it belongs.
+    size_t index = static_cast<size_t>(local * static_cast<float>(n) + 1e-4f);
     if (index >= n) index = n - 1;
     if (static_cast<int>(index) != _currentIndex || !sprite->isFrameDisplayed(frames[index].get())) {
         sprite->setSpriteFrame(frames[index].get());

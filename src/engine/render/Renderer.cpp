@@ -186,7 +186,8 @@ void Renderer::flush() {
         return;
     }
     _batches.push_back(
-        Batch{_texture.get(), _program.get(), _blend, _indices.size(), !_scissors.empty()});
+        Batch{_texture.get(), _program.get(), _blend, _indices.size(), !_scissors.empty(),
+              currentScissor()});
     ++_stats.drawCalls;
     if (_backend == Backend::GLES2) flushGL();
     _vertices.clear();

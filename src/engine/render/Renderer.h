@@ -49,6 +49,7 @@ public:
         BlendFunc blend;
         size_t indexCount;
         bool scissored;
+        Rect scissor;  // world rectangle drawing was limited to, when scissored
     };
 
     // GLES2 needs the host's context to be current already; when none is,

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "engine/formats/Image.h"
+#include "engine/render/RenderSetup.h"
 #include "engine/scene/Node.h"
 
 namespace eng {
@@ -124,6 +125,7 @@ bool OffscreenGL::init(int width, int height, std::string& whyNot) {
         return false;
     }
     _renderer = std::make_unique<Renderer>(Renderer::Backend::GLES2);
+    installSceneDrawers();
     if (_renderer->isNull()) {
         whyNot = "the renderer found no current context";
         return false;
