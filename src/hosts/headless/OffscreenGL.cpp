@@ -151,7 +151,9 @@ OffscreenGL::~OffscreenGL() {
         eglMakeCurrent(dpy, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
         if (_surface) eglDestroySurface(dpy, static_cast<EGLSurface>(_surface));
         if (_context) eglDestroyContext(dpy, static_cast<EGLContext>(_context));
-        eglTerminate(dpy);
+        // The display stays initialised for the rest of the process: EGL
+        // hands out the same display every time anyway, and terminating it
+        // unloads the driver, which makes the next context slow to create.
     }
 }
 
