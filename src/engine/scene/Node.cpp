@@ -334,6 +334,7 @@ void Node::onExitTransitionDidStart() {
 void Node::onExit() {
     pause();
     _running = false;
+    sortAllChildren();
     std::vector<RefPtr<Node>> children(_children.begin(), _children.end());
     for (Node* child : children) {
         if (child->_parent == this && child->_running) child->onExit();
