@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: deps build build-asan test test-fast run bench clean check-includes
+.PHONY: deps build build-asan test test-fast run bench clean check-includes fuzz fuzz-build
 
 deps:
 	@tools/deps.sh
@@ -40,5 +40,25 @@ run: build
 bench: build
 	build/bench/gleamdrop_bench
 
+# libFuzzer targets of the file readers (clang, ASan + UBSan) in build-fuzz/;
+# not part of `make test`. Each runs FUZZ_SECONDS, seeded from the format
+# fixtures; what they find new is kept in build-fuzz/corpus/.
+FUZZ_SECONDS ?= 60
+FUZZ_TARGETS = fuzz_plist fuzz_sprite_sheet fuzz_bitmap_font fuzz_particle_config fuzz_image fuzz_decode
+fuzz_dict_fuzz_plist = -dict=tests/fuzz/plist.dict
+fuzz_dict_fuzz_sprite_sheet = -dict=tests/fuzz/plist.dict
+fuzz_dict_fuzz_particle_config = -dict=tests/fuzz/plist.dict
+fuzz_dict_fuzz_bitmap_font = -dict=tests/fuzz/fnt.dict
+
+fuzz-build: deps
+	@cmake -S tests/fuzz -B build-fuzz -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+	@cmake --build build-fuzz -j $(JOBS)
+
+fuzz: fuzz-build
+	@mkdir -p $(addprefix build-fuzz/corpus/,$(FUZZ_TARGETS))
+	@$(foreach t,$(FUZZ_TARGETS),echo "== $(t) ($(FUZZ_SECONDS) s)" && \
+	  build-fuzz/$(t) -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 $(fuzz_dict_$(t)) \
+	    build-fuzz/corpus/$(t) tests/fixtures/formats &&) true
+
 clean:
-	rm -rf build build-asan build-web
+	rm -rf build build-asan build-web build-fuzz
