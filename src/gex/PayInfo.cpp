@@ -1,0 +1,9 @@
+#include "gex/PayInfo.h"
+
+namespace gex {
+
+PayInfo* PayInfo::create() {
+    return eng::createAutoreleased<PayInfo>();
+}
+
+}  // namespace gex

@@ -1,0 +1,21 @@
+#pragma once
+// Small helpers shared by the game and the framework.
+#include <string>
+
+namespace gex {
+
+// Decimal text of n ("%d").
+std::string int2str(int n);
+
+// The optional sign and the decimal digits at the very start of `text`, read
+// as an int: "12ab" -> 12, "-7" -> -7, "ab", "", "-" and " 5" -> 0. A number
+// beyond the int range is clamped to INT_MIN / INT_MAX instead of wrapping.
+int str2int(const std::string& text);
+
+// A chance test on the shared lrand48 generator: false when a is 0 (without
+// drawing); otherwise draws r = lrand48() % b and answers r < a - 1, so the
+// chance is (a - 1) / b. b == 0 answers false without drawing, since there
+// is no range to draw from.
+bool isRandTrue(int a, int b);
+
+}  // namespace gex
