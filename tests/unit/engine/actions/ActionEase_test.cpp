@@ -19,6 +19,10 @@ struct Curve {
     std::vector<float> expected;  // x after each quarter of a 1 s move to x = 1
 };
 
+void PrintTo(const Curve& c, std::ostream* os) {
+    *os << (c.kind == Kind::In ? "in" : c.kind == Kind::Out ? "out" : "in-out") << " rate " << c.rate;
+}
+
 class EaseTest : public HeadlessFixture, public ::testing::WithParamInterface<Curve> {};
 
 TEST_P(EaseTest, RateShapesTheProgressOfTheWrappedMove) {
@@ -78,7 +82,7 @@ TEST_F(EaseMiscTest, NullInnerGivesNoActionAndReverseInvertsTheRate) {
 TEST_F(EaseMiscTest, StoppingTheEaseStopsTheWrappedAction) {
     auto* node = eng::Node::create();
     scene()->addChild(node);
-    auto* move = eng::MoveBy::create(1, Vec2(10, 0));
+    eng::RefPtr<eng::MoveBy> move = eng::MoveBy::create(1, Vec2(10, 0));  // looked at after its frame
     node->runAction(eng::EaseOut::create(move, 2));
     host->step(0.25f);
     node->stopAllActions();

@@ -30,6 +30,10 @@ struct EndCase {
     std::function<void(Look&)> change;  // the start look (pos (10, 20), scale 2, rot 30, opacity 200) turned into the end look
 };
 
+void PrintTo(const EndCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class ActionEndStateTest : public HeadlessFixture, public ::testing::WithParamInterface<EndCase> {};
 
 TEST_P(ActionEndStateTest, LandsExactlyOnItsEndState) {
