@@ -188,13 +188,23 @@ TEST_F(SdkBridgeJni, AJavaExceptionIsClearedAndTheNextCallWorks) {
     EXPECT_EQ(takeCalls(), (std::vector<std::string>{"showSDKPay 399 1999", "showSDKAd 1100"}));
 }
 
-TEST_F(SdkBridgeJni, ACallFromAThreadTheVmDidNotStartAttachesIt) {
+TEST_F(SdkBridgeJni, ACallFromAThreadTheVmDidNotStartAttachesItUntilItEnds) {
     takeCalls();
     std::thread worker([] { gex::showSDKAd(1099); });
     worker.join();
     EXPECT_EQ(takeCalls(), (std::vector<std::string>{"showSDKAd 1099"}));
-    // The worker was detached again when it ended: the VM still has a
-    // thread count it can shut down with (DestroyJavaVM would hang otherwise).
+
+    jclass cls = bridgeClass();
+    jfieldID lastThread = g_env->GetStaticFieldID(cls, "lastThread", "Ljava/lang/String;");
+    auto name = static_cast<jstring>(g_env->GetStaticObjectField(cls, lastThread));
+    const char* chars = g_env->GetStringUTFChars(name, nullptr);
+    EXPECT_STRNE(chars, "main");
+    g_env->ReleaseStringUTFChars(name, chars);
+    // The worker was detached when it ended, so the VM no longer lists it.
+    jmethodID attached = g_env->GetStaticMethodID(cls, "isThreadAttached", "(Ljava/lang/String;)Z");
+    EXPECT_FALSE(g_env->CallStaticBooleanMethod(cls, attached, name));
+    g_env->DeleteLocalRef(name);
+    g_env->DeleteLocalRef(cls);
 }
 
 TEST_F(SdkBridgeJniMissing, CallsWithoutAJavaMethodDoNothing) {

@@ -56,6 +56,14 @@ public final class SdkBridge {
     /** The name of the thread the last call ran on. */
     public static volatile String lastThread = "";
 
+    /** True while a thread of that name is attached to the VM. */
+    public static boolean isThreadAttached(String name) {
+        for (Thread t : Thread.getAllStackTraces().keySet()) {
+            if (t.getName().equals(name)) return true;
+        }
+        return false;
+    }
+
     private static synchronized void record(String line) {
         calls.add(line);
         lastThread = Thread.currentThread().getName();
