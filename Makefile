@@ -1,19 +1,30 @@
 # Gleamdrop — the two everyday commands are `make run` and `make test`.
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
+# bash with pipefail, so a test run piped through the filter below still
+# fails when a test fails.
+SHELL := /bin/bash
+.SHELLFLAGS := -o pipefail -c
+# ninja --quiet prints only what the compiler says (warnings are errors, so
+# a clean build prints nothing).
+BUILD_QUIET := -- --quiet
+# Passing tests are not listed one per line; failures with their output,
+# and the closing count, are.
+CTEST := ctest --output-on-failure -j $(JOBS)
+HIDE_PASSED := grep -Ev --line-buffered '  Passed  |^ +Start +[0-9]+: '
 
-.PHONY: deps build build-asan test test-fast run bench clean check-includes assets
+.PHONY: deps build build-asan test test-fast run bench clean check-includes assets fuzz fuzz-build
 
 deps:
 	@tools/deps.sh
 
 build: deps
 	@cmake -S . -B build -G Ninja $(CMAKE_FLAGS) >/dev/null
-	@cmake --build build -j $(JOBS)
+	@cmake --build build -j $(JOBS) $(BUILD_QUIET)
 
 build-asan: deps
 	@cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DGLEAMDROP_SANITIZE=ON $(CMAKE_FLAGS) >/dev/null
-	@cmake --build build-asan -j $(JOBS)
+	@cmake --build build-asan -j $(JOBS) $(BUILD_QUIET)
 
 check-includes:
 	@tools/check_includes.sh
@@ -21,12 +32,14 @@ check-includes:
 # Everything: the include rule, the normal build's tests, then the same
 # tests under AddressSanitizer + UndefinedBehaviorSanitizer.
 test: check-includes build build-asan
-	cd build && ctest --output-on-failure -j $(JOBS)
-	cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
+	@echo "== tests (build/)"
+	@cd build && $(CTEST) | $(HIDE_PASSED)
+	@echo "== tests under AddressSanitizer + UndefinedBehaviorSanitizer (build-asan/)"
+	@cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 $(CTEST) | $(HIDE_PASSED)
 
 # The normal build's tests only, for quick iteration.
 test-fast: build
-	cd build && ctest --output-on-failure -j $(JOBS)
+	@cd build && $(CTEST) | $(HIDE_PASSED)
 
 run: build
 	@if [ ! -x build/gleamdrop ]; then \
@@ -47,5 +60,27 @@ assets:
 	@tools/deps.sh assets
 	@/usr/bin/python3 tools/assets/build.py
 
+# libFuzzer targets of the file readers (clang, ASan + UBSan) in build-fuzz/;
+# not part of `make test`. Each runs FUZZ_SECONDS, seeded from the format
+# fixtures; what they find new is kept in build-fuzz/corpus/.
+FUZZ_SECONDS ?= 60
+FUZZ_TARGETS = fuzz_plist fuzz_sprite_sheet fuzz_bitmap_font fuzz_particle_config fuzz_image fuzz_decode fuzz_settings
+fuzz_dict_fuzz_plist = -dict=tests/fuzz/plist.dict
+fuzz_dict_fuzz_sprite_sheet = -dict=tests/fuzz/plist.dict
+fuzz_dict_fuzz_particle_config = -dict=tests/fuzz/plist.dict
+fuzz_dict_fuzz_bitmap_font = -dict=tests/fuzz/fnt.dict
+# Seed folders other than the format fixtures.
+fuzz_seeds_fuzz_settings = tests/fixtures/settings
+
+fuzz-build: deps
+	@cmake -S tests/fuzz -B build-fuzz -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+	@cmake --build build-fuzz -j $(JOBS)
+
+fuzz: fuzz-build
+	@mkdir -p $(addprefix build-fuzz/corpus/,$(FUZZ_TARGETS))
+	@$(foreach t,$(FUZZ_TARGETS),echo "== $(t) ($(FUZZ_SECONDS) s)" && \
+	  build-fuzz/$(t) -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 $(fuzz_dict_$(t)) \
+	    build-fuzz/corpus/$(t) $(or $(fuzz_seeds_$(t)),tests/fixtures/formats) &&) true
+
 clean:
-	rm -rf build build-asan build-web
+	rm -rf build build-asan build-web build-fuzz
