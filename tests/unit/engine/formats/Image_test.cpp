@@ -1,0 +1,81 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <unistd.h>
+
+#include "FormatsFixture.h"
+#include "engine/formats/Image.h"
+
+using eng::Image;
+using formats_test::readFixture;
+
+namespace {
+
+TEST(Image, DecodesPngToRgba) {
+    Image img;
+    ASSERT_TRUE(img.initWithBytes(readFixture("sheet.png")));
+    EXPECT_EQ(img.width(), 64);
+    EXPECT_EQ(img.height(), 32);
+    EXPECT_EQ(img.pixels().size(), 64u * 32u * 4u);
+    EXPECT_EQ(img.pixelAt(2, 2), 0xFF0000FFu);     // top-left of the red tile
+    EXPECT_EQ(img.pixelAt(24, 31), 0x00FF00FFu);   // bottom of the turned bar
+    EXPECT_EQ(img.pixelAt(0, 0), 0u);
+    EXPECT_EQ(img.pixelAt(64, 0), 0u) << "outside reads transparent";
+    EXPECT_FALSE(img.premultiplied());
+}
+
+TEST(Image, PremultipliesWhenAsked) {
+    std::vector<uint8_t> px = {200, 100, 50, 128};
+    Image src;
+    ASSERT_TRUE(src.initWithRgba(1, 1, px));
+    Image img;
+    ASSERT_TRUE(img.initWithBytes(src.encodePng(), true));
+    EXPECT_TRUE(img.premultiplied());
+    EXPECT_EQ(img.pixelAt(0, 0), 0x64321980u);  // 200*128/255 = 100.4, 50.2, 25.1
+}
+
+TEST(Image, PngRoundTripWithStrideAndFlip) {
+    // 2 x 2 with a padded stride: rows are red/green over blue/white.
+    const uint8_t rows[] = {255, 0, 0, 255, 0, 255, 0, 255, 9, 9,
+                            0, 0, 255, 255, 255, 255, 255, 255, 9, 9};
+    Image upright, flipped;
+    ASSERT_TRUE(upright.initWithBytes(Image::encodePng(2, 2, rows, 10)));
+    ASSERT_TRUE(flipped.initWithBytes(Image::encodePng(2, 2, rows, 10, true)));
+    EXPECT_EQ(upright.pixelAt(0, 0), 0xFF0000FFu);
+    EXPECT_EQ(upright.pixelAt(1, 1), 0xFFFFFFFFu);
+    EXPECT_EQ(flipped.pixelAt(0, 0), 0x0000FFFFu);
+    EXPECT_EQ(flipped.pixelAt(1, 0), 0xFFFFFFFFu);
+    EXPECT_EQ(flipped.pixelAt(0, 1), 0xFF0000FFu);
+
+    std::string path = ::testing::TempDir() + "image_test_" + std::to_string(::getpid()) + ".png";
+    ASSERT_TRUE(upright.writePng(path));
+    Image back;
+    ASSERT_TRUE(back.initWithFile(path));
+    EXPECT_EQ(back.pixels(), upright.pixels());
+    std::remove(path.c_str());
+    EXPECT_FALSE(Image::writePng("/no/such/dir/x.png", 2, 2, rows));
+    EXPECT_TRUE(Image::encodePng(0, 2, rows).empty());
+}
+
+TEST(Image, BadBytesGiveAnEmptyImage) {
+    std::string png = readFixture("sheet.png");
+    ASSERT_FALSE(png.empty());
+    // A header claiming 100000 x 100000 pixels: refused before decoding.
+    std::string huge = png;
+    huge[16] = 0; huge[17] = 1; huge[18] = 0x86; huge[19] = 0xA0;
+    huge[20] = 0; huge[21] = 1; huge[22] = 0x86; huge[23] = 0xA0;
+    const std::string cases[] = {
+        "", "not a picture", png.substr(0, 8), png.substr(0, png.size() / 2), huge,
+    };
+    for (const std::string& bytes : cases) {
+        Image img;
+        EXPECT_FALSE(img.initWithBytes(bytes)) << bytes.size();
+        EXPECT_TRUE(img.empty());
+        EXPECT_TRUE(img.pixels().empty());
+    }
+    Image img;
+    EXPECT_FALSE(img.initWithFile("image/none.png"));
+    EXPECT_FALSE(img.initWithRgba(2, 2, std::vector<uint8_t>(15)));
+}
+
+}  // namespace
