@@ -64,11 +64,13 @@ assets:
 # not part of `make test`. Each runs FUZZ_SECONDS, seeded from the format
 # fixtures; what they find new is kept in build-fuzz/corpus/.
 FUZZ_SECONDS ?= 60
-FUZZ_TARGETS = fuzz_plist fuzz_sprite_sheet fuzz_bitmap_font fuzz_particle_config fuzz_image fuzz_decode
+FUZZ_TARGETS = fuzz_plist fuzz_sprite_sheet fuzz_bitmap_font fuzz_particle_config fuzz_image fuzz_decode fuzz_settings
 fuzz_dict_fuzz_plist = -dict=tests/fuzz/plist.dict
 fuzz_dict_fuzz_sprite_sheet = -dict=tests/fuzz/plist.dict
 fuzz_dict_fuzz_particle_config = -dict=tests/fuzz/plist.dict
 fuzz_dict_fuzz_bitmap_font = -dict=tests/fuzz/fnt.dict
+# Seed folders other than the format fixtures.
+fuzz_seeds_fuzz_settings = tests/fixtures/settings
 
 fuzz-build: deps
 	@cmake -S tests/fuzz -B build-fuzz -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
@@ -78,7 +80,7 @@ fuzz: fuzz-build
 	@mkdir -p $(addprefix build-fuzz/corpus/,$(FUZZ_TARGETS))
 	@$(foreach t,$(FUZZ_TARGETS),echo "== $(t) ($(FUZZ_SECONDS) s)" && \
 	  build-fuzz/$(t) -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 $(fuzz_dict_$(t)) \
-	    build-fuzz/corpus/$(t) tests/fixtures/formats &&) true
+	    build-fuzz/corpus/$(t) $(or $(fuzz_seeds_$(t)),tests/fixtures/formats) &&) true
 
 clean:
 	rm -rf build build-asan build-web build-fuzz

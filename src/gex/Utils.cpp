@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "engine/scene/Node.h"
+
 namespace gex {
 
 std::string int2str(int n) {
@@ -37,6 +39,12 @@ bool isRandTrue(int a, int b) {
     if (a == 0 || b == 0) return false;
     long r = lrand48() % b;
     return r < static_cast<long>(a) - 1;
+}
+
+eng::Vec2 anNodeP(const eng::Node* node, const eng::Vec2& f) {
+    if (!node) return eng::Vec2::ZERO;
+    const eng::Size& size = node->getContentSize();
+    return node->getPosition() - node->getAnchorPointInPoints() + eng::Vec2(f.x * size.width, f.y * size.height);
 }
 
 }  // namespace gex

@@ -2,6 +2,12 @@
 // Small helpers shared by the game and the framework.
 #include <string>
 
+#include "engine/base/Geometry.h"
+
+namespace eng {
+class Node;
+}
+
 namespace gex {
 
 // Decimal text of n ("%d").
@@ -17,5 +23,10 @@ int str2int(const std::string& text);
 // chance is (a - 1) / b. b == 0 answers false without drawing, since there
 // is no range to draw from.
 bool isRandTrue(int a, int b);
+
+// The point at fraction f of the node's unscaled box, in its parent's
+// coordinates: position - anchor in points + (f.x * width, f.y * height).
+// Scale and rotation are deliberately left out. A null node gives (0, 0).
+eng::Vec2 anNodeP(const eng::Node* node, const eng::Vec2& f);
 
 }  // namespace gex

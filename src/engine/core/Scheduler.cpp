@@ -173,6 +173,8 @@ void Scheduler::update(float dt) {
     if (dt < 0) dt = 0;
     dt *= _timeScale;
     _ticking = true;
+    // Timers added during this tick (also by the updates) wait for the next one.
+    const size_t timerCount = _timers.size();
 
     // Updates: index loop, the list does not change shape during the tick
     // (additions wait in _pendingUpdates, removals only mark).
@@ -184,9 +186,7 @@ void Scheduler::update(float dt) {
         e->callback(dt);
     }
 
-    // Timers added during the tick wait for the next one.
-    const size_t count = _timers.size();
-    for (size_t i = 0; i < count; ++i) {
+    for (size_t i = 0; i < timerCount; ++i) {
         Timer* t = _timers[i].get();
         if (t->dead || t->record->paused) continue;
         t->elapsed += dt;

@@ -101,7 +101,6 @@ private:
     std::vector<std::unique_ptr<UpdateEntry>> _updates;  // sorted by priority, stable
     std::vector<std::unique_ptr<UpdateEntry>> _pendingUpdates;
     std::vector<std::unique_ptr<Timer>> _timers;
-    size_t _timersAtTickStart = 0;
     bool _ticking = false;
     bool _needsCompact = false;
     float _timeScale = 1.0f;

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/base/AutoreleasePool.h"
+#include "engine/scene/Node.h"
+
 namespace {
 
 TEST(Str2Int, ReadsTheLeadingSignedDecimalNumber) {
@@ -64,6 +67,36 @@ TEST(IsRandTrue, ExtremeChancesDoNotOverflow) {
     srand48(1);
     EXPECT_FALSE(gex::isRandTrue(INT_MIN, 10));
     EXPECT_TRUE(gex::isRandTrue(INT_MAX, 10));
+}
+
+TEST(AnNodeP, PointsAtAFractionOfTheUnscaledBoxInParentSpace) {
+    eng::AutoreleasePool pool;
+    eng::Node* node = eng::Node::create();
+    node->setPosition(100, 100);
+    node->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
+    node->setContentSize(eng::Size(20, 10));
+    node->setScale(2.0f);
+    node->setRotation(30.0f);
+    const struct {
+        eng::Vec2 fraction;
+        eng::Vec2 point;
+    } cases[] = {
+        {{0, 0}, {90, 95}}, {{1, 1}, {110, 105}}, {{0.5f, 0.5f}, {100, 100}}, {{1, 0}, {110, 95}}, {{-1, 2}, {70, 115}},
+    };
+    for (const auto& c : cases) {
+        const eng::Vec2 p = gex::anNodeP(node, c.fraction);
+        EXPECT_FLOAT_EQ(p.x, c.point.x) << c.fraction.x << "," << c.fraction.y;
+        EXPECT_FLOAT_EQ(p.y, c.point.y) << c.fraction.x << "," << c.fraction.y;
+    }
+    // A parent does not change the answer: it is in the parent's space.
+    eng::Node* parent = eng::Node::create();
+    parent->setPosition(300, 300);
+    parent->addChild(node);
+    EXPECT_EQ(gex::anNodeP(node, eng::Vec2(1, 1)), eng::Vec2(110, 105));
+}
+
+TEST(AnNodeP, NullNodeGivesTheOrigin) {
+    EXPECT_EQ(gex::anNodeP(nullptr, eng::Vec2(1, 1)), eng::Vec2::ZERO);
 }
 
 }  // namespace
