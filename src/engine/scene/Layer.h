@@ -17,6 +17,7 @@ public:
 
     // A new autoreleased layer covering the design area.
     static Layer* create();
+    // Second construction step (create() calls it); true on success.
     bool init() override;
     ~Layer() override;
 
