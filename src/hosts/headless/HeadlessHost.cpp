@@ -15,6 +15,8 @@ HeadlessHost::HeadlessHost(const HeadlessOptions& options) : _options(options), 
     director->setFrameSize(_frameSize);
     director->setDesignResolutionSize(options.designSize.width, options.designSize.height,
                                       ResolutionPolicy::EXACT_FIT);
+    // The director refuses sizes that are not positive; report what it uses.
+    _frameSize = director->getFrameSize();
     _previousAssetRoot = FileUtils::getInstance().getAssetRoot();
     if (!options.assetRoot.empty()) FileUtils::getInstance().setAssetRoot(options.assetRoot);
     SettingsStore::getInstance().open(createSettingsBackend());
