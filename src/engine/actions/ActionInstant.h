@@ -52,7 +52,10 @@ public:
     // A new autoreleased FlipX setting the mirror to x.
     static FlipX* create(bool x);
     // Second construction step (create() calls it); true on success.
-    bool init(bool x) { _flip = x; return true; }
+    bool init(bool x) {
+        _flip = x;
+        return true;
+    }
     // Action contract, see Action.h.
     void update(float t) override;
     FlipX* clone() const override;
@@ -68,7 +71,10 @@ public:
     // A new autoreleased FlipY setting the mirror to y.
     static FlipY* create(bool y);
     // Second construction step (create() calls it); true on success.
-    bool init(bool y) { _flip = y; return true; }
+    bool init(bool y) {
+        _flip = y;
+        return true;
+    }
     // Action contract, see Action.h.
     void update(float t) override;
     FlipY* clone() const override;
@@ -84,7 +90,10 @@ public:
     // A new autoreleased Place to pos.
     static Place* create(const Vec2& pos);
     // Second construction step (create() calls it); true on success.
-    bool init(const Vec2& pos) { _pos = pos; return true; }
+    bool init(const Vec2& pos) {
+        _pos = pos;
+        return true;
+    }
     // Action contract, see Action.h.
     void update(float t) override;
     Place* clone() const override;
@@ -99,7 +108,10 @@ public:
     // A new autoreleased RemoveSelf.
     static RemoveSelf* create(bool cleanup = true);
     // Second construction step (create() calls it); true on success.
-    bool init(bool cleanup) { _cleanup = cleanup; return true; }
+    bool init(bool cleanup) {
+        _cleanup = cleanup;
+        return true;
+    }
     // Action contract, see Action.h.
     void update(float t) override;
     RemoveSelf* clone() const override;

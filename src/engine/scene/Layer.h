@@ -58,7 +58,6 @@ public:
     // Unregisters from the dispatchers, then exits like any node.
     void onExit() override;
 
-
 private:
     void registerTouch();
     void unregisterTouch();

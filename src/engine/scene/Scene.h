@@ -11,7 +11,6 @@ public:
     static Scene* create();
     // Second construction step (create() calls it); true on success.
     bool init() override;
-
 };
 
 }  // namespace eng

@@ -8,7 +8,8 @@
 
 namespace eng {
 
-HeadlessHost::HeadlessHost(const HeadlessOptions& options) : _options(options), _frameSize(options.frameSize) {
+HeadlessHost::HeadlessHost(const HeadlessOptions& options)
+    : _options(options), _frameSize(options.frameSize) {
     Platform::setCurrent(this);
     Director* director = Director::getInstance();
     director->reset();
