@@ -21,8 +21,9 @@ void BM_AdvanceThousandActions(benchmark::State& state) {
     for (int i = 0; i < 1000; ++i) {
         auto* node = eng::Node::create();
         scene->addChild(node);
-        node->runAction(eng::RepeatForever::create(eng::Sequence::create(
-            eng::MoveBy::create(0.5f, eng::Vec2(10, 0)), eng::MoveBy::create(0.5f, eng::Vec2(-10, 0)))));
+        node->runAction(eng::RepeatForever::create(
+            eng::Sequence::create(eng::MoveBy::create(0.5f, eng::Vec2(10, 0)),
+                                  eng::MoveBy::create(0.5f, eng::Vec2(-10, 0)))));
     }
     eng::AutoreleasePool::framePool()->clear();
     eng::ActionManager* actions = director->getActionManager();

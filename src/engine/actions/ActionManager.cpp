@@ -25,7 +25,8 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
         return;
     }
     if (action->getTarget()) {
-        log("ActionManager::addAction: the action is already running; ignored (clone it to run it twice)");
+        log("ActionManager::addAction: the action is already running; ignored (clone it to run it "
+            "twice)");
         return;
     }
     Element* e = find(target);
@@ -178,7 +179,8 @@ void ActionManager::compact() {
     if (!_needsCompact) return;
     _needsCompact = false;
     for (auto& e : _elements) {
-        e->slots.erase(std::remove_if(e->slots.begin(), e->slots.end(), [](const Slot& s) { return !s.action; }),
+        e->slots.erase(std::remove_if(e->slots.begin(), e->slots.end(),
+                                      [](const Slot& s) { return !s.action; }),
                        e->slots.end());
     }
     for (auto it = _elements.begin(); it != _elements.end();) {

@@ -409,8 +409,8 @@ void Node::schedule(std::function<void(float)> callback, float interval, const s
     schedule(std::move(callback), interval, Scheduler::REPEAT_FOREVER, 0.0f, key);
 }
 
-void Node::schedule(std::function<void(float)> callback, float interval, unsigned int repeat, float delay,
-                    const std::string& key) {
+void Node::schedule(std::function<void(float)> callback, float interval, unsigned int repeat,
+                    float delay, const std::string& key) {
     if (!callback) return;
     _scheduler->schedule(
         [this, callback = std::move(callback)](float dt) {
@@ -457,8 +457,9 @@ void Node::setOpacity(uint8_t opacity) {
 }
 
 void Node::updateDisplayedColor(const Color3B& parentColor) {
-    _displayedColor = Color3B(scale255(_realColor.r, parentColor.r), scale255(_realColor.g, parentColor.g),
-                              scale255(_realColor.b, parentColor.b));
+    _displayedColor =
+        Color3B(scale255(_realColor.r, parentColor.r), scale255(_realColor.g, parentColor.g),
+                scale255(_realColor.b, parentColor.b));
     onDisplayedColorChanged();
     if (_cascadeColor) {
         for (Node* child : _children) child->updateDisplayedColor(_displayedColor);
@@ -498,7 +499,8 @@ void Node::visit(Renderer* renderer, const AffineTransform& parentTransform) {
     }
     sortAllChildren();
     size_t i = 0;
-    for (; i < _children.size() && _children[i]->_localZOrder < 0; ++i) _children[i]->visit(renderer, world);
+    for (; i < _children.size() && _children[i]->_localZOrder < 0; ++i)
+        _children[i]->visit(renderer, world);
     if (renderer) draw(renderer, world);
     for (; i < _children.size(); ++i) _children[i]->visit(renderer, world);
 }

@@ -180,13 +180,15 @@ public:
     Rect getBoundingBox() const;
 
     // ---- lifecycle ----------------------------------------------------------
-    // Called when the node enters a running scene: resumes actions and schedules, then the children's.
+    // Called when the node enters a running scene: resumes actions and schedules, then the
+    // children's.
     virtual void onEnter();
     // Called after onEnter, once the node has fully arrived.
     virtual void onEnterTransitionDidFinish();
     // Called before onExit, when the node starts leaving.
     virtual void onExitTransitionDidStart();
-    // Called when the node leaves the running scene: pauses actions and schedules, then the children's.
+    // Called when the node leaves the running scene: pauses actions and schedules, then the
+    // children's.
     virtual void onExit();
     // Stops every action and schedule of this subtree.
     virtual void cleanup();
@@ -220,11 +222,12 @@ public:
     void unscheduleUpdate();
     // The per-frame work of scheduleUpdate(); does nothing by default.
     virtual void update(float dt);
-    // Calls callback every interval seconds (0 = every frame) under key; replaces a callback of the same key.
+    // Calls callback every interval seconds (0 = every frame) under key; replaces a callback of the
+    // same key.
     void schedule(std::function<void(float)> callback, float interval, const std::string& key);
     // As above with `repeat` extra runs after the first and a first delay.
-    void schedule(std::function<void(float)> callback, float interval, unsigned int repeat, float delay,
-                  const std::string& key);
+    void schedule(std::function<void(float)> callback, float interval, unsigned int repeat,
+                  float delay, const std::string& key);
     // Calls callback once after delay seconds.
     void scheduleOnce(std::function<void(float)> callback, float delay, const std::string& key);
     // Stops the callback scheduled under key.

@@ -1,8 +1,9 @@
+#include "engine/actions/ActionManager.h"
+
 #include <gtest/gtest.h>
 
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
-#include "engine/actions/ActionManager.h"
 #include "support/HeadlessFixture.h"
 
 namespace {
@@ -103,9 +104,10 @@ TEST_F(ActionManagerTest, NodeWhoseLastOwnerDropsItDuringItsOwnStepSurvivesTheSt
     scene()->addChild(holder);
     holder->release();
     bool after = false;
-    holder->runAction(eng::Sequence::create(eng::RemoveSelf::create(false), eng::CallFunc::create([&] {
-        after = true;  // still running on a live node
-    })));
+    holder->runAction(
+        eng::Sequence::create(eng::RemoveSelf::create(false), eng::CallFunc::create([&] {
+                                  after = true;  // still running on a live node
+                              })));
     host->step(0.1f);
     EXPECT_TRUE(after);
     EXPECT_EQ(Counted::alive, 0);
