@@ -196,7 +196,7 @@ public:
     bool isRunning() const { return _running; }
 
     // ---- actions ------------------------------------------------------------
-    // Starts action on this node (paused until the node runs); returns action.
+    // Starts action on this node (held while the node is paused or not running); returns action.
     Action* runAction(Action* action);
     // Stops one running action of this node.
     void stopAction(Action* action);
@@ -208,7 +208,8 @@ public:
     Action* getActionByTag(int tag) const;
     // Number of actions still running on this node.
     size_t getNumberOfRunningActions() const;
-    // Pauses this node's actions and schedules (not its children's).
+    // Holds this node's actions and schedules, also ones added later, until resume() (not its
+    // children's).
     void pause();
     // Resumes this node's actions and schedules.
     void resume();
@@ -308,6 +309,9 @@ private:
     mutable bool _transformDirty = true;
 
     bool _running = false;
+    // Whether new actions and schedules start held: true until the node
+    // enters, after exit and after pause().
+    bool _paused = true;
 
     Color3B _realColor, _displayedColor;
     uint8_t _realOpacity = 255, _displayedOpacity = 255;
