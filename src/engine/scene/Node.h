@@ -55,12 +55,13 @@ public:
     virtual void removeChild(Node* child, bool cleanup = true);
     // Removes the first child with this tag.
     void removeChildByTag(int tag, bool cleanup = true);
-    // Removes every child, with cleanup.
-    void removeAllChildren() { removeAllChildrenWithCleanup(true); }
+    // Removes every child; cleanup (the default) also stops their actions and schedules.
+    void removeAllChildren(bool cleanup = true) { removeAllChildrenWithCleanup(cleanup); }
     // Removes every child; cleanup also stops their actions and schedules.
     virtual void removeAllChildrenWithCleanup(bool cleanup);
-    // Detaches from the parent, with cleanup.
-    void removeFromParent() { removeFromParentAndCleanup(true); }
+    // Detaches from the parent; cleanup (the default) also stops this subtree's actions and
+    // schedules.
+    void removeFromParent(bool cleanup = true) { removeFromParentAndCleanup(cleanup); }
     // Detaches from the parent; cleanup also stops this subtree's actions and schedules.
     void removeFromParentAndCleanup(bool cleanup);
     // Moves child to z-order z (keeps it after the siblings already at z).
