@@ -16,6 +16,13 @@
 #define STBI_MAX_DIMENSIONS 8192
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #define STBI_WRITE_NO_STDIO
+// The reader copies zero bytes from a null buffer for an empty IDAT chunk;
+// harmless on every platform but undefined all the same, so inside stb a
+// zero-length copy is skipped.
+namespace {
+inline void* copyBytes(void* dst, const void* src, size_t n) { return n ? std::memcpy(dst, src, n) : dst; }
+}  // namespace
+#define memcpy(d, s, n) copyBytes(d, s, n)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wunused-function"
 #pragma GCC diagnostic ignored "-Wsign-compare"
@@ -23,6 +30,7 @@
 #include "stb_image.h"
 #include "stb_image_write.h"
 #pragma GCC diagnostic pop
+#undef memcpy
 
 namespace eng {
 

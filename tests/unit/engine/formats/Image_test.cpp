@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "FormatsFixture.h"
+#include "engine/formats/Base64.h"
 #include "engine/formats/Image.h"
 
 using eng::Image;
@@ -64,8 +65,14 @@ TEST(Image, BadBytesGiveAnEmptyImage) {
     std::string huge = png;
     huge[16] = 0; huge[17] = 1; huge[18] = 0x86; huge[19] = 0xA0;
     huge[20] = 0; huge[21] = 1; huge[22] = 0x86; huge[23] = 0xA0;
+    // Found by fuzzing: an empty IDAT chunk made the decoder copy from a null buffer.
+    std::string emptyIdat;
+    ASSERT_TRUE(eng::base64Decode(
+        "iVBORw0KGgoAAAANSUhEUgAAACAAAAAQCAYAAAB3AH1ZAAAAAElEQVR42mP4P3CAAYQZRh0w6oBRB4w6YNQBow4YDA4qUDz/"
+        "/////////y8hLbsAAAAASUVORK5CYII=",
+        emptyIdat));
     const std::string cases[] = {
-        "", "not a picture", png.substr(0, 8), png.substr(0, png.size() / 2), huge,
+        "", "not a picture", png.substr(0, 8), png.substr(0, png.size() / 2), huge, emptyIdat,
     };
     for (const std::string& bytes : cases) {
         Image img;
