@@ -71,8 +71,12 @@ TEST(Image, BadBytesGiveAnEmptyImage) {
         "iVBORw0KGgoAAAANSUhEUgAAACAAAAAQCAYAAAB3AH1ZAAAAAElEQVR42mP4P3CAAYQZRh0w6oBRB4w6YNQBow4YDA4qUDz/"
         "/////////y8hLbsAAAAASUVORK5CYII=",
         emptyIdat));
+    // Also found by fuzzing: a chunk claiming 2 GB in a file of 60 bytes is
+    // refused before anything is allocated for it.
+    std::string hugeChunk = png.substr(0, 33) + std::string("\x7f\xff\xff\xf0IDAT", 8) + std::string(20, 'x');
     const std::string cases[] = {
-        "", "not a picture", png.substr(0, 8), png.substr(0, png.size() / 2), huge, emptyIdat,
+        "", "not a picture", png.substr(0, 8), png.substr(0, png.size() / 2), huge, emptyIdat, hugeChunk,
+        png.substr(0, png.size() - 12),  // no IEND
     };
     for (const std::string& bytes : cases) {
         Image img;
