@@ -327,11 +327,11 @@ def level_dat(layouts):
 def main():
     write_json("dat/ini.dat", ini_dat())
     layouts, reports = make_layouts()
-    write_json("dat/level.dat", level_dat(layouts))
+    write_json("dat/level.dat", level_dat(layouts), width=200)
     if "-v" in sys.argv:
         for i, (style, info) in enumerate(reports, 1):
             print("level-%-2d %-9s %s" % (i, style, info))
-    return layouts
+    return layouts, reports
 
 
 if __name__ == "__main__":

@@ -579,4 +579,4 @@ def main(frames, zx_page, atlases):
         sheet2.paste(img, (x, y))
         d.text((x, y - 20), name, font=font(16), fill=(230, 230, 255))
     save_contact("layouts_2.png", sheet2)
-    return shots
+    return shots, renderer
