@@ -388,8 +388,15 @@ void Node::resume() {
 
 // ---- schedules --------------------------------------------------------------
 
+// Scheduled calls hold the node for their duration: a node whose update
+// removes it from its last owner still finishes that update on a live object.
 void Node::scheduleUpdateWithPriority(int priority) {
-    _scheduler->scheduleUpdate([this](float dt) { update(dt); }, this, priority, !_running);
+    _scheduler->scheduleUpdate(
+        [this](float dt) {
+            RefPtr<Node> keep(this);
+            update(dt);
+        },
+        this, priority, !_running);
 }
 
 void Node::unscheduleUpdate() {
@@ -404,7 +411,13 @@ void Node::schedule(std::function<void(float)> callback, float interval, const s
 
 void Node::schedule(std::function<void(float)> callback, float interval, unsigned int repeat, float delay,
                     const std::string& key) {
-    _scheduler->schedule(std::move(callback), this, interval, repeat, delay, !_running, key);
+    if (!callback) return;
+    _scheduler->schedule(
+        [this, callback = std::move(callback)](float dt) {
+            RefPtr<Node> keep(this);
+            callback(dt);
+        },
+        this, interval, repeat, delay, !_running, key);
 }
 
 void Node::scheduleOnce(std::function<void(float)> callback, float delay, const std::string& key) {

@@ -242,3 +242,46 @@ TEST_F(NodeTest, CleanupStopsTheSubtreesActionsAndSchedules) {
 }
 
 }  // namespace
+
+namespace {
+
+struct SelfRemover : eng::Node {
+    static int alive;
+    int updates = 0;
+    SelfRemover() { ++alive; }
+    ~SelfRemover() override { --alive; }
+    void update(float) override {
+        removeFromParent();  // the parent held the last reference
+        ++updates;           // still a live object here
+        EXPECT_EQ(alive, 1);
+    }
+};
+int SelfRemover::alive = 0;
+
+class NodeScheduleTest : public HeadlessFixture {};
+
+TEST_F(NodeScheduleTest, NodeRemovingItselfFromItsUpdateOrTimerFinishesTheCall) {
+    auto* n = new SelfRemover();
+    scene()->addChild(n);
+    n->release();
+    n->scheduleUpdate();
+    host->step();
+    EXPECT_EQ(SelfRemover::alive, 0);
+
+    auto* m = new SelfRemover();
+    scene()->addChild(m);
+    m->release();
+    int calls = 0;
+    m->schedule(
+        [m, &calls](float) {
+            m->removeFromParent();
+            ++calls;
+            EXPECT_EQ(SelfRemover::alive, 1);
+        },
+        0.5f, "bye");
+    host->stepFrames(3, 0.25f);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(SelfRemover::alive, 0);
+}
+
+}  // namespace
