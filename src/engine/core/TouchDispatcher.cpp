@@ -56,8 +56,9 @@ void TouchDispatcher::addListener(TouchListener* listener, int priority, bool sw
         _pending.push_back(std::move(h));
         return;
     }
-    _handlers.erase(std::remove_if(_handlers.begin(), _handlers.end(), [](const auto& x) { return x->dead; }),
-                    _handlers.end());
+    _handlers.erase(
+        std::remove_if(_handlers.begin(), _handlers.end(), [](const auto& x) { return x->dead; }),
+        _handlers.end());
     _handlers.push_back(std::move(h));
     sortHandlers();
 }
@@ -171,9 +172,15 @@ void TouchDispatcher::deliver(int id, Phase phase, const Vec2& designPoint, cons
         if (h->dead) continue;
         CallGuard guard(h->listener);
         switch (phase) {
-            case Phase::MOVED: h->listener->onTouchMoved(touch, &event); break;
-            case Phase::ENDED: h->listener->onTouchEnded(touch, &event); break;
-            case Phase::CANCELLED: h->listener->onTouchCancelled(touch, &event); break;
+            case Phase::MOVED:
+                h->listener->onTouchMoved(touch, &event);
+                break;
+            case Phase::ENDED:
+                h->listener->onTouchEnded(touch, &event);
+                break;
+            case Phase::CANCELLED:
+                h->listener->onTouchCancelled(touch, &event);
+                break;
         }
     }
     --_dispatching;

@@ -352,7 +352,7 @@ void Node::cleanup() {
 
 Action* Node::runAction(Action* action) {
     if (!action) return nullptr;
-    _actionManager->addAction(action, this, !_running);
+    _actionManager->addAction(action, this, _paused);
     return action;
 }
 
@@ -377,11 +377,13 @@ size_t Node::getNumberOfRunningActions() const {
 }
 
 void Node::pause() {
+    _paused = true;
     _scheduler->pauseTarget(this);
     _actionManager->pauseTarget(this);
 }
 
 void Node::resume() {
+    _paused = false;
     _scheduler->resumeTarget(this);
     _actionManager->resumeTarget(this);
 }
@@ -396,7 +398,7 @@ void Node::scheduleUpdateWithPriority(int priority) {
             RefPtr<Node> keep(this);
             update(dt);
         },
-        this, priority, !_running);
+        this, priority, _paused);
 }
 
 void Node::unscheduleUpdate() {
@@ -409,15 +411,15 @@ void Node::schedule(std::function<void(float)> callback, float interval, const s
     schedule(std::move(callback), interval, Scheduler::REPEAT_FOREVER, 0.0f, key);
 }
 
-void Node::schedule(std::function<void(float)> callback, float interval, unsigned int repeat, float delay,
-                    const std::string& key) {
+void Node::schedule(std::function<void(float)> callback, float interval, unsigned int repeat,
+                    float delay, const std::string& key) {
     if (!callback) return;
     _scheduler->schedule(
         [this, callback = std::move(callback)](float dt) {
             RefPtr<Node> keep(this);
             callback(dt);
         },
-        this, interval, repeat, delay, !_running, key);
+        this, interval, repeat, delay, _paused, key);
 }
 
 void Node::scheduleOnce(std::function<void(float)> callback, float delay, const std::string& key) {
@@ -457,8 +459,9 @@ void Node::setOpacity(uint8_t opacity) {
 }
 
 void Node::updateDisplayedColor(const Color3B& parentColor) {
-    _displayedColor = Color3B(scale255(_realColor.r, parentColor.r), scale255(_realColor.g, parentColor.g),
-                              scale255(_realColor.b, parentColor.b));
+    _displayedColor =
+        Color3B(scale255(_realColor.r, parentColor.r), scale255(_realColor.g, parentColor.g),
+                scale255(_realColor.b, parentColor.b));
     onDisplayedColorChanged();
     if (_cascadeColor) {
         for (Node* child : _children) child->updateDisplayedColor(_displayedColor);
@@ -498,7 +501,8 @@ void Node::visit(Renderer* renderer, const AffineTransform& parentTransform) {
     }
     sortAllChildren();
     size_t i = 0;
-    for (; i < _children.size() && _children[i]->_localZOrder < 0; ++i) _children[i]->visit(renderer, world);
+    for (; i < _children.size() && _children[i]->_localZOrder < 0; ++i)
+        _children[i]->visit(renderer, world);
     if (renderer) draw(renderer, world);
     for (; i < _children.size(); ++i) _children[i]->visit(renderer, world);
 }

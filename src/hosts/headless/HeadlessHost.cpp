@@ -8,13 +8,16 @@
 
 namespace eng {
 
-HeadlessHost::HeadlessHost(const HeadlessOptions& options) : _options(options), _frameSize(options.frameSize) {
+HeadlessHost::HeadlessHost(const HeadlessOptions& options)
+    : _options(options), _frameSize(options.frameSize) {
     Platform::setCurrent(this);
     Director* director = Director::getInstance();
     director->reset();
     director->setFrameSize(_frameSize);
     director->setDesignResolutionSize(options.designSize.width, options.designSize.height,
                                       ResolutionPolicy::EXACT_FIT);
+    // The director refuses sizes that are not positive; report what it uses.
+    _frameSize = director->getFrameSize();
     _previousAssetRoot = FileUtils::getInstance().getAssetRoot();
     if (!options.assetRoot.empty()) FileUtils::getInstance().setAssetRoot(options.assetRoot);
     SettingsStore::getInstance().open(createSettingsBackend());

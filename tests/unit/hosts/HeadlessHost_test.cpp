@@ -1,5 +1,6 @@
-#include <gtest/gtest.h>
+#include "hosts/headless/HeadlessHost.h"
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -14,7 +15,6 @@
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
 #include "engine/storage/SettingsStore.h"
-#include "hosts/headless/HeadlessHost.h"
 
 namespace {
 

@@ -1,9 +1,10 @@
+#include "engine/actions/ActionEase.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
 
-#include "engine/actions/ActionEase.h"
 #include "engine/actions/ActionInterval.h"
 #include "support/HeadlessFixture.h"
 
@@ -20,7 +21,10 @@ struct Curve {
 };
 
 void PrintTo(const Curve& c, std::ostream* os) {
-    *os << (c.kind == Kind::In ? "in" : c.kind == Kind::Out ? "out" : "in-out") << " rate " << c.rate;
+    *os << (c.kind == Kind::In    ? "in"
+            : c.kind == Kind::Out ? "out"
+                                  : "in-out")
+        << " rate " << c.rate;
 }
 
 class EaseTest : public HeadlessFixture, public ::testing::WithParamInterface<Curve> {};
@@ -32,9 +36,15 @@ TEST_P(EaseTest, RateShapesTheProgressOfTheWrappedMove) {
     eng::ActionInterval* move = eng::MoveTo::create(1.0f, Vec2(1, 0));
     eng::ActionInterval* eased = nullptr;
     switch (c.kind) {
-        case Kind::In: eased = eng::EaseIn::create(move, c.rate); break;
-        case Kind::Out: eased = eng::EaseOut::create(move, c.rate); break;
-        case Kind::InOut: eased = eng::EaseInOut::create(move, c.rate); break;
+        case Kind::In:
+            eased = eng::EaseIn::create(move, c.rate);
+            break;
+        case Kind::Out:
+            eased = eng::EaseOut::create(move, c.rate);
+            break;
+        case Kind::InOut:
+            eased = eng::EaseInOut::create(move, c.rate);
+            break;
     }
     ASSERT_NE(eased, nullptr);
     EXPECT_FLOAT_EQ(eased->getDuration(), 1.0f);
@@ -52,7 +62,7 @@ INSTANTIATE_TEST_SUITE_P(
     Curves, EaseTest,
     ::testing::Values(
         // ease in: t^rate, slow start
-        Curve{Kind::In, 2.0f, {kQ * kQ, kH * kH, k3Q * k3Q, 1}},
+        Curve{Kind::In, 2.0f, {kQ * kQ, kH* kH, k3Q* k3Q, 1}},
         Curve{Kind::In, 1.0f, {kQ, kH, k3Q, 1}},
         // a rate below 1 (the game's score labels use 0.1) starts fast
         Curve{Kind::In, 0.1f, {std::pow(kQ, 0.1f), std::pow(kH, 0.1f), std::pow(k3Q, 0.1f), 1}},
@@ -82,7 +92,8 @@ TEST_F(EaseMiscTest, NullInnerGivesNoActionAndReverseInvertsTheRate) {
 TEST_F(EaseMiscTest, StoppingTheEaseStopsTheWrappedAction) {
     auto* node = eng::Node::create();
     scene()->addChild(node);
-    eng::RefPtr<eng::MoveBy> move = eng::MoveBy::create(1, Vec2(10, 0));  // looked at after its frame
+    eng::RefPtr<eng::MoveBy> move =
+        eng::MoveBy::create(1, Vec2(10, 0));  // looked at after its frame
     node->runAction(eng::EaseOut::create(move, 2));
     host->step(0.25f);
     node->stopAllActions();

@@ -1,3 +1,5 @@
+#include "engine/actions/ActionInterval.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -5,7 +7,6 @@
 #include <vector>
 
 #include "engine/actions/ActionInstant.h"
-#include "engine/actions/ActionInterval.h"
 #include "support/HeadlessFixture.h"
 
 namespace {
@@ -21,13 +22,15 @@ struct Look {
     bool visible;
 };
 Look lookOf(const Node* n) {
-    return {n->getPosition(), n->getScaleX(), n->getScaleY(), n->getRotation(), n->getOpacity(), n->isVisible()};
+    return {n->getPosition(), n->getScaleX(),  n->getScaleY(),
+            n->getRotation(), n->getOpacity(), n->isVisible()};
 }
 
 struct EndCase {
     const char* name;
     std::function<eng::FiniteTimeAction*()> make;
-    std::function<void(Look&)> change;  // the start look (pos (10, 20), scale 2, rot 30, opacity 200) turned into the end look
+    std::function<void(Look&)> change;  // the start look (pos (10, 20), scale 2, rot 30, opacity
+                                        // 200) turned into the end look
 };
 
 void PrintTo(const EndCase& c, std::ostream* os) {
@@ -64,39 +67,60 @@ TEST_P(ActionEndStateTest, LandsExactlyOnItsEndState) {
 INSTANTIATE_TEST_SUITE_P(
     EveryKind, ActionEndStateTest,
     ::testing::Values(
-        EndCase{"MoveTo", [] { return eng::MoveTo::create(1, Vec2(-5, 7)); }, [](Look& l) { l.pos = Vec2(-5, 7); }},
-        EndCase{"MoveBy", [] { return eng::MoveBy::create(1, Vec2(-5, 7)); }, [](Look& l) { l.pos = Vec2(5, 27); }},
+        EndCase{"MoveTo", [] { return eng::MoveTo::create(1, Vec2(-5, 7)); },
+                [](Look& l) { l.pos = Vec2(-5, 7); }},
+        EndCase{"MoveBy", [] { return eng::MoveBy::create(1, Vec2(-5, 7)); },
+                [](Look& l) { l.pos = Vec2(5, 27); }},
         EndCase{"ScaleToXOnly", [] { return eng::ScaleTo::create(1, 0.5f, 2.0f); },
                 [](Look& l) { l.sx = 0.5f; }},
         EndCase{"ScaleBy", [] { return eng::ScaleBy::create(1, 1.5f, 0.25f); },
-                [](Look& l) { l.sx = 3.0f; l.sy = 0.5f; }},
+                [](Look& l) {
+                    l.sx = 3.0f;
+                    l.sy = 0.5f;
+                }},
         EndCase{"RotateToPlainDifference", [] { return eng::RotateTo::create(1, 390); },
                 [](Look& l) { l.rot = 390; }},
-        EndCase{"RotateBy", [] { return eng::RotateBy::create(1, -90); }, [](Look& l) { l.rot = -60; }},
+        EndCase{"RotateBy", [] { return eng::RotateBy::create(1, -90); },
+                [](Look& l) { l.rot = -60; }},
         EndCase{"FadeIn", [] { return eng::FadeIn::create(1); }, [](Look& l) { l.opacity = 255; }},
         EndCase{"FadeOut", [] { return eng::FadeOut::create(1); }, [](Look& l) { l.opacity = 0; }},
-        EndCase{"FadeTo", [] { return eng::FadeTo::create(1, 17); }, [](Look& l) { l.opacity = 17; }},
+        EndCase{"FadeTo", [] { return eng::FadeTo::create(1, 17); },
+                [](Look& l) { l.opacity = 17; }},
         EndCase{"JumpBy", [] { return eng::JumpBy::create(1, Vec2(30, 0), 50, 3); },
                 [](Look& l) { l.pos = Vec2(40, 20); }},
-        EndCase{"JumpTo", [] { return eng::JumpTo::create(1, Vec2(0, 0), 50, 2); }, [](Look& l) { l.pos = Vec2(); }},
-        EndCase{"Place", [] { return eng::Place::create(Vec2(3, 4)); }, [](Look& l) { l.pos = Vec2(3, 4); }},
+        EndCase{"JumpTo", [] { return eng::JumpTo::create(1, Vec2(0, 0), 50, 2); },
+                [](Look& l) { l.pos = Vec2(); }},
+        EndCase{"Place", [] { return eng::Place::create(Vec2(3, 4)); },
+                [](Look& l) { l.pos = Vec2(3, 4); }},
         EndCase{"Hide", [] { return eng::Hide::create(); }, [](Look& l) { l.visible = false; }},
         EndCase{"ToggleTwice",
-                [] { return eng::Sequence::create(eng::ToggleVisibility::create(), eng::ToggleVisibility::create()); },
+                [] {
+                    return eng::Sequence::create(eng::ToggleVisibility::create(),
+                                                 eng::ToggleVisibility::create());
+                },
                 [](Look&) {}},
         EndCase{"FlipOnAPlainNodeChangesNothing",
-                [] { return eng::Sequence::create(eng::FlipX::create(true), eng::FlipY::create(true)); },
+                [] {
+                    return eng::Sequence::create(eng::FlipX::create(true),
+                                                 eng::FlipY::create(true));
+                },
                 [](Look&) {}},
         EndCase{"Spawn",
                 [] {
-                    return eng::Spawn::create(eng::MoveBy::create(0.5f, Vec2(1, 1)), eng::FadeOut::create(1),
-                                              eng::Hide::create());
+                    return eng::Spawn::create(eng::MoveBy::create(0.5f, Vec2(1, 1)),
+                                              eng::FadeOut::create(1), eng::Hide::create());
                 },
-                [](Look& l) { l.pos = Vec2(11, 21); l.opacity = 0; l.visible = false; }},
+                [](Look& l) {
+                    l.pos = Vec2(11, 21);
+                    l.opacity = 0;
+                    l.visible = false;
+                }},
         EndCase{"ActionAndItsReverseCancelOut",
                 [] {
-                    auto* s = eng::Spawn::create(eng::MoveBy::create(0.3f, Vec2(8, -3)), eng::ScaleBy::create(0.3f, 4),
-                                                 eng::RotateBy::create(0.2f, 45), eng::JumpBy::create(0.1f, Vec2(2, 2), 9, 1));
+                    auto* s = eng::Spawn::create(eng::MoveBy::create(0.3f, Vec2(8, -3)),
+                                                 eng::ScaleBy::create(0.3f, 4),
+                                                 eng::RotateBy::create(0.2f, 45),
+                                                 eng::JumpBy::create(0.1f, Vec2(2, 2), 9, 1));
                     return eng::Sequence::create(s, s->reverse());
                 },
                 [](Look&) {}}),
@@ -159,7 +183,8 @@ TEST_F(ActionIntervalTest, RemoveSelfWithAndWithoutCleanup) {
         int ticks = 0;
         child->schedule([&](float) { ++ticks; }, 0, "tick");
         child->runAction(eng::MoveBy::create(10, Vec2(1, 0)));
-        child->runAction(eng::Sequence::create(eng::DelayTime::create(0.1f), eng::RemoveSelf::create(cleanup)));
+        child->runAction(
+            eng::Sequence::create(eng::DelayTime::create(0.1f), eng::RemoveSelf::create(cleanup)));
         host->step(0.1f);
         EXPECT_EQ(child->getParent(), nullptr);
         EXPECT_FALSE(child->isRunning());

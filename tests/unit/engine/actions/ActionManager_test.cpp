@@ -1,8 +1,9 @@
+#include "engine/actions/ActionManager.h"
+
 #include <gtest/gtest.h>
 
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
-#include "engine/actions/ActionManager.h"
 #include "support/HeadlessFixture.h"
 
 namespace {
@@ -103,9 +104,10 @@ TEST_F(ActionManagerTest, NodeWhoseLastOwnerDropsItDuringItsOwnStepSurvivesTheSt
     scene()->addChild(holder);
     holder->release();
     bool after = false;
-    holder->runAction(eng::Sequence::create(eng::RemoveSelf::create(false), eng::CallFunc::create([&] {
-        after = true;  // still running on a live node
-    })));
+    holder->runAction(
+        eng::Sequence::create(eng::RemoveSelf::create(false), eng::CallFunc::create([&] {
+                                  after = true;  // still running on a live node
+                              })));
     host->step(0.1f);
     EXPECT_TRUE(after);
     EXPECT_EQ(Counted::alive, 0);
@@ -139,6 +141,56 @@ TEST_F(ActionManagerTest, FinishedActionCanRunAgain) {
     node->runAction(move);
     host->step(0.5f);
     EXPECT_FLOAT_EQ(node->getPositionX(), 20.0f);
+}
+
+}  // namespace
+
+namespace {
+
+class ActionPauseTest : public HeadlessFixture {};
+
+TEST_F(ActionPauseTest, ExplicitlyPausedNodeStaysPausedWhenGivenMoreWork) {
+    auto* node = Node::create();
+    scene()->addChild(node);
+    int ticks = 0;
+    node->schedule([&](float) { ++ticks; }, 0, "a");
+    node->runAction(eng::MoveBy::create(1, Vec2(10, 0)));
+    node->pause();
+    node->runAction(eng::MoveBy::create(1, Vec2(0, 10)));
+    node->schedule([&](float) { ++ticks; }, 0, "b");
+    node->scheduleUpdate();
+    host->stepFrames(2, 0.25f);
+    EXPECT_EQ(node->getPosition(), Vec2(0, 0));
+    EXPECT_EQ(ticks, 0);
+    node->resume();
+    host->step(0.25f);
+    EXPECT_EQ(node->getPosition(), Vec2(2.5f, 2.5f));
+    EXPECT_EQ(ticks, 2);
+}
+
+}  // namespace
+
+namespace {
+
+class ActionPauseEmptyTest : public HeadlessFixture {};
+
+TEST_F(ActionPauseEmptyTest, PausingANodeWithNothingRunningHoldsWhatItIsGivenLater) {
+    auto* node = Node::create();
+    scene()->addChild(node);
+    node->pause();
+    int ticks = 0;
+    node->runAction(eng::MoveBy::create(1, Vec2(10, 0)));
+    node->schedule([&](float) { ++ticks; }, 0, "a");
+    host->step(0.5f);
+    EXPECT_EQ(node->getPositionX(), 0.0f);
+    EXPECT_EQ(ticks, 0);
+    // Leaving and re-entering the scene resumes it, as for any node.
+    eng::RefPtr<Node> keep(node);
+    node->removeFromParentAndCleanup(false);
+    scene()->addChild(node);
+    host->step(0.5f);
+    EXPECT_EQ(node->getPositionX(), 5.0f);
+    EXPECT_EQ(ticks, 1);
 }
 
 }  // namespace

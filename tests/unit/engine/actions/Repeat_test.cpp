@@ -15,11 +15,13 @@ TEST_F(RepeatTest, RepeatRunsExactlyNTimesWhateverTheFrameLength) {
         unsigned times;
         float dt;
     };
-    for (Case c : {Case{1, 0.05f}, Case{3, 0.05f}, Case{4, 1.0f / 60}, Case{3, 0.35f}, Case{5, 10.0f}, Case{0, 0.1f}}) {
+    for (Case c : {Case{1, 0.05f}, Case{3, 0.05f}, Case{4, 1.0f / 60}, Case{3, 0.35f},
+                   Case{5, 10.0f}, Case{0, 0.1f}}) {
         auto* node = eng::Node::create();
         scene()->addChild(node);
         unsigned calls = 0;
-        auto* once = eng::Sequence::create(eng::DelayTime::create(0.1f), eng::CallFunc::create([&] { ++calls; }));
+        auto* once = eng::Sequence::create(eng::DelayTime::create(0.1f),
+                                           eng::CallFunc::create([&] { ++calls; }));
         node->runAction(eng::Repeat::create(once, c.times));
         host->stepFrames(200, c.dt);
         EXPECT_EQ(calls, c.times) << "times " << c.times << " dt " << c.dt;
@@ -54,8 +56,8 @@ TEST_F(RepeatTest, RepeatForeverCarriesLeftoverTimeIntoTheNextRun) {
     auto* node = eng::Node::create();
     scene()->addChild(node);
     int runs = 0;
-    node->runAction(eng::RepeatForever::create(
-        eng::Sequence::create(eng::MoveBy::create(1.0f, Vec2(1, 0)), eng::CallFunc::create([&] { ++runs; }))));
+    node->runAction(eng::RepeatForever::create(eng::Sequence::create(
+        eng::MoveBy::create(1.0f, Vec2(1, 0)), eng::CallFunc::create([&] { ++runs; }))));
     host->stepFrames(10, 0.3f);  // 3 s
     EXPECT_EQ(runs, 3);
     EXPECT_NEAR(node->getPositionX(), 3.0f, 1e-4);
@@ -66,7 +68,8 @@ TEST_F(RepeatTest, RepeatForeverOfAZeroLengthActionRunsOncePerFrame) {
     auto* node = eng::Node::create();
     scene()->addChild(node);
     int calls = 0;
-    node->runAction(eng::RepeatForever::create(eng::Sequence::create({eng::CallFunc::create([&] { ++calls; })})));
+    node->runAction(eng::RepeatForever::create(
+        eng::Sequence::create({eng::CallFunc::create([&] { ++calls; })})));
     host->stepFrames(5, 1.0f);
     EXPECT_EQ(calls, 5);
 }

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "support/HeadlessFixture.h"
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
+#include "support/HeadlessFixture.h"
 
 namespace {
 
@@ -20,11 +20,12 @@ TEST_F(SequenceTest, MoveCallbackHideLandsAndFiresOnTheFrameTheMoveEnds) {
     scene()->addChild(node);
     int calls = 0;
     uint64_t firedOnFrame = 0;
-    node->runAction(Sequence::create({eng::MoveTo::create(1.0f, Vec2(100, 0)), CallFunc::create([&] {
-                                          ++calls;
-                                          firedOnFrame = director()->getTotalFrames();
-                                      }),
-                                      eng::Hide::create()}));
+    node->runAction(
+        Sequence::create({eng::MoveTo::create(1.0f, Vec2(100, 0)), CallFunc::create([&] {
+                              ++calls;
+                              firedOnFrame = director()->getTotalFrames();
+                          }),
+                          eng::Hide::create()}));
     const uint64_t start = director()->getTotalFrames();
     for (int i = 1; i <= 3; ++i) {
         host->step(0.25f);
@@ -46,7 +47,8 @@ TEST_F(SequenceTest, SixtiethFrameOfOneSixtiethFinishesAOneSecondMove) {
     auto* node = eng::Node::create();
     scene()->addChild(node);
     bool done = false;
-    node->runAction(Sequence::create(eng::MoveBy::create(1.0f, Vec2(0, 60)), CallFunc::create([&] { done = true; })));
+    node->runAction(Sequence::create(eng::MoveBy::create(1.0f, Vec2(0, 60)),
+                                     CallFunc::create([&] { done = true; })));
     host->stepFrames(59, 1.0f / 60.0f);
     EXPECT_FALSE(done);
     host->step(1.0f / 60.0f);
@@ -58,7 +60,9 @@ TEST_F(SequenceTest, InstantStepsFireInOrderOnTheStepWhereTheyAreReached) {
     auto* node = eng::Node::create();
     scene()->addChild(node);
     std::vector<std::string> log;
-    auto mark = [&](const char* what) { return CallFunc::create([&log, what] { log.push_back(what); }); };
+    auto mark = [&](const char* what) {
+        return CallFunc::create([&log, what] { log.push_back(what); });
+    };
     node->runAction(Sequence::create({mark("a"), mark("b"), eng::DelayTime::create(0.5f), mark("c"),
                                       eng::DelayTime::create(0.5f), mark("d"), mark("e")}));
     host->step(0.25f);
@@ -75,8 +79,9 @@ TEST_F(SequenceTest, ALongFrameRunsEveryStepItCovers) {
     auto* node = eng::Node::create();
     scene()->addChild(node);
     int calls = 0;
-    node->runAction(Sequence::create({eng::MoveBy::create(0.1f, Vec2(10, 0)), CallFunc::create([&] { ++calls; }),
-                                      eng::MoveBy::create(0.1f, Vec2(0, 10)), CallFunc::create([&] { ++calls; })}));
+    node->runAction(Sequence::create(
+        {eng::MoveBy::create(0.1f, Vec2(10, 0)), CallFunc::create([&] { ++calls; }),
+         eng::MoveBy::create(0.1f, Vec2(0, 10)), CallFunc::create([&] { ++calls; })}));
     host->step(5.0f);
     EXPECT_EQ(calls, 2);
     EXPECT_FLOAT_EQ(node->getPositionX(), 10.0f);
@@ -88,7 +93,8 @@ TEST_F(SequenceTest, NullEntriesAreLeftOutAndAnEmptySequenceFinishesAtOnce) {
     scene()->addChild(node);
     int calls = 0;
     eng::FiniteTimeAction* missing = nullptr;
-    auto* seq = Sequence::create({CallFunc::create([&] { ++calls; }), missing, CallFunc::create([&] { ++calls; })});
+    auto* seq = Sequence::create(
+        {CallFunc::create([&] { ++calls; }), missing, CallFunc::create([&] { ++calls; })});
     ASSERT_NE(seq, nullptr);
     EXPECT_EQ(seq->getActionCount(), 2u);
     node->runAction(seq);
@@ -102,8 +108,9 @@ TEST_F(SequenceTest, CallbackThatRemovesTheNodeWithCleanupEndsTheSequenceSafely)
     auto* node = eng::Node::create();
     scene()->addChild(node);
     bool after = false;
-    node->runAction(Sequence::create({CallFunc::create([node] { node->removeFromParentAndCleanup(true); }),
-                                      CallFunc::create([&] { after = true; })}));
+    node->runAction(
+        Sequence::create({CallFunc::create([node] { node->removeFromParentAndCleanup(true); }),
+                          CallFunc::create([&] { after = true; })}));
     host->step(0.1f);  // the scene held the last reference; the node dies after its step
     EXPECT_FALSE(after);
     EXPECT_EQ(scene()->getChildrenCount(), 0u);
@@ -136,7 +143,8 @@ TEST_F(SequenceTest, CallbackThatRestartsItsOwnSequenceStartsItFromTheTop) {
 TEST_F(SequenceTest, ReverseRunsTheReversedStepsBackwards) {
     auto* node = eng::Node::create();
     scene()->addChild(node);
-    auto* seq = Sequence::create(eng::MoveBy::create(0.5f, Vec2(10, 0)), eng::MoveBy::create(0.5f, Vec2(0, 20)));
+    auto* seq = Sequence::create(eng::MoveBy::create(0.5f, Vec2(10, 0)),
+                                 eng::MoveBy::create(0.5f, Vec2(0, 20)));
     node->runAction(Sequence::create(seq, seq->reverse()));
     host->step(1.0f);
     EXPECT_EQ(node->getPosition(), Vec2(10, 20));

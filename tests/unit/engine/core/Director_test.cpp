@@ -1,10 +1,11 @@
+#include "engine/core/Director.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "engine/base/AutoreleasePool.h"
-#include "engine/core/Director.h"
 #include "engine/scene/Scene.h"
 #include "hosts/headless/HeadlessHost.h"
 
@@ -70,7 +71,8 @@ TEST_F(DirectorTest, ReplacedSceneExitsBeforeTheNewOneEntersAtTheNextFrame) {
     EXPECT_EQ(d->getNextScene(), second);
     EXPECT_TRUE(log.empty());
     host.step();
-    EXPECT_EQ(log, (std::vector<std::string>{"exit first", "cleanup first", "enter second", "update second"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"exit first", "cleanup first", "enter second",
+                                             "update second"}));
     EXPECT_EQ(d->getRunningScene(), second);
 }
 

@@ -1,10 +1,11 @@
+#include "engine/core/KeyDispatcher.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "engine/core/KeyDispatcher.h"
 #include "engine/scene/Layer.h"
 #include "support/HeadlessFixture.h"
 

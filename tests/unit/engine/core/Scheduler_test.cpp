@@ -1,9 +1,9 @@
+#include "engine/core/Scheduler.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-#include "engine/core/Scheduler.h"
 
 namespace {
 

@@ -1,3 +1,5 @@
+#include "engine/core/TouchDispatcher.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -5,7 +7,6 @@
 #include <vector>
 
 #include "engine/core/Touch.h"
-#include "engine/core/TouchDispatcher.h"
 #include "engine/scene/Layer.h"
 #include "support/HeadlessFixture.h"
 
@@ -21,7 +22,8 @@ struct Recorder : eng::TouchListener {
     std::vector<std::string>* log;
     bool claim;
     std::function<void()> onBegan;  // run inside onTouchBegan
-    Recorder(std::string n, std::vector<std::string>* l, bool c) : name(std::move(n)), log(l), claim(c) {}
+    Recorder(std::string n, std::vector<std::string>* l, bool c)
+        : name(std::move(n)), log(l), claim(c) {}
     bool onTouchBegan(Touch*, eng::Event*) override {
         log->push_back(name + " began");
         if (onBegan) onBegan();
@@ -43,8 +45,8 @@ void tap(TouchDispatcher& d, int id = 0) {
 TEST(TouchDispatcher, LowerPriorityFirstAndAmongEqualsTheLastRegisteredFirst) {
     TouchDispatcher d;
     Log log;
-    Recorder screenA("screenA", &log, false), screenB("screenB", &log, false), box("box", &log, false),
-        late("late", &log, false);
+    Recorder screenA("screenA", &log, false), screenB("screenB", &log, false),
+        box("box", &log, false), late("late", &log, false);
     d.addListener(&screenA, 0, true);
     d.addListener(&box, -1, true);
     d.addListener(&screenB, 0, true);
@@ -72,7 +74,8 @@ TEST(TouchDispatcher, NonSwallowingClaimersShareTheTouchAndRefusersGetNothingMor
     d.addListener(&b, 1, false);
     d.addListener(&c, 2, true);
     tap(d);
-    EXPECT_EQ(log, (Log{"a began", "b began", "c began", "a moved", "c moved", "a ended", "c ended"}));
+    EXPECT_EQ(log,
+              (Log{"a began", "b began", "c began", "a moved", "c moved", "a ended", "c ended"}));
 }
 
 TEST(TouchDispatcher, TouchThatNobodyClaimedIsIgnoredAfterwards) {
@@ -169,7 +172,8 @@ struct TouchLayer : eng::Layer {
     std::string name;
     bool claim = true;
     std::function<void()> onBegan;
-    static TouchLayer* make(const std::string& name, Log* log, int priority = 0, bool claim = true) {
+    static TouchLayer* make(const std::string& name, Log* log, int priority = 0,
+                            bool claim = true) {
         auto* l = eng::createAutoreleased<TouchLayer>();
         l->name = name;
         l->log = log;

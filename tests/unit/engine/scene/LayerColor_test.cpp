@@ -1,9 +1,10 @@
+#include "engine/scene/LayerColor.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "engine/actions/ActionInterval.h"
-#include "engine/scene/LayerColor.h"
 #include "support/HeadlessFixture.h"
 
 namespace {
@@ -16,7 +17,8 @@ class LayerColorTest : public HeadlessFixture {
 protected:
     void SetUp() override {
         HeadlessFixture::SetUp();
-        LayerColor::setSolidQuadDrawer([this](eng::Renderer*, const eng::SolidQuad& q) { quads.push_back(q); });
+        LayerColor::setSolidQuadDrawer(
+            [this](eng::Renderer*, const eng::SolidQuad& q) { quads.push_back(q); });
         // Any non-null renderer makes the director draw; nothing dereferences it here.
         director()->setRenderer(reinterpret_cast<eng::Renderer*>(this));
     }

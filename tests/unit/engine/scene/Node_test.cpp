@@ -54,7 +54,8 @@ TEST_F(NodeTest, ChildrenDrawByZOrderThenArrivalWithTheParentBetweenNegativeAndP
     hidden->setVisible(false);
     root->addChild(hidden, 2);
     root->visit(kDrawing, AffineTransform::IDENTITY);
-    EXPECT_EQ(log, (std::vector<std::string>{"z-1", "root", "z0", "z1 first", "z1 second", "z-5 moved to 1"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"z-1", "root", "z0", "z1 first", "z1 second",
+                                             "z-5 moved to 1"}));
     log.clear();
     root->visit(nullptr, AffineTransform::IDENTITY);
     EXPECT_TRUE(log.empty());
@@ -93,7 +94,7 @@ TEST_F(NodeTest, ParentAndUserObjectRetainAndReleaseAtTheRightTime) {
     child->setUserObject(payload);
     EXPECT_EQ(child->getReferenceCount(), 2u);    // pool + parent
     EXPECT_EQ(payload->getReferenceCount(), 2u);  // pool + user object
-    host->step(0);  // the frame pool lets go of all three
+    host->step(0);                                // the frame pool lets go of all three
     EXPECT_EQ(child->getReferenceCount(), 1u);
     EXPECT_EQ(payload->getReferenceCount(), 1u);
     eng::RefPtr<Node> keepChild(child);
@@ -187,7 +188,8 @@ TEST_F(NodeTest, TouchLocationConvertsIntoNodeSpace) {
 }
 
 TEST_F(NodeTest, ColourAndOpacityCascadeOnlyWhenEnabled) {
-    eng::RefPtr<Node> parent = Node::create();  // outlives the frames stepped before it joins the scene
+    eng::RefPtr<Node> parent =
+        Node::create();  // outlives the frames stepped before it joins the scene
     auto* child = Node::create();
     auto* grandchild = Node::create();
     parent->addChild(child);
