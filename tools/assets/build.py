@@ -1,13 +1,23 @@
-"""Regenerates the whole asset tree under assets/ (run by `make assets`)."""
+"""Regenerates the whole asset tree under assets/ and the contact sheets
+under docs/contact/ (run by `make assets`)."""
 import sys
 
-import gen_data
 import gen_art
+import gen_data
+import gen_font
+import gen_particles
+import gen_sound
+import gen_ui
 
 
 def main():
     gen_data.main()
-    gen_art.main()
+    frames, hammer, plain = gen_art.main()
+    page, maps = gen_font.main()
+    gen_particles.main()
+    gen_ui.main(frames, page, maps)
+    if "--no-sound" not in sys.argv:
+        gen_sound.main()
 
 
 if __name__ == "__main__":
