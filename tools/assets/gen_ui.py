@@ -195,6 +195,10 @@ def fresh3_gui():
     ]
 
 
+TASK_TEXT_SCALE = 4800
+TASK_TEXT_WIDTH = 238   # from the row's left edge to the collect button
+
+
 def quest_gui():
     out = [
         picture("panel", "image/panel_l.png", [240, 400]),
@@ -204,7 +208,7 @@ def quest_gui():
         y = 600 - (i - 1) * 130
         out += [
             sprite("row0%d" % i, "plate_row.png", [240, y]),
-            label("_text0%d" % i, "Pop 40 red tiles", [62, y + 22], scale=5200, anchor=LEFT),
+            label("_text0%d" % i, "Pop 40 red tiles", [62, y + 22], scale=TASK_TEXT_SCALE, anchor=LEFT),
             label("_percent0%d" % i, "0/40", [62, y - 20], scale=5000, anchor=LEFT, color=CYAN),
             sprite("gift0%d" % i, "icon_gift.png", [220, y - 20], scale=8000),
             atlas("_xx_0%d" % i, ":3", [240, y - 20], font_path=NUM_GOLD, scale=7000, anchor=LEFT),
@@ -532,9 +536,19 @@ def check(path, roots):
             raise SystemExit("%s: unknown frame %s" % (path, img))
 
 
+def check_task_texts(zx):
+    """Task descriptions share a row with the collect button; they must fit."""
+    import gen_data
+    for t in gen_data.task_pool():
+        w = zx.render(t["item3"]).width * TASK_TEXT_SCALE / 10000
+        if w > TASK_TEXT_WIDTH:
+            raise SystemExit("task text too wide for the task row: %r (%d points)" % (t["item3"], w))
+
+
 def main(frames, zx_page, atlases):
     FRAME_SIZES.update({k: v.size for k, v in frames.items()})
     renderer = Renderer(frames, Font(ASSETS + "/" + FNT, zx_page), atlases)
+    check_task_texts(renderer.zx)
     shots = {}
     for path, build in LAYOUTS.items():
         roots = build()
@@ -579,4 +593,4 @@ def main(frames, zx_page, atlases):
         sheet2.paste(img, (x, y))
         d.text((x, y - 20), name, font=font(16), fill=(230, 230, 255))
     save_contact("layouts_2.png", sheet2)
-    return shots
+    return shots, renderer
