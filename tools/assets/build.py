@@ -16,13 +16,14 @@ def main():
     frames, hammer, plain = gen_art.main()
     page, maps = gen_font.main()
     systems = gen_particles.main()
+    if "--no-sound" not in sys.argv:
+        gen_sound.main()
+    # the layouts are checked against the files above, so they come last
     shots, renderer = gen_ui.main(frames, page, maps)
     renderer.frames_hammer = hammer
     contact.levels(layouts, frames, reports)
     contact.particles(systems)
     contact.playing(renderer, shots["ui/scene.gui"], layouts, frames)
-    if "--no-sound" not in sys.argv:
-        gen_sound.main()
 
 
 if __name__ == "__main__":

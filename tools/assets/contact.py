@@ -91,6 +91,17 @@ def particles(systems):
     save_contact("particles.png", sheet)
 
 
+def _group(rows, r0, c0):
+    colour, seen, todo = rows[r0][c0], {(r0, c0)}, [(r0, c0)]
+    while todo:
+        r, c = todo.pop()
+        for nr, nc in ((r - 1, c), (r + 1, c), (r, c - 1), (r, c + 1)):
+            if 0 <= nr < 10 and 0 <= nc < 10 and (nr, nc) not in seen and rows[nr][nc] == colour:
+                seen.add((nr, nc))
+                todo.append((nr, nc))
+    return sorted(seen)
+
+
 def playing(renderer, scene_roots, layouts, frames):
     """The game screen in play, with a board of level-1, the hammer armed
     on one tile, a combo banner, the message label and the score."""
@@ -102,7 +113,8 @@ def playing(renderer, scene_roots, layouts, frames):
         for c in range(10):
             x, y = c * 48, 800 - (48 + (10 - r) * 48)
             paste(base, tiles[NAMES[rows[r][c]]], x, y)
-    for r, c in ((6, 1), (6, 2), (7, 1)):
+    # highlight a real group, as the second touch mode shows it
+    for r, c in _group(rows, 8, 0):
         paste(base, sel, c * 48, 800 - (48 + (10 - r) * 48))
     # the hammer over the tile at row 3, column 2 (found automatically: +18, +12)
     tx, ty = 2 * 48 + 24, 48 + (10 - 3) * 48 - 24

@@ -12,6 +12,7 @@ buttons). Every node that is drawn gets an explicit anchor, so nothing
 depends on a node kind's default anchor.
 """
 import json
+import os
 import re
 
 from PIL import Image, ImageDraw
@@ -126,7 +127,7 @@ def scene_gui():
 
 def menu_gui():
     kids = [
-        sprite("title", "title.png", [0, 236]),
+        sprite("title", "title.png", [0, 236], scale=9200),
     ]
     # a few tiles tumbling around the title
     for i, (frame, x, y, rot, sc) in enumerate((("block_red.png", -190, 150, -18, 7000),
@@ -531,9 +532,14 @@ def check(path, roots):
             raise SystemExit("%s: missing node %s" % (path, name))
         if kind and found[name] != kind:
             raise SystemExit("%s: node %s is %s, expected %s" % (path, name, found[name], kind))
-    for img in re.findall(r'"image": "([^"]+)"', json.dumps(roots)):
+    text = json.dumps(roots)
+    for img in re.findall(r'"image": "([^"]+)"', text):
         if img not in FRAME_SIZES:
             raise SystemExit("%s: unknown frame %s" % (path, img))
+    for key in ("path", "font", "audio"):
+        for rel in re.findall(r'"%s": "([^"]+)"' % key, text):
+            if not os.path.exists(os.path.join(ASSETS, rel)):
+                raise SystemExit("%s: %s names a missing file %s" % (path, key, rel))
 
 
 def check_task_texts(zx):
