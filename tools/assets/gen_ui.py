@@ -558,6 +558,10 @@ def main(frames, zx_page, atlases):
     shots = {}
     for path, build in LAYOUTS.items():
         roots = build()
+        # The sheets are loaded at start-up; naming them on the first root
+        # as well lets a layout load on its own (tools, tests).
+        roots[0] = dict([("type", roots[0]["type"]), ("name", roots[0]["name"]), ("plists", SHEETS)]
+                        + [(k, v) for k, v in roots[0].items() if k not in ("type", "name")])
         check(path, roots)
         write_json(path, roots if len(roots) > 1 else roots[0])
         shots[path] = roots
