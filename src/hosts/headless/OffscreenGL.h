@@ -2,7 +2,8 @@
 // Offscreen drawing for tests and screenshots: an OpenGL ES 2 context made
 // through EGL without any window (Mesa's surfaceless platform, software
 // rendering when there is no GPU), drawing into a framebuffer of a given
-// pixel size that can be read back and written as PNG.
+// pixel size that can be read back and written as PNG. One at a time per
+// process: it owns the process's GL renderer while it lives.
 #include <cstdint>
 #include <memory>
 #include <string>
