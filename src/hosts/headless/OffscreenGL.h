@@ -22,7 +22,8 @@ public:
     // A context with a width × height framebuffer, current on this thread,
     // and a GLES2 renderer for it. Null when no GL can be had here; then
     // *whyNot (if given) says why, for a test's skip message.
-    static std::unique_ptr<OffscreenGL> create(int width, int height, std::string* whyNot = nullptr);
+    static std::unique_ptr<OffscreenGL> create(int width, int height,
+                                               std::string* whyNot = nullptr);
     ~OffscreenGL();
     OffscreenGL(const OffscreenGL&) = delete;
     OffscreenGL& operator=(const OffscreenGL&) = delete;
