@@ -1,15 +1,15 @@
 // The action half of EditorMgr: turning the editor's action descriptions
 // into engine actions.
-#include <cmath>
 #include <climits>
+#include <cmath>
 #include <cstdint>
 #include <map>
 #include <vector>
 
-#include "engine/actions/Animate.h"
 #include "engine/actions/ActionEase.h"
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
+#include "engine/actions/Animate.h"
 #include "engine/render/Animation.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/storage/FileUtils.h"
@@ -65,7 +65,8 @@ float seconds(const Json& obj, const char* key) {
 bool readPos(const Json& obj, eng::Vec2& out) {
     const Json* v = member(obj, "pos");
     int x = 0, y = 0;
-    if (!v || !v->IsArray() || v->Size() != 2 || !toInt((*v)[0], x) || !toInt((*v)[1], y)) return false;
+    if (!v || !v->IsArray() || v->Size() != 2 || !toInt((*v)[0], x) || !toInt((*v)[1], y))
+        return false;
     out = eng::Vec2(static_cast<float>(x), static_cast<float>(y));
     return true;
 }
@@ -77,8 +78,10 @@ void readScale(const Json& obj, float& sx, float& sy) {
     sx = both;
     sy = both;
     int v = 0;
-    if (const Json* j = member(obj, "scaleX"); j && toInt(*j, v)) sx = static_cast<float>(v) / 10000.0f;
-    if (const Json* j = member(obj, "scaleY"); j && toInt(*j, v)) sy = static_cast<float>(v) / 10000.0f;
+    if (const Json* j = member(obj, "scaleX"); j && toInt(*j, v))
+        sx = static_cast<float>(v) / 10000.0f;
+    if (const Json* j = member(obj, "scaleY"); j && toInt(*j, v))
+        sy = static_cast<float>(v) / 10000.0f;
 }
 
 // Loads the sprite sheets a frame animation names, those that exist.
@@ -100,11 +103,13 @@ eng::Action* readAnimation(const Json& obj) {
     if (const Json* names = member(obj, "frames"); names && names->IsArray()) {
         for (const auto& n : names->GetArray()) {
             // A name that is not text shows the error frame like a misspelt one.
-            const std::string name = n.IsString() ? std::string(n.GetString(), n.GetStringLength()) : std::string();
+            const std::string name =
+                n.IsString() ? std::string(n.GetString(), n.GetStringLength()) : std::string();
             frames.push_back(safeSpriteFrame(name));
         }
     }
-    eng::Animation* animation = eng::Animation::createWithSpriteFrames(frames, seconds(obj, "framesDelay"));
+    eng::Animation* animation =
+        eng::Animation::createWithSpriteFrames(frames, seconds(obj, "framesDelay"));
     eng::Animate* animate = eng::Animate::create(animation);
     if (!animate) return nullptr;  // no frames
     if (intOr(obj, "framesLoop", 0) != 0) return eng::RepeatForever::create(animate);
@@ -154,12 +159,14 @@ std::vector<eng::FiniteTimeAction*> finiteSteps(const Json& arr, ReadOne readOne
 
 eng::ActionInterval* EditorMgr::readSpawnAt(const rapidjson::Value& json, int depth) {
     if (!json.IsArray() || depth > kMaxActionDepth) return nullptr;
-    return eng::Spawn::create(finiteSteps(json, [&](const Json& e) { return readActionAt(e, depth + 1); }));
+    return eng::Spawn::create(
+        finiteSteps(json, [&](const Json& e) { return readActionAt(e, depth + 1); }));
 }
 
 eng::ActionInterval* EditorMgr::readSequenceAt(const rapidjson::Value& json, int depth) {
     if (!json.IsArray() || depth > kMaxActionDepth) return nullptr;
-    return eng::Sequence::create(finiteSteps(json, [&](const Json& e) { return readActionAt(e, depth + 1); }));
+    return eng::Sequence::create(
+        finiteSteps(json, [&](const Json& e) { return readActionAt(e, depth + 1); }));
 }
 
 // The inner action of a repeat: "spawnActions", else "sequenceActions", else
@@ -167,7 +174,8 @@ eng::ActionInterval* EditorMgr::readSequenceAt(const rapidjson::Value& json, int
 eng::ActionInterval* EditorMgr::readTimedAt(const rapidjson::Value& json, int depth) {
     if (const Json* v = member(json, "spawnActions")) return readSpawnAt(*v, depth + 1);
     if (const Json* v = member(json, "sequenceActions")) return readSequenceAt(*v, depth + 1);
-    if (const Json* v = member(json, "action")) return dynamic_cast<eng::ActionInterval*>(readActionAt(*v, depth + 1));
+    if (const Json* v = member(json, "action"))
+        return dynamic_cast<eng::ActionInterval*>(readActionAt(*v, depth + 1));
     return nullptr;
 }
 
@@ -187,8 +195,10 @@ eng::Action* EditorMgr::readActionAt(const rapidjson::Value& json, int depth) {
         if (type == "ScaleTo") return eng::ScaleTo::create(dur, sx, sy);
         return eng::ScaleBy::create(dur, sx, sy);
     }
-    if (type == "RotateTo") return eng::RotateTo::create(dur, static_cast<float>(intOr(json, "rotate", 0)));
-    if (type == "RotateBy") return eng::RotateBy::create(dur, static_cast<float>(intOr(json, "rotate", 0)));
+    if (type == "RotateTo")
+        return eng::RotateTo::create(dur, static_cast<float>(intOr(json, "rotate", 0)));
+    if (type == "RotateBy")
+        return eng::RotateBy::create(dur, static_cast<float>(intOr(json, "rotate", 0)));
     if (type == "DelayTime") return eng::DelayTime::create(dur);
     if (type == "JumpTo" || type == "JumpBy") {
         if (!readPos(json, pos)) return nullptr;
@@ -201,7 +211,8 @@ eng::Action* EditorMgr::readActionAt(const rapidjson::Value& json, int depth) {
     if (type == "FadeOut") return eng::FadeOut::create(dur);
     if (type == "FadeTo") {
         // Opacity wraps modulo 256, as the editor stores it.
-        return eng::FadeTo::create(dur, static_cast<uint8_t>(static_cast<unsigned>(intOr(json, "opacity", 0))));
+        return eng::FadeTo::create(
+            dur, static_cast<uint8_t>(static_cast<unsigned>(intOr(json, "opacity", 0))));
     }
     if (type == "Blink") return eng::Blink::create(dur, intOr(json, "times", 0));
     if (type == "Animation") return readAnimation(json);
@@ -221,12 +232,14 @@ eng::Action* EditorMgr::readActionAt(const rapidjson::Value& json, int depth) {
         const std::string name(event->GetString(), event->GetStringLength());
         // Looked up when the step fires, so the step stays safe to run even
         // if the manager was purged and made again meanwhile.
-        return eng::CallFunc::create([name] { EditorMgr::sharedEditorMgr()->onEventCB(EventArg::create(name)); });
+        return eng::CallFunc::create(
+            [name] { EditorMgr::sharedEditorMgr()->onEventCB(EventArg::create(name)); });
     }
     if (type == "Sequence" || type == "Spawn") {
         const Json* actions = member(json, "actions");
         if (!actions) return nullptr;
-        return type == "Sequence" ? readSequenceAt(*actions, depth + 1) : readSpawnAt(*actions, depth + 1);
+        return type == "Sequence" ? readSequenceAt(*actions, depth + 1)
+                                  : readSpawnAt(*actions, depth + 1);
     }
     if (type == "Repeat") {
         eng::ActionInterval* inner = readTimedAt(json, depth);

@@ -13,7 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
     const std::string bytes = base64_decode(text);
     if (!bytes.empty()) {
-        std::string canonical = base64_encode(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+        std::string canonical =
+            base64_encode(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
         // The decoder also reads a text whose final fill was cut off.
         const std::string unfilled = canonical.substr(0, canonical.find(kSaveFill));
         if (text != canonical && text != unfilled) std::abort();

@@ -1,10 +1,10 @@
 // Action descriptions -> engine actions, checked by running the actions on
 // real nodes and looking at what they did.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <string>
-#include <unistd.h>
 
 #include "engine/actions/ActionEase.h"
 #include "engine/actions/ActionInterval.h"
@@ -76,17 +76,17 @@ TEST_F(EditorMgrActionsTest, IsOneSharedInstanceUntilPurged) {
 
 TEST_F(EditorMgrActionsTest, NoActionForWhatIsNotAStep) {
     const char* cases[] = {
-        "{\"type\":\"Bounce\",\"dur\":100}",   // not a step type
-        "{\"type\":\"moveTo\",\"pos\":[1,2]}", // names are case sensitive
-        "{\"dur\":100}",                       // no type
+        "{\"type\":\"Bounce\",\"dur\":100}",    // not a step type
+        "{\"type\":\"moveTo\",\"pos\":[1,2]}",  // names are case sensitive
+        "{\"dur\":100}",                        // no type
         "{\"type\":7}",
-        "[{\"type\":\"Show\"}]",               // an array is not one action
+        "[{\"type\":\"Show\"}]",  // an array is not one action
         "null",
-        "{\"type\":\"MoveTo\",\"dur\":100}",   // required pos missing
+        "{\"type\":\"MoveTo\",\"dur\":100}",  // required pos missing
         "{\"type\":\"MoveBy\",\"pos\":[1]}",
         "{\"type\":\"JumpTo\",\"pos\":\"1,2\"}",
         "{\"type\":\"Place\",\"pos\":[1,\"2\"]}",
-        "{\"type\":\"CallFunc\"}",             // required event missing
+        "{\"type\":\"CallFunc\"}",  // required event missing
         "{\"type\":\"CallFunc\",\"event\":5}",
         "{\"type\":\"Sequence\"}",
         "{\"type\":\"Spawn\",\"actions\":{}}",
@@ -109,21 +109,26 @@ TEST_F(EditorMgrActionsTest, MovesRotationsAndDelaysUseMillisecondsAndPoints) {
     EXPECT_FLOAT_EQ(node->getRotation(), 90.0f);  // whole degrees here
     run(read("{\"type\":\"RotateBy\",\"dur\":100,\"rotate\":-30}"), node, 10);
     EXPECT_FLOAT_EQ(node->getRotation(), 60.0f);
-    EXPECT_FLOAT_EQ(durationOf(read("{\"type\":\"RotateBy\"}")), 0.0f);  // dur and rotate default to 0
+    EXPECT_FLOAT_EQ(durationOf(read("{\"type\":\"RotateBy\"}")),
+                    0.0f);  // dur and rotate default to 0
 
     EXPECT_FLOAT_EQ(durationOf(read("{\"type\":\"DelayTime\",\"dur\":250}")), 0.25f);
-    EXPECT_FLOAT_EQ(durationOf(read("{\"type\":\"DelayTime\",\"dur\":250.9}")), 0.25f);  // fractions cut off
-    EXPECT_FLOAT_EQ(durationOf(read("{\"type\":\"DelayTime\",\"dur\":\"250\"}")), 0.0f);  // not a number
+    EXPECT_FLOAT_EQ(durationOf(read("{\"type\":\"DelayTime\",\"dur\":250.9}")),
+                    0.25f);  // fractions cut off
+    EXPECT_FLOAT_EQ(durationOf(read("{\"type\":\"DelayTime\",\"dur\":\"250\"}")),
+                    0.0f);  // not a number
 
     node->setPosition(0, 0);
-    eng::Action* jump = read("{\"type\":\"JumpTo\",\"dur\":400,\"pos\":[80,0],\"height\":30,\"jumps\":2}");
+    eng::Action* jump =
+        read("{\"type\":\"JumpTo\",\"dur\":400,\"pos\":[80,0],\"height\":30,\"jumps\":2}");
     jump->startWithTarget(node);
     jump->step(0.1f);  // a quarter through: top of the first hop
     EXPECT_NEAR(node->getPositionY(), 30.0f, 0.5f);
     for (int i = 0; i < 3; ++i) jump->step(0.1f);
     EXPECT_FLOAT_EQ(node->getPositionX(), 80.0f);
     EXPECT_NEAR(node->getPositionY(), 0.0f, 1e-3f);
-    run(read("{\"type\":\"JumpBy\",\"dur\":100,\"pos\":[5,5]}"), node, 2);  // no height, no jumps: a move
+    run(read("{\"type\":\"JumpBy\",\"dur\":100,\"pos\":[5,5]}"), node,
+        2);  // no height, no jumps: a move
     EXPECT_FLOAT_EQ(node->getPositionX(), 85.0f);
 }
 
@@ -252,7 +257,8 @@ TEST_F(EditorMgrActionsTest, SequenceLeavesOutStepsThatGiveNoAction) {
 
     // An endless step cannot be part of a sequence: it is left out too.
     eng::ActionInterval* arr = readSequence(
-        "[{\"type\":\"RepeatForever\",\"action\":{\"type\":\"RotateBy\",\"dur\":100,\"rotate\":10}},"
+        "[{\"type\":\"RepeatForever\",\"action\":{\"type\":\"RotateBy\",\"dur\":100,\"rotate\":10}}"
+        ","
         "{\"type\":\"DelayTime\",\"dur\":300}]");
     EXPECT_FLOAT_EQ(durationOf(arr), 0.3f);
     EXPECT_EQ(readSequence("{\"type\":\"Show\"}"), nullptr);  // not an array
@@ -271,7 +277,9 @@ TEST_F(EditorMgrActionsTest, SpawnRunsStepsTogetherForTheLongestDuration) {
     EXPECT_FLOAT_EQ(node->getPositionX(), 20.0f);
     EXPECT_FALSE(node->isVisible());
     EXPECT_GT(node->getOpacity(), 0);
-    run(read("{\"type\":\"Spawn\",\"actions\":[{\"type\":\"RotateTo\",\"dur\":100,\"rotate\":45}]}"), node, 2);
+    run(read(
+            "{\"type\":\"Spawn\",\"actions\":[{\"type\":\"RotateTo\",\"dur\":100,\"rotate\":45}]}"),
+        node, 2);
     EXPECT_FLOAT_EQ(node->getRotation(), 45.0f);
 }
 
@@ -282,15 +290,21 @@ TEST_F(EditorMgrActionsTest, RepeatChoosesItsInnerActionAndCount) {
     };
     const Case cases[] = {
         {"{\"type\":\"Repeat\",\"action\":{\"type\":\"MoveBy\",\"dur\":100,\"pos\":[10,0]}}", 10},
-        {"{\"type\":\"Repeat\",\"times\":3,\"action\":{\"type\":\"MoveBy\",\"dur\":100,\"pos\":[10,0]}}", 30},
-        {"{\"type\":\"Repeat\",\"times\":2,\"sequenceActions\":[{\"type\":\"MoveBy\",\"dur\":100,\"pos\":[1,0]},"
+        {"{\"type\":\"Repeat\",\"times\":3,\"action\":{\"type\":\"MoveBy\",\"dur\":100,\"pos\":[10,"
+         "0]}}",
+         30},
+        {"{\"type\":\"Repeat\",\"times\":2,\"sequenceActions\":[{\"type\":\"MoveBy\",\"dur\":100,"
+         "\"pos\":[1,0]},"
          "{\"type\":\"MoveBy\",\"dur\":100,\"pos\":[2,0]}]}",
          6},
         // "spawnActions" wins over the others.
-        {"{\"type\":\"Repeat\",\"times\":2,\"spawnActions\":[{\"type\":\"MoveBy\",\"dur\":100,\"pos\":[5,0]}],"
+        {"{\"type\":\"Repeat\",\"times\":2,\"spawnActions\":[{\"type\":\"MoveBy\",\"dur\":100,"
+         "\"pos\":[5,0]}],"
          "\"action\":{\"type\":\"MoveBy\",\"dur\":100,\"pos\":[100,0]}}",
          10},
-        {"{\"type\":\"Repeat\",\"times\":-4,\"action\":{\"type\":\"MoveBy\",\"dur\":100,\"pos\":[10,0]}}", 0},
+        {"{\"type\":\"Repeat\",\"times\":-4,\"action\":{\"type\":\"MoveBy\",\"dur\":100,\"pos\":["
+         "10,0]}}",
+         0},
     };
     for (const auto& c : cases) {
         node->setPosition(0, 0);
@@ -312,23 +326,25 @@ TEST_F(EditorMgrActionsTest, RepeatChoosesItsInnerActionAndCount) {
 }
 
 TEST_F(EditorMgrActionsTest, RepeatForeverNeverEnds) {
-    eng::Action* forever =
-        read("{\"type\":\"RepeatForever\",\"sequenceActions\":[{\"type\":\"MoveBy\",\"dur\":100,\"pos\":[1,0]}]}");
+    eng::Action* forever = read(
+        "{\"type\":\"RepeatForever\",\"sequenceActions\":[{\"type\":\"MoveBy\",\"dur\":100,\"pos\":"
+        "[1,0]}]}");
     run(forever, node, 50);
     EXPECT_FALSE(forever->isDone());
     EXPECT_NEAR(node->getPositionX(), 50.0f, 1e-3f);
 }
 
 TEST_F(EditorMgrActionsTest, EaseWrappersTakeThousandthsAndNeedATimedAction) {
-    auto* out = dynamic_cast<eng::EaseOut*>(
-        read("{\"type\":\"EaseOut\",\"rate\":2000,\"action\":{\"type\":\"MoveTo\",\"dur\":1000,\"pos\":[100,0]}}"));
+    auto* out =
+        dynamic_cast<eng::EaseOut*>(read("{\"type\":\"EaseOut\",\"rate\":2000,\"action\":{\"type\":"
+                                         "\"MoveTo\",\"dur\":1000,\"pos\":[100,0]}}"));
     ASSERT_NE(out, nullptr);
     EXPECT_FLOAT_EQ(out->getRate(), 2.0f);
     run(out, node, 5);  // halfway in time, sqrt(0.5) of the way
     EXPECT_NEAR(node->getPositionX(), 70.71f, 0.05f);
 
-    auto* in = dynamic_cast<eng::EaseIn*>(
-        read("{\"type\":\"EaseIn\",\"rate\":3000,\"action\":{\"type\":\"DelayTime\",\"dur\":100}}"));
+    auto* in = dynamic_cast<eng::EaseIn*>(read(
+        "{\"type\":\"EaseIn\",\"rate\":3000,\"action\":{\"type\":\"DelayTime\",\"dur\":100}}"));
     ASSERT_NE(in, nullptr);
     EXPECT_FLOAT_EQ(in->getRate(), 3.0f);
     EXPECT_FLOAT_EQ(in->getDuration(), 0.1f);
@@ -336,7 +352,8 @@ TEST_F(EditorMgrActionsTest, EaseWrappersTakeThousandthsAndNeedATimedAction) {
     EXPECT_EQ(read("{\"type\":\"EaseIn\",\"rate\":2000,\"action\":{\"type\":\"Hide\"}}"), nullptr);
     EXPECT_EQ(read("{\"type\":\"EaseOut\",\"rate\":2000}"), nullptr);
     // "spawnActions" is not an ease's inner key.
-    EXPECT_EQ(read("{\"type\":\"EaseOut\",\"spawnActions\":[{\"type\":\"DelayTime\",\"dur\":1}]}"), nullptr);
+    EXPECT_EQ(read("{\"type\":\"EaseOut\",\"spawnActions\":[{\"type\":\"DelayTime\",\"dur\":1}]}"),
+              nullptr);
 }
 
 TEST_F(EditorMgrActionsTest, FrameAnimationsLoadTheirSheetsAndShowTheFramesInTurn) {
@@ -360,14 +377,16 @@ TEST_F(EditorMgrActionsTest, FrameAnimationsLoadTheirSheetsAndShowTheFramesInTur
     EXPECT_TRUE(once->isDone());
 
     eng::Action* looped = read(
-        "{\"type\":\"Animation\",\"frames\":[\"block_red.png\",\"block_green.png\"],\"framesDelay\":100,"
+        "{\"type\":\"Animation\",\"frames\":[\"block_red.png\",\"block_green.png\"],"
+        "\"framesDelay\":100,"
         "\"framesLoop\":1}");
     ASSERT_NE(looped, nullptr);
     EXPECT_EQ(dynamic_cast<eng::FiniteTimeAction*>(looped), nullptr);  // endless
     run(looped, sprite, 30);
     EXPECT_FALSE(looped->isDone());
-    EXPECT_NE(dynamic_cast<eng::FiniteTimeAction*>(read("{\"type\":\"Animation\",\"frames\":[\"block_red.png\"],"
-                                                        "\"framesLoop\":0}")),
+    EXPECT_NE(dynamic_cast<eng::FiniteTimeAction*>(
+                  read("{\"type\":\"Animation\",\"frames\":[\"block_red.png\"],"
+                       "\"framesLoop\":0}")),
               nullptr);
 }
 
@@ -375,7 +394,8 @@ TEST_F(EditorMgrActionsTest, MissingFrameNamesShowTheErrorFrame) {
     eng::SpriteFrame* error = gex::safeSpriteFrame("");
     ASSERT_NE(error, nullptr);
     eng::Sprite* sprite = eng::Sprite::create();
-    eng::Action* a = read("{\"type\":\"Animation\",\"frames\":[\"no_such_frame.png\",7],\"framesDelay\":100}");
+    eng::Action* a =
+        read("{\"type\":\"Animation\",\"frames\":[\"no_such_frame.png\",7],\"framesDelay\":100}");
     ASSERT_NE(a, nullptr);
     EXPECT_FLOAT_EQ(durationOf(a), 0.2f);  // both entries are frames
     a->startWithTarget(sprite);
@@ -388,7 +408,8 @@ TEST_F(EditorMgrActionsTest, TheGamesActionFilesGiveActions) {
     // animation runs on tiles and the hammer button.
     const char* files[] = {"ani/comobo.ani", "ani/ani_grid_mess.ani", "ani/show_shop_icon.ani"};
     for (const char* f : files) {
-        if (!eng::FileUtils::getInstance().exists(f)) GTEST_SKIP() << f << " is not in the asset tree yet";
+        if (!eng::FileUtils::getInstance().exists(f))
+            GTEST_SKIP() << f << " is not in the asset tree yet";
         EXPECT_NE(mgr->readActionFormFile(f), nullptr) << f;
     }
 }
@@ -420,7 +441,8 @@ std::string writeTemp(const std::string& text) {
 
 TEST_F(EditorMgrActionsTest, FileReadersGoThroughTheDocumentCache) {
     const std::string one = writeTemp("{\"type\":\"MoveTo\",\"dur\":100,\"pos\":[7,8]}");
-    const std::string list = writeTemp("[{\"type\":\"DelayTime\",\"dur\":200},{\"type\":\"DelayTime\",\"dur\":300}]");
+    const std::string list =
+        writeTemp("[{\"type\":\"DelayTime\",\"dur\":200},{\"type\":\"DelayTime\",\"dur\":300}]");
     const std::string broken = writeTemp("{\"type\":\"MoveTo\",");
 
     run(mgr->readActionFormFile(one), node, 2);
