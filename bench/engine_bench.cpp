@@ -71,4 +71,30 @@ void BM_VisitThousandNodeTree(benchmark::State& state) {
 }
 BENCHMARK(BM_VisitThousandNodeTree)->Unit(benchmark::kMicrosecond);
 
+// One whole director frame (scheduler, actions, walk, pool) of a running
+// scene of 1,000 nodes, 100 of them with a per-frame update and 1,000 moving.
+struct Ticking : eng::Node {
+    float t = 0;
+    void update(float dt) override { t += dt; }
+};
+
+void BM_StepFrameThousandNodes(benchmark::State& state) {
+    auto* director = eng::Director::getInstance();
+    director->reset();
+    director->setDesignResolutionSize(480, 800, eng::ResolutionPolicy::EXACT_FIT);
+    auto* scene = eng::Scene::create();
+    for (int i = 0; i < 1000; ++i) {
+        eng::Node* node = i % 10 == 0 ? new Ticking() : new eng::Node();
+        node->autorelease();
+        scene->addChild(node, i % 7);
+        if (i % 10 == 0) node->scheduleUpdate();
+        node->runAction(eng::RepeatForever::create(eng::MoveBy::create(1.0f, eng::Vec2(1, 0))));
+    }
+    director->runWithScene(scene);
+    director->stepFrame(0);
+    for (auto _ : state) director->stepFrame(1.0f / 60);
+    director->reset();
+}
+BENCHMARK(BM_StepFrameThousandNodes)->Unit(benchmark::kMicrosecond);
+
 }  // namespace

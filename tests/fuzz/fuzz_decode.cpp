@@ -17,7 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (!eng::base64Decode(eng::base64Encode(out), again) || again != out) std::abort();
     }
     std::string inflated;
-    if (eng::inflateData(in, inflated, eng::DeflateWrapper::Auto, 1 << 20) && inflated.size() > (1u << 20)) {
+    if (eng::inflateData(in, inflated, eng::DeflateWrapper::Auto, 1 << 20) &&
+        inflated.size() > (1u << 20)) {
         std::abort();
     }
     eng::ParticleConfig::decodeEmbeddedImage(in);

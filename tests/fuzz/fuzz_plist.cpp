@@ -8,8 +8,8 @@
 namespace {
 
 size_t walk(const eng::Plist& v, int depth) {
-    size_t n = v.asString().size() + size_t(v.asInt()) + size_t(v.asInt64()) + (v.asBool() ? 1 : 0) +
-               size_t(v.asDouble() != 0) + v.data().size() + v.size();
+    size_t n = v.asString().size() + size_t(v.asInt()) + size_t(v.asInt64()) +
+               (v.asBool() ? 1 : 0) + size_t(v.asDouble() != 0) + v.data().size() + v.size();
     for (const auto& [key, child] : v.items()) {
         n += key.size() + walk(child, depth + 1);
         n += v.get(key).isNull() ? 1 : 0;
@@ -22,7 +22,8 @@ size_t walk(const eng::Plist& v, int depth) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    eng::Plist root = eng::Plist::parse(std::string_view(reinterpret_cast<const char*>(data), size));
+    eng::Plist root =
+        eng::Plist::parse(std::string_view(reinterpret_cast<const char*>(data), size));
     volatile size_t sink = walk(root, 0);
     (void)sink;
     return 0;

@@ -22,7 +22,8 @@ uint32_t crc32(const std::string& s) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string raw(reinterpret_cast<const char*>(data), size);
     eng::SettingsStore::Values values;
-    if (eng::SettingsStore::decode(raw, values) && eng::SettingsStore::encode(values) != raw) std::abort();
+    if (eng::SettingsStore::decode(raw, values) && eng::SettingsStore::encode(values) != raw)
+        std::abort();
 
     std::string sealed = raw;
     const uint32_t c = crc32(raw);

@@ -24,7 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             std::abort();
         }
     }
-    if (climbsOut(sheet.texturePath) || (!sheet.texturePath.empty() && sheet.texturePath[0] == '/')) {
+    if (climbsOut(sheet.texturePath) ||
+        (!sheet.texturePath.empty() && sheet.texturePath[0] == '/')) {
         std::abort();
     }
     eng::Rect r;

@@ -33,11 +33,12 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
     if (!e) {
         auto owned = std::make_unique<Element>();
         owned->target = target;
+        owned->paused = paused;
         e = owned.get();
         _elements.push_back(std::move(owned));
         _byTarget[target] = e;
     }
-    e->paused = paused;
+    // An existing target keeps its state: pause()/resume() and enter/exit own it.
     // During a pass the new action is stamped with the pass so it waits for the next frame.
     e->slots.push_back(Slot{RefPtr<Action>(action), _updating ? _pass : 0});
     ++e->live;

@@ -13,9 +13,8 @@ Scheduler::TargetRecord* Scheduler::acquireRecord(const void* target, bool pause
         rec = std::make_unique<TargetRecord>();
         rec->paused = paused;
     }
-    // A target's pause state belongs to the target: the newest caller says
-    // whether it is running (a node schedules paused until it enters).
-    rec->paused = paused;
+    // A target that already has entries keeps its state: pauseTarget and
+    // resumeTarget own it from then on.
     ++rec->entries;
     return rec.get();
 }

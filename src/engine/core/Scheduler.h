@@ -25,6 +25,8 @@ public:
     Scheduler(const Scheduler&) = delete;
     Scheduler& operator=(const Scheduler&) = delete;
 
+    // `paused` below applies to a target with nothing scheduled yet; a target
+    // with entries keeps its pause state.
     // Calls callback(dt) every tick for target; replaces target's existing update.
     void scheduleUpdate(std::function<void(float)> callback, const void* target, int priority,
                         bool paused);

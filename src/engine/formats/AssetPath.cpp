@@ -13,7 +13,8 @@ std::string resolveAssetReference(std::string_view referrer, std::string_view re
 
     bool absoluteBase = !referrer.empty() && referrer.front() == '/';
     size_t slash = referrer.rfind('/');
-    std::string_view base = slash == std::string_view::npos ? std::string_view() : referrer.substr(0, slash);
+    std::string_view base =
+        slash == std::string_view::npos ? std::string_view() : referrer.substr(0, slash);
 
     // Segments of the referrer's folder, then the reference on top. For an
     // absolute referrer the folder itself is the floor.

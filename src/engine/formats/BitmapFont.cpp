@@ -14,9 +14,13 @@ namespace {
 constexpr int kMaxCoordinate = 1 << 16;
 constexpr int kMaxPages = 256;
 
-uint64_t kerningKey(uint32_t first, uint32_t second) { return (uint64_t(first) << 32) | second; }
+uint64_t kerningKey(uint32_t first, uint32_t second) {
+    return (uint64_t(first) << 32) | second;
+}
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+bool isBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r';
+}
 
 // One "tag key=value key="quoted value" ..." line.
 struct Line {
@@ -52,7 +56,8 @@ bool splitLine(std::string_view s, Line& line) {
             // The closing quote is the first one followed by a blank or the
             // line end, so letter=""" (the quote glyph itself) still reads.
             size_t close = s.find('"', i + 1);
-            while (close != std::string_view::npos && close + 1 < s.size() && !isBlank(s[close + 1])) {
+            while (close != std::string_view::npos && close + 1 < s.size() &&
+                   !isBlank(s[close + 1])) {
                 close = s.find('"', close + 1);
             }
             if (close == std::string_view::npos) return false;
@@ -110,7 +115,9 @@ bool readIntList(const Line& line, std::string_view key, int* out, int count) {
     return true;
 }
 
-bool inRange(int v, int lo, int hi) { return v >= lo && v <= hi; }
+bool inRange(int v, int lo, int hi) {
+    return v >= lo && v <= hi;
+}
 
 void readInfo(const Line& line, BitmapFont& font) {
     BitmapFont f = font;
@@ -119,7 +126,8 @@ void readInfo(const Line& line, BitmapFont& font) {
               readBool(line, "italic", f.italic) && readBool(line, "unicode", f.unicode) &&
               readBool(line, "smooth", f.smooth) && readInt(line, "stretchH", f.stretchH) &&
               readInt(line, "aa", f.aa) && readInt(line, "outline", f.outline) &&
-              readIntList(line, "padding", f.padding, 4) && readIntList(line, "spacing", f.spacing, 2);
+              readIntList(line, "padding", f.padding, 4) &&
+              readIntList(line, "spacing", f.spacing, 2);
     if (ok) font = std::move(f);
 }
 
@@ -130,9 +138,9 @@ void readCommon(const Line& line, BitmapFont& font) {
     bool ok = readInt(line, "lineHeight", lineHeight) && readInt(line, "base", base) &&
               readInt(line, "scaleW", scaleW) && readInt(line, "scaleH", scaleH) &&
               readInt(line, "pages", pages) && readBool(line, "packed", packed);
-    if (!ok || !inRange(lineHeight, 0, kMaxCoordinate) || !inRange(base, -kMaxCoordinate, kMaxCoordinate) ||
-        !inRange(scaleW, 0, kMaxCoordinate) || !inRange(scaleH, 0, kMaxCoordinate) ||
-        !inRange(pages, 0, kMaxPages)) {
+    if (!ok || !inRange(lineHeight, 0, kMaxCoordinate) ||
+        !inRange(base, -kMaxCoordinate, kMaxCoordinate) || !inRange(scaleW, 0, kMaxCoordinate) ||
+        !inRange(scaleH, 0, kMaxCoordinate) || !inRange(pages, 0, kMaxPages)) {
         return;
     }
     font.lineHeight = lineHeight;
@@ -166,15 +174,17 @@ void readChar(const Line& line, BitmapFont& font) {
     int id = -1;
     if (!line.find("id") || !readInt(line, "id", id) || !inRange(id, 0, 0x10FFFF)) return;
     c.id = uint32_t(id);
-    bool ok = readInt(line, "x", c.x) && readInt(line, "y", c.y) && readInt(line, "width", c.width) &&
-              readInt(line, "height", c.height) && readInt(line, "xoffset", c.xoffset) &&
-              readInt(line, "yoffset", c.yoffset) && readInt(line, "xadvance", c.xadvance) &&
-              readInt(line, "page", c.page) && readInt(line, "chnl", c.chnl);
+    bool ok = readInt(line, "x", c.x) && readInt(line, "y", c.y) &&
+              readInt(line, "width", c.width) && readInt(line, "height", c.height) &&
+              readInt(line, "xoffset", c.xoffset) && readInt(line, "yoffset", c.yoffset) &&
+              readInt(line, "xadvance", c.xadvance) && readInt(line, "page", c.page) &&
+              readInt(line, "chnl", c.chnl);
     if (!ok || !inRange(c.x, 0, kMaxCoordinate) || !inRange(c.y, 0, kMaxCoordinate) ||
         !inRange(c.width, 0, kMaxCoordinate) || !inRange(c.height, 0, kMaxCoordinate) ||
         !inRange(c.xoffset, -kMaxCoordinate, kMaxCoordinate) ||
         !inRange(c.yoffset, -kMaxCoordinate, kMaxCoordinate) ||
-        !inRange(c.xadvance, -kMaxCoordinate, kMaxCoordinate) || !inRange(c.page, 0, kMaxPages - 1)) {
+        !inRange(c.xadvance, -kMaxCoordinate, kMaxCoordinate) ||
+        !inRange(c.page, 0, kMaxPages - 1)) {
         return;
     }
     font.chars[c.id] = c;
@@ -183,9 +193,9 @@ void readChar(const Line& line, BitmapFont& font) {
 void readKerning(const Line& line, BitmapFont& font) {
     int first = -1, second = -1, amount = 0;
     if (!line.find("first") || !line.find("second") || !line.find("amount")) return;
-    if (!readInt(line, "first", first) || !readInt(line, "second", second) || !readInt(line, "amount", amount) ||
-        !inRange(first, 0, 0x10FFFF) || !inRange(second, 0, 0x10FFFF) ||
-        !inRange(amount, -kMaxCoordinate, kMaxCoordinate)) {
+    if (!readInt(line, "first", first) || !readInt(line, "second", second) ||
+        !readInt(line, "amount", amount) || !inRange(first, 0, 0x10FFFF) ||
+        !inRange(second, 0, 0x10FFFF) || !inRange(amount, -kMaxCoordinate, kMaxCoordinate)) {
         return;
     }
     font.setKerning(uint32_t(first), uint32_t(second), amount);
@@ -226,11 +236,16 @@ BitmapFont BitmapFont::parse(std::string_view text, const std::string& fontPath)
         std::string_view raw = text.substr(pos, end - pos);
         pos = end + 1;
         if (!splitLine(raw, line)) continue;
-        if (line.tag == "char") readChar(line, font);
-        else if (line.tag == "kerning") readKerning(line, font);
-        else if (line.tag == "info") readInfo(line, font);
-        else if (line.tag == "common") readCommon(line, font);
-        else if (line.tag == "page") readPage(line, font, fontPath);
+        if (line.tag == "char")
+            readChar(line, font);
+        else if (line.tag == "kerning")
+            readKerning(line, font);
+        else if (line.tag == "info")
+            readInfo(line, font);
+        else if (line.tag == "common")
+            readCommon(line, font);
+        else if (line.tag == "page")
+            readPage(line, font, fontPath);
         else if (line.tag == "chars") {
             int n = 0;
             if (readInt(line, "count", n) && n >= 0) font.declaredCharCount = n;

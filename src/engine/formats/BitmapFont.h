@@ -11,7 +11,7 @@
 namespace eng {
 
 struct BitmapFontChar {
-    uint32_t id = 0;  // Unicode code point
+    uint32_t id = 0;                          // Unicode code point
     int x = 0, y = 0, width = 0, height = 0;  // on the page, pixels, origin top left
     int xoffset = 0, yoffset = 0;             // from the pen position / the line top
     int xadvance = 0;

@@ -20,7 +20,9 @@
 // harmless on every platform but undefined all the same, so inside stb a
 // zero-length copy is skipped.
 namespace {
-inline void* copyBytes(void* dst, const void* src, size_t n) { return n ? std::memcpy(dst, src, n) : dst; }
+inline void* copyBytes(void* dst, const void* src, size_t n) {
+    return n ? std::memcpy(dst, src, n) : dst;
+}
 }  // namespace
 #define memcpy(d, s, n) copyBytes(d, s, n)
 #pragma GCC diagnostic push
@@ -36,9 +38,32 @@ namespace eng {
 
 static_assert(Image::kMaxDimension == STBI_MAX_DIMENSIONS, "keep the two limits together");
 
+namespace {
+
+// stb sizes its buffer from a chunk's declared length before it checks that
+// the bytes are there, so a few bytes claiming a 2 GB chunk cost 2 GB. A
+// PNG whose chunks do not all fit in the file is damaged anyway: refuse it
+// up front.
+bool pngChunksFit(std::string_view b) {
+    static const char kSignature[] = "\x89PNG\r\n\x1a\n";
+    if (b.size() < 8 || b.substr(0, 8) != std::string_view(kSignature, 8))
+        return true;  // not a PNG
+    size_t pos = 8;
+    while (pos + 12 <= b.size()) {
+        uint32_t len = (uint32_t(uint8_t(b[pos])) << 24) | (uint32_t(uint8_t(b[pos + 1])) << 16) |
+                       (uint32_t(uint8_t(b[pos + 2])) << 8) | uint32_t(uint8_t(b[pos + 3]));
+        if (len > b.size() - pos - 12) return false;
+        if (b.substr(pos + 4, 4) == "IEND") return true;
+        pos += 12 + size_t(len);
+    }
+    return false;  // ended inside a chunk header, or without IEND
+}
+
+}  // namespace
+
 bool Image::initWithBytes(std::string_view bytes, bool premultiply) {
     *this = Image();
-    if (bytes.empty() || bytes.size() > size_t(INT_MAX)) return false;
+    if (bytes.empty() || bytes.size() > size_t(INT_MAX) || !pngChunksFit(bytes)) return false;
     const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
     int len = static_cast<int>(bytes.size());
     int w = 0, h = 0, comp = 0;
@@ -100,9 +125,11 @@ void appendToString(void* context, void* data, int size) {
 
 }  // namespace
 
-std::string Image::encodePng(int width, int height, const uint8_t* rgba, int strideBytes, bool flipRows) {
+std::string Image::encodePng(int width, int height, const uint8_t* rgba, int strideBytes,
+                             bool flipRows) {
     std::string out;
-    if (!rgba || width <= 0 || height <= 0 || width > kMaxDimension || height > kMaxDimension) return out;
+    if (!rgba || width <= 0 || height <= 0 || width > kMaxDimension || height > kMaxDimension)
+        return out;
     if (strideBytes == 0) strideBytes = width * 4;
     if (strideBytes < width * 4) return out;
     const uint8_t* first = rgba;
@@ -119,8 +146,8 @@ std::string Image::encodePng() const {
     return empty() ? std::string() : encodePng(_width, _height, _pixels.data());
 }
 
-bool Image::writePng(const std::string& filePath, int width, int height, const uint8_t* rgba, int strideBytes,
-                     bool flipRows) {
+bool Image::writePng(const std::string& filePath, int width, int height, const uint8_t* rgba,
+                     int strideBytes, bool flipRows) {
     std::string png = encodePng(width, height, rgba, strideBytes, flipRows);
     if (png.empty() || filePath.empty()) return false;
     // Written next to the target and renamed, so a reader never sees half a picture.

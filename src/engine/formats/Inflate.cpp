@@ -7,7 +7,8 @@
 namespace eng {
 
 bool looksGzip(std::string_view in) {
-    return in.size() >= 10 && uint8_t(in[0]) == 0x1F && uint8_t(in[1]) == 0x8B && uint8_t(in[2]) == 8;
+    return in.size() >= 10 && uint8_t(in[0]) == 0x1F && uint8_t(in[1]) == 0x8B &&
+           uint8_t(in[2]) == 8;
 }
 
 bool looksZlib(std::string_view in) {
@@ -21,10 +22,14 @@ namespace {
 
 int windowBitsFor(DeflateWrapper w) {
     switch (w) {
-        case DeflateWrapper::Gzip: return 16 + MAX_WBITS;
-        case DeflateWrapper::Zlib: return MAX_WBITS;
-        case DeflateWrapper::Raw: return -MAX_WBITS;
-        case DeflateWrapper::Auto: break;
+        case DeflateWrapper::Gzip:
+            return 16 + MAX_WBITS;
+        case DeflateWrapper::Zlib:
+            return MAX_WBITS;
+        case DeflateWrapper::Raw:
+            return -MAX_WBITS;
+        case DeflateWrapper::Auto:
+            break;
     }
     return MAX_WBITS;
 }
@@ -35,7 +40,7 @@ bool inflateData(std::string_view in, std::string& out, DeflateWrapper wrapper, 
     out.clear();
     if (in.empty() || in.size() > UINT_MAX) return false;
     if (wrapper == DeflateWrapper::Auto) {
-        wrapper = looksGzip(in) ? DeflateWrapper::Gzip
+        wrapper = looksGzip(in)   ? DeflateWrapper::Gzip
                   : looksZlib(in) ? DeflateWrapper::Zlib
                                   : DeflateWrapper::Raw;
     }
@@ -56,7 +61,8 @@ bool inflateData(std::string_view in, std::string& out, DeflateWrapper wrapper, 
             // Another gzip member may follow (what `cat a.gz b.gz` makes);
             // anything else after the stream is ignored as padding.
             if (wrapper == DeflateWrapper::Gzip && zs.avail_in > 0 &&
-                looksGzip(std::string_view(reinterpret_cast<const char*>(zs.next_in), zs.avail_in))) {
+                looksGzip(
+                    std::string_view(reinterpret_cast<const char*>(zs.next_in), zs.avail_in))) {
                 if (inflateReset(&zs) != Z_OK) break;
                 continue;
             }
@@ -76,7 +82,8 @@ bool inflateData(std::string_view in, std::string& out, DeflateWrapper wrapper, 
 std::string deflateData(std::string_view in, DeflateWrapper wrapper) {
     if (wrapper == DeflateWrapper::Auto) wrapper = DeflateWrapper::Zlib;
     z_stream zs{};
-    if (deflateInit2(&zs, Z_BEST_COMPRESSION, Z_DEFLATED, windowBitsFor(wrapper), 8, Z_DEFAULT_STRATEGY) != Z_OK) {
+    if (deflateInit2(&zs, Z_BEST_COMPRESSION, Z_DEFLATED, windowBitsFor(wrapper), 8,
+                     Z_DEFAULT_STRATEGY) != Z_OK) {
         return std::string();
     }
     std::string out;

@@ -21,7 +21,8 @@ constexpr size_t kInflateDefaultLimit = size_t(64) << 20;
 // Inflates `in` into `out`. Returns false (and leaves `out` empty) when the
 // data is corrupt or truncated, its checksum is wrong, or the output would
 // exceed `maxOutput` bytes. Concatenated gzip members are joined.
-bool inflateData(std::string_view in, std::string& out, DeflateWrapper wrapper = DeflateWrapper::Auto,
+bool inflateData(std::string_view in, std::string& out,
+                 DeflateWrapper wrapper = DeflateWrapper::Auto,
                  size_t maxOutput = kInflateDefaultLimit);
 
 // Compresses with the given wrapper (Auto means zlib). Used by tools and tests.

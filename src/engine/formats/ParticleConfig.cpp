@@ -39,7 +39,8 @@ std::string decodeImageBytes(std::string_view raw) {
     if (raw.empty()) return std::string();
     if (looksLikePicture(raw)) return std::string(raw);
     std::string out;
-    if (inflateData(raw, out, DeflateWrapper::Auto, kMaxEmbeddedImage) && looksLikePicture(out)) return out;
+    if (inflateData(raw, out, DeflateWrapper::Auto, kMaxEmbeddedImage) && looksLikePicture(out))
+        return out;
     return std::string();
 }
 
@@ -75,7 +76,8 @@ ParticleConfig ParticleConfig::parse(std::string_view xml, const std::string& fi
     c.finishParticleSize = num(d, "finishParticleSize");
     c.finishParticleSizeVariance = num(d, "finishParticleSizeVariance");
     c.sourcePosition = Vec2(num(d, "sourcePositionx"), num(d, "sourcePositiony"));
-    c.sourcePositionVariance = Vec2(num(d, "sourcePositionVariancex"), num(d, "sourcePositionVariancey"));
+    c.sourcePositionVariance =
+        Vec2(num(d, "sourcePositionVariancex"), num(d, "sourcePositionVariancey"));
     c.rotationStart = num(d, "rotationStart");
     c.rotationStartVariance = num(d, "rotationStartVariance");
     c.rotationEnd = num(d, "rotationEnd");
@@ -104,7 +106,8 @@ ParticleConfig ParticleConfig::parse(std::string_view xml, const std::string& fi
     c.yCoordFlipped = d.getInt("yCoordFlipped") == 1;
 
     c.textureFileName = d.getString("textureFileName");
-    if (!c.textureFileName.empty()) c.texturePath = resolveAssetReference(filePath, c.textureFileName);
+    if (!c.textureFileName.empty())
+        c.texturePath = resolveAssetReference(filePath, c.textureFileName);
     const Plist& embedded = d["textureImageData"];
     if (embedded.isString() && !embedded.asString().empty()) {
         c.textureImageBytes = decodeEmbeddedImage(embedded.asString());

@@ -17,10 +17,11 @@ struct ParticleConfig {
 
     bool valid = false;  // false when the file could not be read at all
 
-    int maxParticles = 0;     // clamped to 0..kMaxParticles
-    float duration = 0;       // seconds; -1 emits forever
-    float emissionRate = 0;   // particles per second when the file gives one; 0 = derive from count/life
-    float angle = 0, angleVariance = 0;  // degrees
+    int maxParticles = 0;  // clamped to 0..kMaxParticles
+    float duration = 0;    // seconds; -1 emits forever
+    float emissionRate =
+        0;  // particles per second when the file gives one; 0 = derive from count/life
+    float angle = 0, angleVariance = 0;                      // degrees
     uint32_t blendFuncSource = 0, blendFuncDestination = 0;  // GL enum numbers as written
     Color4F startColor{0, 0, 0, 0}, startColorVariance{0, 0, 0, 0};
     Color4F finishColor{0, 0, 0, 0}, finishColorVariance{0, 0, 0, 0};

@@ -20,10 +20,27 @@ bool parseNumbers(std::string_view s, float* out, int count) {
     bool expectNumber = true;
     while (i < s.size()) {
         char c = s[i];
-        if (c == ' ' || c == '\t' || c == '\n' || c == '\r') { ++i; continue; }
-        if (c == '{') { ++depth; ++i; expectNumber = true; continue; }
-        if (c == '}') { if (--depth < 0) return false; ++i; continue; }
-        if (c == ',') { if (expectNumber) return false; expectNumber = true; ++i; continue; }
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
+            ++i;
+            continue;
+        }
+        if (c == '{') {
+            ++depth;
+            ++i;
+            expectNumber = true;
+            continue;
+        }
+        if (c == '}') {
+            if (--depth < 0) return false;
+            ++i;
+            continue;
+        }
+        if (c == ',') {
+            if (expectNumber) return false;
+            expectNumber = true;
+            ++i;
+            continue;
+        }
         if (!expectNumber || n == count) return false;
         size_t start = i;
         if (s[i] == '+') ++start, ++i;  // from_chars takes no '+'
@@ -41,14 +58,17 @@ bool validSize(const Size& s) {
     return std::isfinite(s.width) && std::isfinite(s.height) && s.width >= 0 && s.height >= 0;
 }
 
-bool finitePoint(const Vec2& p) { return std::isfinite(p.x) && std::isfinite(p.y); }
+bool finitePoint(const Vec2& p) {
+    return std::isfinite(p.x) && std::isfinite(p.y);
+}
 
 void readFormat0(const Plist& f, SpriteSheetFrame& out, bool& ok) {
     // Old packers: plain numbers.
     out.rect = Rect(f.getFloat("x"), f.getFloat("y"), f.getFloat("width"), f.getFloat("height"));
     out.offset = Vec2(f.getFloat("offsetX"), f.getFloat("offsetY"));
     // Some writers stored these with a sign; only the magnitude means anything.
-    out.originalSize = Size(std::fabs(f.getFloat("originalWidth")), std::fabs(f.getFloat("originalHeight")));
+    out.originalSize =
+        Size(std::fabs(f.getFloat("originalWidth")), std::fabs(f.getFloat("originalHeight")));
     ok = f.has("x") && f.has("y") && f.has("width") && f.has("height");
 }
 
@@ -57,7 +77,8 @@ void readFormat12(const Plist& f, SpriteSheetFrame& out, bool& ok) {
     if (!ok) return;
     out.rotated = f.getBool("rotated");
     if (!parsePointString(f.getString("offset"), out.offset)) out.offset = Vec2();
-    if (!parseSizeString(f.getString("sourceSize"), out.originalSize)) out.originalSize = out.rect.size;
+    if (!parseSizeString(f.getString("sourceSize"), out.originalSize))
+        out.originalSize = out.rect.size;
 }
 
 void readFormat3(const Plist& f, SpriteSheetFrame& out, bool& ok) {
@@ -69,7 +90,8 @@ void readFormat3(const Plist& f, SpriteSheetFrame& out, bool& ok) {
     out.rect = Rect(textureRect.origin, spriteSize);
     out.rotated = f.getBool("textureRotated");
     if (!parsePointString(f.getString("spriteOffset"), out.offset)) out.offset = Vec2();
-    if (!parseSizeString(f.getString("spriteSourceSize"), out.originalSize)) out.originalSize = spriteSize;
+    if (!parseSizeString(f.getString("spriteSourceSize"), out.originalSize))
+        out.originalSize = spriteSize;
     for (const Plist& alias : f["aliases"].elements()) {
         if (alias.isString() && !alias.asString().empty()) out.aliases.push_back(alias.asString());
     }
@@ -108,7 +130,8 @@ SpriteSheet SpriteSheet::parse(std::string_view xml, const std::string& sheetPat
     sheet.format = meta.getInt("format");
     sheet.textureFileName = meta.getString("realTextureFileName");
     if (sheet.textureFileName.empty()) sheet.textureFileName = meta.getString("textureFileName");
-    if (!parseSizeString(meta.getString("size"), sheet.textureSize) || !validSize(sheet.textureSize)) {
+    if (!parseSizeString(meta.getString("size"), sheet.textureSize) ||
+        !validSize(sheet.textureSize)) {
         sheet.textureSize = Size();
     }
     sheet.premultipliedAlpha = meta.getBool("premultiplyAlpha");
@@ -119,7 +142,8 @@ SpriteSheet SpriteSheet::parse(std::string_view xml, const std::string& sheetPat
         std::string base = sheetPath;
         size_t dot = base.rfind('.');
         size_t slash = base.rfind('/');
-        if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) base.resize(dot);
+        if (dot != std::string::npos && (slash == std::string::npos || dot > slash))
+            base.resize(dot);
         if (!base.empty()) sheet.texturePath = base + ".png";
     }
 
@@ -129,12 +153,15 @@ SpriteSheet SpriteSheet::parse(std::string_view xml, const std::string& sheetPat
         SpriteSheetFrame frame;
         frame.name = name;
         bool ok = false;
-        if (f.has("textureRect")) readFormat3(f, frame, ok);
-        else if (f.has("frame")) readFormat12(f, frame, ok);
-        else readFormat0(f, frame, ok);
-        if (!ok || !validSize(frame.rect.size) || !validSize(frame.originalSize) || !finitePoint(frame.rect.origin) ||
-            !finitePoint(frame.offset) || frame.rect.origin.x < 0 ||
-            frame.rect.origin.y < 0) {
+        if (f.has("textureRect"))
+            readFormat3(f, frame, ok);
+        else if (f.has("frame"))
+            readFormat12(f, frame, ok);
+        else
+            readFormat0(f, frame, ok);
+        if (!ok || !validSize(frame.rect.size) || !validSize(frame.originalSize) ||
+            !finitePoint(frame.rect.origin) || !finitePoint(frame.offset) ||
+            frame.rect.origin.x < 0 || frame.rect.origin.y < 0) {
             continue;
         }
         sheet.frames.push_back(std::move(frame));

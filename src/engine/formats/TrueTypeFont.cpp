@@ -48,7 +48,9 @@ std::shared_ptr<const TrueTypeFont> TrueTypeFont::load(const std::string& assetP
     return font;
 }
 
-void TrueTypeFont::purgeCache() { fontCache().clear(); }
+void TrueTypeFont::purgeCache() {
+    fontCache().clear();
+}
 
 bool TrueTypeFont::initWithBytes(std::string bytes) {
     _impl.reset();
@@ -96,7 +98,8 @@ TrueTypeFont::Bitmap TrueTypeFont::render(std::string_view text, float pixelHeig
     float pen = 0;
     auto widthOf = [&](const std::vector<uint32_t>& line) {
         float w = 0;
-        for (size_t i = 0; i < line.size(); ++i) w += (i ? kern(line[i - 1], line[i]) : 0) + advance(line[i]);
+        for (size_t i = 0; i < line.size(); ++i)
+            w += (i ? kern(line[i - 1], line[i]) : 0) + advance(line[i]);
         return w;
     };
     for (uint32_t cp : decodeUtf8(text)) {
@@ -152,11 +155,13 @@ TrueTypeFont::Bitmap TrueTypeFont::render(std::string_view text, float pixelHeig
             if (i) x += kern(lines[li][i - 1], cp);
             float ix = std::floor(x), shift = x - ix;
             int x0, y0, x1, y1;
-            stbtt_GetCodepointBitmapBoxSubpixel(&info, int(cp), scale, scale, shift, 0, &x0, &y0, &x1, &y1);
+            stbtt_GetCodepointBitmapBoxSubpixel(&info, int(cp), scale, scale, shift, 0, &x0, &y0,
+                                                &x1, &y1);
             int gw = x1 - x0, gh = y1 - y0;
             if (gw > 0 && gh > 0 && gw <= kMaxBitmapSize && gh <= kMaxBitmapSize) {
                 glyph.assign(size_t(gw) * size_t(gh), 0);
-                stbtt_MakeCodepointBitmapSubpixel(&info, glyph.data(), gw, gh, gw, scale, scale, shift, 0, int(cp));
+                stbtt_MakeCodepointBitmapSubpixel(&info, glyph.data(), gw, gh, gw, scale, scale,
+                                                  shift, 0, int(cp));
                 // Combine into the page, clipped to it.
                 int left = int(ix) + x0, top = int(std::lround(baseline)) + y0;
                 for (int gy = 0; gy < gh; ++gy) {

@@ -352,7 +352,7 @@ void Node::cleanup() {
 
 Action* Node::runAction(Action* action) {
     if (!action) return nullptr;
-    _actionManager->addAction(action, this, !_running);
+    _actionManager->addAction(action, this, _paused);
     return action;
 }
 
@@ -377,11 +377,13 @@ size_t Node::getNumberOfRunningActions() const {
 }
 
 void Node::pause() {
+    _paused = true;
     _scheduler->pauseTarget(this);
     _actionManager->pauseTarget(this);
 }
 
 void Node::resume() {
+    _paused = false;
     _scheduler->resumeTarget(this);
     _actionManager->resumeTarget(this);
 }
@@ -396,7 +398,7 @@ void Node::scheduleUpdateWithPriority(int priority) {
             RefPtr<Node> keep(this);
             update(dt);
         },
-        this, priority, !_running);
+        this, priority, _paused);
 }
 
 void Node::unscheduleUpdate() {
@@ -417,7 +419,7 @@ void Node::schedule(std::function<void(float)> callback, float interval, unsigne
             RefPtr<Node> keep(this);
             callback(dt);
         },
-        this, interval, repeat, delay, !_running, key);
+        this, interval, repeat, delay, _paused, key);
 }
 
 void Node::scheduleOnce(std::function<void(float)> callback, float delay, const std::string& key) {

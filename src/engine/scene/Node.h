@@ -55,12 +55,13 @@ public:
     virtual void removeChild(Node* child, bool cleanup = true);
     // Removes the first child with this tag.
     void removeChildByTag(int tag, bool cleanup = true);
-    // Removes every child, with cleanup.
-    void removeAllChildren() { removeAllChildrenWithCleanup(true); }
+    // Removes every child; cleanup (the default) also stops their actions and schedules.
+    void removeAllChildren(bool cleanup = true) { removeAllChildrenWithCleanup(cleanup); }
     // Removes every child; cleanup also stops their actions and schedules.
     virtual void removeAllChildrenWithCleanup(bool cleanup);
-    // Detaches from the parent, with cleanup.
-    void removeFromParent() { removeFromParentAndCleanup(true); }
+    // Detaches from the parent; cleanup (the default) also stops this subtree's actions and
+    // schedules.
+    void removeFromParent(bool cleanup = true) { removeFromParentAndCleanup(cleanup); }
     // Detaches from the parent; cleanup also stops this subtree's actions and schedules.
     void removeFromParentAndCleanup(bool cleanup);
     // Moves child to z-order z (keeps it after the siblings already at z).
@@ -196,7 +197,7 @@ public:
     bool isRunning() const { return _running; }
 
     // ---- actions ------------------------------------------------------------
-    // Starts action on this node (paused until the node runs); returns action.
+    // Starts action on this node (held while the node is paused or not running); returns action.
     Action* runAction(Action* action);
     // Stops one running action of this node.
     void stopAction(Action* action);
@@ -208,7 +209,8 @@ public:
     Action* getActionByTag(int tag) const;
     // Number of actions still running on this node.
     size_t getNumberOfRunningActions() const;
-    // Pauses this node's actions and schedules (not its children's).
+    // Holds this node's actions and schedules, also ones added later, until resume() (not its
+    // children's).
     void pause();
     // Resumes this node's actions and schedules.
     void resume();
@@ -308,6 +310,9 @@ private:
     mutable bool _transformDirty = true;
 
     bool _running = false;
+    // Whether new actions and schedules start held: true until the node
+    // enters, after exit and after pause().
+    bool _paused = true;
 
     Color3B _realColor, _displayedColor;
     uint8_t _realOpacity = 255, _displayedOpacity = 255;

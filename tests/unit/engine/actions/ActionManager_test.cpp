@@ -144,3 +144,53 @@ TEST_F(ActionManagerTest, FinishedActionCanRunAgain) {
 }
 
 }  // namespace
+
+namespace {
+
+class ActionPauseTest : public HeadlessFixture {};
+
+TEST_F(ActionPauseTest, ExplicitlyPausedNodeStaysPausedWhenGivenMoreWork) {
+    auto* node = Node::create();
+    scene()->addChild(node);
+    int ticks = 0;
+    node->schedule([&](float) { ++ticks; }, 0, "a");
+    node->runAction(eng::MoveBy::create(1, Vec2(10, 0)));
+    node->pause();
+    node->runAction(eng::MoveBy::create(1, Vec2(0, 10)));
+    node->schedule([&](float) { ++ticks; }, 0, "b");
+    node->scheduleUpdate();
+    host->stepFrames(2, 0.25f);
+    EXPECT_EQ(node->getPosition(), Vec2(0, 0));
+    EXPECT_EQ(ticks, 0);
+    node->resume();
+    host->step(0.25f);
+    EXPECT_EQ(node->getPosition(), Vec2(2.5f, 2.5f));
+    EXPECT_EQ(ticks, 2);
+}
+
+}  // namespace
+
+namespace {
+
+class ActionPauseEmptyTest : public HeadlessFixture {};
+
+TEST_F(ActionPauseEmptyTest, PausingANodeWithNothingRunningHoldsWhatItIsGivenLater) {
+    auto* node = Node::create();
+    scene()->addChild(node);
+    node->pause();
+    int ticks = 0;
+    node->runAction(eng::MoveBy::create(1, Vec2(10, 0)));
+    node->schedule([&](float) { ++ticks; }, 0, "a");
+    host->step(0.5f);
+    EXPECT_EQ(node->getPositionX(), 0.0f);
+    EXPECT_EQ(ticks, 0);
+    // Leaving and re-entering the scene resumes it, as for any node.
+    eng::RefPtr<Node> keep(node);
+    node->removeFromParentAndCleanup(false);
+    scene()->addChild(node);
+    host->step(0.5f);
+    EXPECT_EQ(node->getPositionX(), 5.0f);
+    EXPECT_EQ(ticks, 1);
+}
+
+}  // namespace

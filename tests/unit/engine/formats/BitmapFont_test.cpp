@@ -1,7 +1,8 @@
+#include "engine/formats/BitmapFont.h"
+
 #include <gtest/gtest.h>
 
 #include "FormatsFixture.h"
-#include "engine/formats/BitmapFont.h"
 
 using eng::BitmapFont;
 using eng::BitmapFontChar;
@@ -58,14 +59,14 @@ TEST(BitmapFont, DamagedLinesAreSkipped) {
         "page id=1 file=\"../../../secret.png\"\n"
         "page id=999 file=\"big.png\"\n"
         "char id=65 x=1 y=2 width=3 height=4 xoffset=0 yoffset=0 xadvance=5 page=0\n"
-        "char id=66 x=1 y=2 width=oops height=4\n"           // not a number
-        "char id=67 x=1 y=2 width=-3 height=4\n"             // negative size
-        "char id=68 x=1 y=2 width=3 height=4 page=4096\n"    // no such page range
-        "char x=1 y=2\n"                                     // no id
-        "char id=69 x=1 y=2 width=3 height=4 dangling\n"     // word without value
+        "char id=66 x=1 y=2 width=oops height=4\n"         // not a number
+        "char id=67 x=1 y=2 width=-3 height=4\n"           // negative size
+        "char id=68 x=1 y=2 width=3 height=4 page=4096\n"  // no such page range
+        "char x=1 y=2\n"                                   // no id
+        "char id=69 x=1 y=2 width=3 height=4 dangling\n"   // word without value
         "char id=70 face=\"unterminated\n"
         "char id=9999999999 x=0\n"
-        "kerning first=65 second=66\n"                       // no amount
+        "kerning first=65 second=66\n"  // no amount
         "kerning first=65 second=66 amount=x\n"
         "kerning first=65 second=65 amount=3\n"
         "common lineHeight=-5 base=1 scaleW=1 scaleH=1 pages=1\n"  // ignored, earlier values stay

@@ -1,11 +1,12 @@
+#include "engine/formats/Image.h"
+
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
-#include <unistd.h>
 
 #include "FormatsFixture.h"
 #include "engine/formats/Base64.h"
-#include "engine/formats/Image.h"
 
 using eng::Image;
 using formats_test::readFixture;
@@ -18,8 +19,8 @@ TEST(Image, DecodesPngToRgba) {
     EXPECT_EQ(img.width(), 64);
     EXPECT_EQ(img.height(), 32);
     EXPECT_EQ(img.pixels().size(), 64u * 32u * 4u);
-    EXPECT_EQ(img.pixelAt(2, 2), 0xFF0000FFu);     // top-left of the red tile
-    EXPECT_EQ(img.pixelAt(24, 31), 0x00FF00FFu);   // bottom of the turned bar
+    EXPECT_EQ(img.pixelAt(2, 2), 0xFF0000FFu);    // top-left of the red tile
+    EXPECT_EQ(img.pixelAt(24, 31), 0x00FF00FFu);  // bottom of the turned bar
     EXPECT_EQ(img.pixelAt(0, 0), 0u);
     EXPECT_EQ(img.pixelAt(64, 0), 0u) << "outside reads transparent";
     EXPECT_FALSE(img.premultiplied());
@@ -37,8 +38,8 @@ TEST(Image, PremultipliesWhenAsked) {
 
 TEST(Image, PngRoundTripWithStrideAndFlip) {
     // 2 x 2 with a padded stride: rows are red/green over blue/white.
-    const uint8_t rows[] = {255, 0, 0, 255, 0, 255, 0, 255, 9, 9,
-                            0, 0, 255, 255, 255, 255, 255, 255, 9, 9};
+    const uint8_t rows[] = {255, 0, 0,   255, 0,   255, 0,   255, 9, 9,
+                            0,   0, 255, 255, 255, 255, 255, 255, 9, 9};
     Image upright, flipped;
     ASSERT_TRUE(upright.initWithBytes(Image::encodePng(2, 2, rows, 10)));
     ASSERT_TRUE(flipped.initWithBytes(Image::encodePng(2, 2, rows, 10, true)));
@@ -63,16 +64,28 @@ TEST(Image, BadBytesGiveAnEmptyImage) {
     ASSERT_FALSE(png.empty());
     // A header claiming 100000 x 100000 pixels: refused before decoding.
     std::string huge = png;
-    huge[16] = 0; huge[17] = 1; huge[18] = 0x86; huge[19] = 0xA0;
-    huge[20] = 0; huge[21] = 1; huge[22] = 0x86; huge[23] = 0xA0;
+    huge[16] = 0;
+    huge[17] = 1;
+    huge[18] = 0x86;
+    huge[19] = 0xA0;
+    huge[20] = 0;
+    huge[21] = 1;
+    huge[22] = 0x86;
+    huge[23] = 0xA0;
     // Found by fuzzing: an empty IDAT chunk made the decoder copy from a null buffer.
     std::string emptyIdat;
-    ASSERT_TRUE(eng::base64Decode(
-        "iVBORw0KGgoAAAANSUhEUgAAACAAAAAQCAYAAAB3AH1ZAAAAAElEQVR42mP4P3CAAYQZRh0w6oBRB4w6YNQBow4YDA4qUDz/"
-        "/////////y8hLbsAAAAASUVORK5CYII=",
-        emptyIdat));
+    ASSERT_TRUE(
+        eng::base64Decode("iVBORw0KGgoAAAANSUhEUgAAACAAAAAQCAYAAAB3AH1ZAAAAAElEQVR42mP4P3CAAYQZRh0w"
+                          "6oBRB4w6YNQBow4YDA4qUDz/"
+                          "/////////y8hLbsAAAAASUVORK5CYII=",
+                          emptyIdat));
+    // Also found by fuzzing: a chunk claiming 2 GB in a file of 60 bytes is
+    // refused before anything is allocated for it.
+    std::string hugeChunk =
+        png.substr(0, 33) + std::string("\x7f\xff\xff\xf0IDAT", 8) + std::string(20, 'x');
     const std::string cases[] = {
-        "", "not a picture", png.substr(0, 8), png.substr(0, png.size() / 2), huge, emptyIdat,
+        "",   "not a picture", png.substr(0, 8), png.substr(0, png.size() / 2),
+        huge, emptyIdat,       hugeChunk,        png.substr(0, png.size() - 12),  // no IEND
     };
     for (const std::string& bytes : cases) {
         Image img;

@@ -1,10 +1,11 @@
+#include "engine/formats/ParticleConfig.h"
+
 #include <gtest/gtest.h>
 
 #include "FormatsFixture.h"
 #include "engine/formats/Base64.h"
 #include "engine/formats/Image.h"
 #include "engine/formats/Inflate.h"
-#include "engine/formats/ParticleConfig.h"
 
 using eng::ParticleConfig;
 using formats_test::fixturePath;
@@ -75,15 +76,21 @@ TEST(ParticleConfig, DecodesTheEmbeddedTexture) {
 TEST(ParticleConfig, EmbeddedImageInEveryWrapping) {
     std::string png = readFixture("spark.png");
     ASSERT_FALSE(png.empty());
-    struct Case { const char* what; std::string base64; bool ok; };
+    struct Case {
+        const char* what;
+        std::string base64;
+        bool ok;
+    };
     const Case cases[] = {
         {"gzip", eng::base64Encode(eng::deflateData(png, eng::DeflateWrapper::Gzip)), true},
         {"zlib", eng::base64Encode(eng::deflateData(png, eng::DeflateWrapper::Zlib)), true},
         {"raw deflate", eng::base64Encode(eng::deflateData(png, eng::DeflateWrapper::Raw)), true},
         {"uncompressed", eng::base64Encode(png), true},
         {"not base64", "%%%", false},
-        {"compressed non-picture", eng::base64Encode(eng::deflateData("hello", eng::DeflateWrapper::Gzip)), false},
-        {"truncated gzip", eng::base64Encode(eng::deflateData(png, eng::DeflateWrapper::Gzip).substr(0, 30)), false},
+        {"compressed non-picture",
+         eng::base64Encode(eng::deflateData("hello", eng::DeflateWrapper::Gzip)), false},
+        {"truncated gzip",
+         eng::base64Encode(eng::deflateData(png, eng::DeflateWrapper::Gzip).substr(0, 30)), false},
         {"garbage", eng::base64Encode("\x01\x02\x03\x04garbage"), false},
     };
     for (const Case& c : cases) {
@@ -98,7 +105,8 @@ TEST(ParticleConfig, EmbeddedImageInEveryWrapping) {
 TEST(ParticleConfig, MissingKeysAreZeroAndHostileValuesAreTamed) {
     ParticleConfig c = ParticleConfig::parse(
         "<plist><dict><key>maxParticles</key><real>1e12</real><key>speed</key><real>nan</real>"
-        "<key>angle</key><real>inf</real><key>angleVariance</key><real>1e300</real><key>emitterType</key><integer>7</integer>"
+        "<key>angle</key><real>inf</real><key>angleVariance</key><real>1e300</"
+        "real><key>emitterType</key><integer>7</integer>"
         "<key>blendFuncSource</key><integer>-1</integer>"
         "<key>textureFileName</key><string>../../../../etc/passwd</string></dict></plist>",
         "particles/p.plist");
@@ -134,7 +142,8 @@ TEST(Inflate, RejectsCorruptTruncatedAndOversizedData) {
     EXPECT_EQ(out, text);
     EXPECT_TRUE(eng::inflateData(gz + gz, out)) << "concatenated members";
     EXPECT_EQ(out.size(), 2 * text.size());
-    EXPECT_FALSE(eng::inflateData(gz, out, eng::DeflateWrapper::Auto, text.size() - 1)) << "over the limit";
+    EXPECT_FALSE(eng::inflateData(gz, out, eng::DeflateWrapper::Auto, text.size() - 1))
+        << "over the limit";
     EXPECT_TRUE(out.empty());
     EXPECT_FALSE(eng::inflateData(gz.substr(0, gz.size() - 4), out)) << "trailer cut off";
     std::string flipped = gz;

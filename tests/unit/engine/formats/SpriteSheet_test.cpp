@@ -1,7 +1,8 @@
+#include "engine/formats/SpriteSheet.h"
+
 #include <gtest/gtest.h>
 
 #include "FormatsFixture.h"
-#include "engine/formats/SpriteSheet.h"
 
 using eng::Rect;
 using eng::Size;
@@ -67,29 +68,38 @@ std::string sheetWith(const std::string& frameDict, const std::string& meta = ""
 
 TEST(SpriteSheet, ReadsFormats0And1) {
     SpriteSheet f0 = SpriteSheet::parse(
-        sheetWith("<key>x</key><real>3</real><key>y</key><integer>4</integer><key>width</key><real>5</real>"
-                  "<key>height</key><real>6</real><key>offsetX</key><real>0.5</real><key>offsetY</key>"
-                  "<real>-1</real><key>originalWidth</key><integer>-8</integer><key>originalHeight</key>"
-                  "<integer>9</integer>",
-                  "<key>metadata</key><dict><key>format</key><integer>0</integer></dict>"),
+        sheetWith(
+            "<key>x</key><real>3</real><key>y</key><integer>4</integer><key>width</key><real>5</"
+            "real>"
+            "<key>height</key><real>6</real><key>offsetX</key><real>0.5</real><key>offsetY</key>"
+            "<real>-1</real><key>originalWidth</key><integer>-8</integer><key>originalHeight</key>"
+            "<integer>9</integer>",
+            "<key>metadata</key><dict><key>format</key><integer>0</integer></dict>"),
         "pics/old.plist");
     ASSERT_EQ(f0.frames.size(), 1u);
     EXPECT_EQ(f0.frames[0].rect, Rect(3, 4, 5, 6));
     EXPECT_EQ(f0.frames[0].offset, Vec2(0.5f, -1));
-    EXPECT_EQ(f0.frames[0].originalSize, Size(8, 9)) << "a negative original size is taken by magnitude";
-    EXPECT_EQ(f0.texturePath, "pics/old.png") << "with no texture named, the picture sits next to the sheet";
+    EXPECT_EQ(f0.frames[0].originalSize, Size(8, 9))
+        << "a negative original size is taken by magnitude";
+    EXPECT_EQ(f0.texturePath, "pics/old.png")
+        << "with no texture named, the picture sits next to the sheet";
 
-    SpriteSheet f1 = SpriteSheet::parse(
-        sheetWith("<key>frame</key><string>{ {1, 2}, {3, 4} }</string><key>offset</key><string>{1,1}</string>"
-                  "<key>sourceSize</key><string>{5,6}</string>"),
-        "a.plist");
+    SpriteSheet f1 =
+        SpriteSheet::parse(sheetWith("<key>frame</key><string>{ {1, 2}, {3, 4} "
+                                     "}</string><key>offset</key><string>{1,1}</string>"
+                                     "<key>sourceSize</key><string>{5,6}</string>"),
+                           "a.plist");
     ASSERT_EQ(f1.frames.size(), 1u);
     EXPECT_EQ(f1.frames[0].rect, Rect(1, 2, 3, 4));
     EXPECT_EQ(f1.frames[0].originalSize, Size(5, 6));
 }
 
 TEST(SpriteSheet, GeometryStrings) {
-    struct Case { const char* text; bool ok; float v[4]; };
+    struct Case {
+        const char* text;
+        bool ok;
+        float v[4];
+    };
     const Case rects[] = {
         {"{{1,2},{3,4}}", true, {1, 2, 3, 4}},
         {" { { -1.5 , 2e1 } , { +3 , 4.25 } } ", true, {-1.5f, 20, 3, 4.25f}},
@@ -138,14 +148,20 @@ TEST(SpriteSheet, MalformedOrTruncatedFilesAreEmpty) {
     ASSERT_FALSE(good.empty());
     EXPECT_TRUE(SpriteSheet::parse(good.substr(0, good.size() / 2), "s.plist").empty());
     EXPECT_TRUE(SpriteSheet::parse(good.substr(0, good.rfind("</plist>")), "s.plist").empty());
-    EXPECT_TRUE(SpriteSheet::parse("<plist><dict><key>metadata</key><dict/></dict></plist>", "s.plist").empty());
+    EXPECT_TRUE(
+        SpriteSheet::parse("<plist><dict><key>metadata</key><dict/></dict></plist>", "s.plist")
+            .empty());
     EXPECT_TRUE(SpriteSheet::parse("<plist><array/></plist>", "s.plist").empty());
     EXPECT_TRUE(SpriteSheet::parse("\x89PNG\r\n\x1a\n", "s.plist").empty());
     EXPECT_TRUE(SpriteSheet::load("no/such/sheet.plist").empty());
 }
 
 TEST(SpriteSheet, TextureNameCannotLeaveTheAssetTree) {
-    struct Case { const char* sheet; const char* texture; const char* path; };
+    struct Case {
+        const char* sheet;
+        const char* texture;
+        const char* path;
+    };
     const Case cases[] = {
         {"image/a.plist", "a.png", "image/a.png"},
         {"image/a.plist", "sub/./b.png", "image/sub/b.png"},
@@ -160,9 +176,10 @@ TEST(SpriteSheet, TextureNameCannotLeaveTheAssetTree) {
         {"image/a.plist", "..", ""},
     };
     for (const Case& c : cases) {
-        std::string text = sheetWith("<key>frame</key><string>{{0,0},{1,1}}</string>",
-                                     std::string("<key>metadata</key><dict><key>textureFileName</key><string>") +
-                                         c.texture + "</string></dict>");
+        std::string text =
+            sheetWith("<key>frame</key><string>{{0,0},{1,1}}</string>",
+                      std::string("<key>metadata</key><dict><key>textureFileName</key><string>") +
+                          c.texture + "</string></dict>");
         SpriteSheet sheet = SpriteSheet::parse(text, c.sheet);
         EXPECT_EQ(sheet.texturePath, c.path) << c.sheet << " + " << c.texture;
         EXPECT_EQ(sheet.textureFileName, c.texture);

@@ -1,13 +1,17 @@
-#include <gtest/gtest.h>
-
 #include "engine/formats/Utf8.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 
 TEST(Utf8, DecodesAndReplacesWhatIsBroken) {
     using V = std::vector<uint32_t>;
     const uint32_t R = 0xFFFD;
-    struct Case { const char* what; std::string in; V out; };
+    struct Case {
+        const char* what;
+        std::string in;
+        V out;
+    };
     const Case cases[] = {
         {"ascii", "Ab1", {'A', 'b', '1'}},
         {"two to four bytes", "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80", {0xE9, 0x20AC, 0x1F600}},
