@@ -6,9 +6,16 @@
 
 namespace eng {
 class Node;
+class SpriteFrame;
 }
 
 namespace gex {
+
+// The sprite frame called `name`, or else the frame "error.png": taken from
+// the sprite-frame cache, or made once from the picture "error.png" and
+// cached under that name. Never null: should the error picture itself be
+// missing, a small built-in magenta picture stands in for it.
+eng::SpriteFrame* safeSpriteFrame(const std::string& name);
 
 // Decimal text of n ("%d").
 std::string int2str(int n);

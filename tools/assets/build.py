@@ -2,6 +2,7 @@
 under docs/contact/ (run by `make assets`)."""
 import sys
 
+import contact
 import gen_art
 import gen_data
 import gen_font
@@ -11,13 +12,18 @@ import gen_ui
 
 
 def main():
-    gen_data.main()
+    layouts, reports = gen_data.main()
     frames, hammer, plain = gen_art.main()
     page, maps = gen_font.main()
-    gen_particles.main()
-    gen_ui.main(frames, page, maps)
+    systems = gen_particles.main()
     if "--no-sound" not in sys.argv:
         gen_sound.main()
+    # the layouts are checked against the files above, so they come last
+    shots, renderer = gen_ui.main(frames, page, maps)
+    renderer.frames_hammer = hammer
+    contact.levels(layouts, frames, reports)
+    contact.particles(systems)
+    contact.playing(renderer, shots["ui/scene.gui"], layouts, frames)
 
 
 if __name__ == "__main__":

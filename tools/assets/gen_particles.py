@@ -7,9 +7,10 @@ Each carries its texture twice: by name (textureFileName, a picture next to
 the file) and embedded (textureImageData, base64 of a gzip'd PNG), so a
 reader that cannot find the picture still has it.
 
-Emission follows the usual rule of those files: particles are emitted at
-maxParticles / particleLifespan per second for `duration` seconds, so a
-burst keeps its duration close to its lifespan.
+The bursts give an explicit emissionRate (particles per second) with a
+short duration, so most of maxParticles leave at once; a reader that
+derives the rate from maxParticles / particleLifespan instead still shows
+a smaller burst.
 """
 import base64
 
@@ -80,6 +81,7 @@ def system(texture_name, texture, **k):
         "configName": k.pop("name"),
         "maxParticles": k.pop("max"),
         "duration": k.pop("duration"),
+        "emissionRate": k.pop("rate"),
         "particleLifespan": k.pop("life"),
         "particleLifespanVariance": k.pop("life_var"),
         "angle": 90.0,
@@ -149,17 +151,17 @@ def main():
     out = {}
     for name, colour in TILE_COLOURS:
         out["particles/star_%s.plist" % name] = system(
-            "spark.png", spark, name="star_" + name, max=22, duration=0.35, life=0.55, life_var=0.2,
+            "spark.png", spark, name="star_" + name, max=22, duration=0.12, rate=170.0, life=0.55, life_var=0.2,
             speed=170.0, speed_var=70.0, gravity=-380.0, size=26.0, size_var=10.0, end_size=6.0,
             rot_var=180.0, rot_end=360.0, rot_end_var=180.0, blend_dst=1,
             colour=brighten(colour, 0.35), end_colour=brighten(colour, 0.7))
         out["particles/heart_%s.plist" % name] = system(
-            "heart.png", heart, name="heart_" + name, max=8, duration=0.4, life=0.7, life_var=0.2,
+            "heart.png", heart, name="heart_" + name, max=8, duration=0.12, rate=60.0, life=0.7, life_var=0.2,
             speed=110.0, speed_var=40.0, gravity=-160.0, size=22.0, size_var=6.0, end_size=12.0,
             rot_var=25.0, rot_end=0.0, rot_end_var=40.0, blend_dst=771,
             colour=brighten(colour, 0.15), end_colour=colour)
     out["particles/firework.plist"] = system(
-        "dot.png", dot, name="firework", max=260, duration=0.3, life=1.1, life_var=0.35,
+        "dot.png", dot, name="firework", max=220, duration=0.12, rate=1600.0, life=1.1, life_var=0.3,
         speed=230.0, speed_var=30.0, gravity=-140.0, size=20.0, size_var=8.0, end_size=4.0,
         blend_dst=1, spread=4.0, spread_y=4.0, tangential_var=30.0,
         colour=(200, 170, 120), colour_var=(0.45, 0.45, 0.45), end_colour=(255, 240, 200))

@@ -37,7 +37,8 @@ def add_tone(out, start, freq, dur, amp, partials=((1, 1.0), (2, 0.35), (3, 0.12
     n = int(dur * RATE)
     s0 = int(start * RATE)
     L = len(out)
-    incs = [(TWO_PI * freq * m / RATE, a, 1.0 + 0.6 * (m - 1)) for m, a in partials]
+    incs = [(TWO_PI * freq * m / RATE, a, 1.0 + 0.6 * (m - 1), freq * m * vibrato / 5.0)
+            for m, a in partials]
     norm = amp / sum(a for _, a in partials)
     for i in range(n):
         j = s0 + i
@@ -49,11 +50,12 @@ def add_tone(out, start, freq, dur, amp, partials=((1, 1.0), (2, 0.35), (3, 0.12
         env = (t / attack if t < attack else 1.0) * math.exp(-decay * t)
         if env < 1e-4 and t > attack:
             break
-        ph = i
         v = 0.0
-        vib = 1.0 + vibrato * math.sin(TWO_PI * 5.0 * t) if vibrato else 1.0
-        for inc, a, dk in incs:
-            v += a * math.exp(-(dk - 1.0) * decay * t) * math.sin(inc * ph * vib)
+        # vibrato as a small phase wobble: the pitch swings by about
+        # +-vibrato of the note, five times a second
+        wob = math.sin(TWO_PI * 5.0 * t) if vibrato else 0.0
+        for inc, a, dk, beta in incs:
+            v += a * math.exp(-(dk - 1.0) * decay * t) * math.sin(inc * i + beta * wob)
         out[j] += v * env * norm
 
 

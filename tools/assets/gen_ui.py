@@ -12,6 +12,7 @@ buttons). Every node that is drawn gets an explicit anchor, so nothing
 depends on a node kind's default anchor.
 """
 import json
+import os
 import re
 
 from PIL import Image, ImageDraw
@@ -126,7 +127,7 @@ def scene_gui():
 
 def menu_gui():
     kids = [
-        sprite("title", "title.png", [0, 236]),
+        sprite("title", "title.png", [0, 236], scale=9200),
     ]
     # a few tiles tumbling around the title
     for i, (frame, x, y, rot, sc) in enumerate((("block_red.png", -190, 150, -18, 7000),
@@ -195,6 +196,10 @@ def fresh3_gui():
     ]
 
 
+TASK_TEXT_SCALE = 4800
+TASK_TEXT_WIDTH = 238   # from the row's left edge to the collect button
+
+
 def quest_gui():
     out = [
         picture("panel", "image/panel_l.png", [240, 400]),
@@ -204,7 +209,7 @@ def quest_gui():
         y = 600 - (i - 1) * 130
         out += [
             sprite("row0%d" % i, "plate_row.png", [240, y]),
-            label("_text0%d" % i, "Pop 40 red tiles", [62, y + 22], scale=5200, anchor=LEFT),
+            label("_text0%d" % i, "Pop 40 red tiles", [62, y + 22], scale=TASK_TEXT_SCALE, anchor=LEFT),
             label("_percent0%d" % i, "0/40", [62, y - 20], scale=5000, anchor=LEFT, color=CYAN),
             sprite("gift0%d" % i, "icon_gift.png", [220, y - 20], scale=8000),
             atlas("_xx_0%d" % i, ":3", [240, y - 20], font_path=NUM_GOLD, scale=7000, anchor=LEFT),
@@ -527,14 +532,29 @@ def check(path, roots):
             raise SystemExit("%s: missing node %s" % (path, name))
         if kind and found[name] != kind:
             raise SystemExit("%s: node %s is %s, expected %s" % (path, name, found[name], kind))
-    for img in re.findall(r'"image": "([^"]+)"', json.dumps(roots)):
+    text = json.dumps(roots)
+    for img in re.findall(r'"image": "([^"]+)"', text):
         if img not in FRAME_SIZES:
             raise SystemExit("%s: unknown frame %s" % (path, img))
+    for key in ("path", "font", "audio"):
+        for rel in re.findall(r'"%s": "([^"]+)"' % key, text):
+            if not os.path.exists(os.path.join(ASSETS, rel)):
+                raise SystemExit("%s: %s names a missing file %s" % (path, key, rel))
+
+
+def check_task_texts(zx):
+    """Task descriptions share a row with the collect button; they must fit."""
+    import gen_data
+    for t in gen_data.task_pool():
+        w = zx.render(t["item3"]).width * TASK_TEXT_SCALE / 10000
+        if w > TASK_TEXT_WIDTH:
+            raise SystemExit("task text too wide for the task row: %r (%d points)" % (t["item3"], w))
 
 
 def main(frames, zx_page, atlases):
     FRAME_SIZES.update({k: v.size for k, v in frames.items()})
     renderer = Renderer(frames, Font(ASSETS + "/" + FNT, zx_page), atlases)
+    check_task_texts(renderer.zx)
     shots = {}
     for path, build in LAYOUTS.items():
         roots = build()
@@ -579,4 +599,4 @@ def main(frames, zx_page, atlases):
         sheet2.paste(img, (x, y))
         d.text((x, y - 20), name, font=font(16), fill=(230, 230, 255))
     save_contact("layouts_2.png", sheet2)
-    return shots
+    return shots, renderer

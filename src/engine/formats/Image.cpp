@@ -7,10 +7,10 @@
 #include "engine/storage/FileUtils.h"
 
 // The one place the stb image reader and writer are compiled. Only the
-// decoders we have pictures in are built: fewer decoders, less to attack.
+// decoders we have pictures in are built: fewer decoders, less to attack
+// (see the header for why JPEG is left out).
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_PNG
-#define STBI_ONLY_JPEG
 #define STBI_ONLY_BMP
 #define STBI_NO_STDIO
 #define STBI_MAX_DIMENSIONS 8192

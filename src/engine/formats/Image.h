@@ -1,5 +1,9 @@
 #pragma once
-// Decoded pictures: PNG, JPEG and BMP bytes to 8-bit RGBA, and RGBA back to PNG.
+// Decoded pictures: PNG and BMP bytes to 8-bit RGBA, and RGBA back to PNG.
+//
+// JPEG is deliberately not read: the packaged decoder writes past a table
+// on crafted Huffman data (found by fuzzing), and every picture we ship is
+// a PNG.
 #include <cstdint>
 #include <string>
 #include <string_view>

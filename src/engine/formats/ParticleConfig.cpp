@@ -30,9 +30,9 @@ Color4F color(const Plist& d, const char* prefix) {
     return Color4F(num(d, p + "Red"), num(d, p + "Green"), num(d, p + "Blue"), num(d, p + "Alpha"));
 }
 
+// Editors embed PNG; that is also the only compressed format Image reads.
 bool looksLikePicture(std::string_view b) {
-    return (b.size() >= 8 && b.substr(0, 8) == "\x89PNG\r\n\x1a\n") ||
-           (b.size() >= 3 && b.substr(0, 3) == "\xFF\xD8\xFF");
+    return b.size() >= 8 && b.substr(0, 8) == "\x89PNG\r\n\x1a\n";
 }
 
 std::string decodeImageBytes(std::string_view raw) {

@@ -47,7 +47,7 @@ struct ParticleConfig {
 
     // Texture: a file name as written and resolved against the particle
     // file's folder (empty if it would leave the asset tree), and/or the
-    // embedded picture's file bytes (PNG), already base64-decoded and
+    // embedded picture's file bytes (PNG only), already base64-decoded and
     // decompressed. Embedded data that cannot be decoded is left empty.
     std::string textureFileName;
     std::string texturePath;

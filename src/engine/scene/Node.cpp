@@ -169,6 +169,8 @@ void Node::reorderChild(Node* child, int z) {
 }
 
 void Node::setLocalZOrder(int z) {
+    // Same z: keep the place among equals (re-ordering counts as a new arrival).
+    if (z == _localZOrder) return;
     if (_parent) {
         _parent->reorderChild(this, z);
     } else {

@@ -9,6 +9,8 @@
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/RecordingAudioBackend.h"
+#include "engine/render/SpriteFrameCache.h"
+#include "engine/render/TextureCache.h"
 #include "engine/storage/FileUtils.h"
 #include "engine/storage/SettingsStore.h"
 #include "gex/AudioMgr.h"
@@ -31,10 +33,14 @@ protected:
         eng::SettingsStore::getInstance().open(std::move(memory));
         gex::ConfigMgr::purgeConfigMgr();
         config().reset();
+        frames().removeSpriteFrames();
+        eng::TextureCache::getInstance().removeAllTextures();
     }
     void TearDown() override {
         config().reset();
         gex::ConfigMgr::purgeConfigMgr();
+        frames().removeSpriteFrames();
+        eng::TextureCache::getInstance().removeAllTextures();
         gex::AudioMgr::purgeAudioMgr();
         eng::AudioEngine::getInstance().setBackend(nullptr);
         eng::SettingsStore::getInstance().open(std::make_unique<eng::MemorySettingsBackend>());
@@ -43,6 +49,7 @@ protected:
 
     static Config& config() { return *Config::getInstance(); }
     static eng::SettingsStore& store() { return eng::SettingsStore::getInstance(); }
+    static eng::SpriteFrameCache& frames() { return eng::SpriteFrameCache::getInstance(); }
 
     // Runs the start-up loading of the given fixture folder.
     bool load(const std::string& folder) {
@@ -73,8 +80,9 @@ TEST_F(ConfigTest, ReadsEveryTableOfTheDataFiles) {
     EXPECT_EQ(c.getMapOthersByKey("absent"), "");
     EXPECT_EQ(c.getMaxMess(), 5000);
 
-    EXPECT_EQ(c.getSpriteSheets(),
-              (std::vector<std::string>{"image/newPic.plist", "image/hammer.plist", "image/extra.plist"}));
+    // The sheet listed under "images" is in the sprite-frame cache.
+    EXPECT_TRUE(frames().isSpriteFramesWithFileLoaded("image/extra.plist"));
+    EXPECT_NE(frames().getSpriteFrameByName("extra_tile.png"), nullptr);
     // The parsed ini.dat is released; level.dat stays cached.
     EXPECT_FALSE(gex::ConfigMgr::sharedConfigMgr()->isCached("dat/ini.dat"));
     EXPECT_TRUE(gex::ConfigMgr::sharedConfigMgr()->isCached("dat/level.dat"));
@@ -229,7 +237,7 @@ TEST_F(ConfigTest, MissingOrDamagedFilesLeaveEmptyTablesAndDefaults) {
         EXPECT_FLOAT_EQ(c.starScale, 0.0f) << folder;
         EXPECT_FLOAT_EQ(c.getStarYUpAction().dur, 0.0f) << folder;
         EXPECT_EQ(c.getStarBlink().num, 0) << folder;
-        EXPECT_EQ(c.getSpriteSheets().size(), 2u) << folder;
+        EXPECT_EQ(frames().size(), 0u) << folder;  // the fixed sheets are missing here too
         // Still the first launch and still the volume, with nothing to preload.
         EXPECT_EQ(store().getInt("newHammerNum"), 5) << folder;
         EXPECT_EQ(audio->callsOf("setEffectsVolume").size(), 1u) << folder;
@@ -261,9 +269,9 @@ TEST_F(ConfigTest, WrongKindsCountAsEmptyAndNonTextValuesAsZero) {
     EXPECT_FLOAT_EQ(c.starScale, 0.0f);
     EXPECT_EQ(c.getMapOthersByKey(""), "orphan");
 
-    // Non-string image entries are skipped; "effects" is not an array.
-    EXPECT_EQ(c.getSpriteSheets(),
-              (std::vector<std::string>{"image/newPic.plist", "image/hammer.plist", "image/extra.plist"}));
+    // Non-string image entries are skipped (the one real sheet is not in
+    // this folder); "effects" is not an array.
+    EXPECT_EQ(frames().size(), 0u);
     EXPECT_TRUE(audio->callsOf("preloadEffect").empty());
 
     // A task entry that is not an object is skipped; non-text items read as
@@ -321,6 +329,8 @@ TEST_F(ConfigTest, ShippedDataFilesAreComplete) {
     eng::FileUtils::getInstance().setAssetRoot(GLEAMDROP_ASSET_DIR);
     config().initLoading();
     EXPECT_TRUE(config().initLevel());
+    EXPECT_TRUE(frames().isSpriteFramesWithFileLoaded("image/newPic.plist"));
+    EXPECT_TRUE(frames().isSpriteFramesWithFileLoaded("image/hammer.plist"));
     EXPECT_GT(config().getSizeMapLevelData(), 0);
     EXPECT_GT(config().getSizeAwardScore(), 0);
     ASSERT_GT(config().getSizeTaskContent(), 2);  // the menu draws three a day

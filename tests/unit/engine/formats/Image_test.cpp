@@ -83,9 +83,22 @@ TEST(Image, BadBytesGiveAnEmptyImage) {
     // refused before anything is allocated for it.
     std::string hugeChunk =
         png.substr(0, 33) + std::string("\x7f\xff\xff\xf0IDAT", 8) + std::string(20, 'x');
+    // And a JPEG whose Huffman table overruns the decoder's: JPEG is not read at all.
+    std::string jpeg;
+    ASSERT_TRUE(eng::base64Decode(
+        "////////////////////2P/////////E/yUAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA"
+        "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA/7v/////////////+w==",
+        jpeg));
     const std::string cases[] = {
-        "",   "not a picture", png.substr(0, 8), png.substr(0, png.size() / 2),
-        huge, emptyIdat,       hugeChunk,        png.substr(0, png.size() - 12),  // no IEND
+        "",
+        "not a picture",
+        png.substr(0, 8),
+        png.substr(0, png.size() / 2),
+        png.substr(0, png.size() - 12),  // no IEND
+        huge,
+        emptyIdat,
+        hugeChunk,
+        jpeg,
     };
     for (const std::string& bytes : cases) {
         Image img;

@@ -42,13 +42,15 @@ class NodeTest : public HeadlessFixture {};
 TEST_F(NodeTest, ChildrenDrawByZOrderThenArrivalWithTheParentBetweenNegativeAndPositive) {
     std::vector<std::string> log;
     auto* root = Probe::make("root", &log);
-    root->addChild(Probe::make("z1 first", &log), 1);
+    auto* z1first = Probe::make("z1 first", &log);
+    root->addChild(z1first, 1);
     root->addChild(Probe::make("z-1", &log), -1);
     root->addChild(Probe::make("z0", &log), 0);
     root->addChild(Probe::make("z1 second", &log), 1);
     auto* moved = Probe::make("z-5 moved to 1", &log);
     root->addChild(moved, -5);
-    moved->setLocalZOrder(1);  // re-ordering counts as a new arrival
+    moved->setLocalZOrder(1);    // re-ordering counts as a new arrival
+    z1first->setLocalZOrder(1);  // but setting the same z keeps the place
     auto* hidden = Probe::make("hidden", &log);
     hidden->addChild(Probe::make("under hidden", &log));
     hidden->setVisible(false);
