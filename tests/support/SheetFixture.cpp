@@ -3,6 +3,8 @@
 #include <stdlib.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <stdexcept>
 #include <vector>
@@ -121,11 +123,26 @@ SheetFixture write() {
 
 }  // namespace
 
+namespace {
+std::vector<std::string>& madeDirs() {
+    static std::vector<std::string> dirs;
+    return dirs;
+}
+void removeMadeDirs() {
+    std::error_code ignored;
+    for (const std::string& d : madeDirs()) std::filesystem::remove_all(d, ignored);
+}
+}  // namespace
+
 std::string makeTempDir(const char* tag) {
     std::string tmpl = std::string("/tmp/gleamdrop-") + tag + "-XXXXXX";
     std::vector<char> buf(tmpl.begin(), tmpl.end());
     buf.push_back('\0');
     if (!mkdtemp(buf.data())) throw std::runtime_error("mkdtemp failed");
+    // Folders go when the test program ends, not after each test: the
+    // sheet fixture is shared by every test of the program.
+    if (madeDirs().empty()) std::atexit(removeMadeDirs);
+    madeDirs().push_back(buf.data());
     return std::string(buf.data()) + "/";
 }
 
