@@ -11,7 +11,8 @@ ExButton* ExButton::createInst(const std::string& normal, const std::string& sel
     return eng::createAutoreleased<ExButton>(normal, selected, click);
 }
 
-bool ExButton::init(const std::string& normal, const std::string& selected, const std::string& click) {
+bool ExButton::init(const std::string& normal, const std::string& selected,
+                    const std::string& click) {
     if (!ExNode::init()) return false;
     if (!normal.empty()) {
         _normal = makeImage(normal, 1, true);

@@ -27,7 +27,8 @@ public:
                                 const std::string& click);
     using ExNode::init;
     // Empty names leave that image out. Always succeeds.
-    virtual bool init(const std::string& normal, const std::string& selected, const std::string& click);
+    virtual bool init(const std::string& normal, const std::string& selected,
+                      const std::string& click);
 
     virtual bool getIsClick() const { return _isClick; }
     virtual bool getScale9Enabled() const { return _scale9Enabled; }

@@ -87,7 +87,8 @@ bool ExNode::onTouchMoved(eng::Touch* touch, eng::Event*) {
     eng::RefPtr<ExNode> keep(this);
     if (_withinThreshold) {
         const float t = dragThreshold();
-        const eng::Vec2 d = touch ? touch->getLocation() - touch->getStartLocation() : eng::Vec2::ZERO;
+        const eng::Vec2 d =
+            touch ? touch->getLocation() - touch->getStartLocation() : eng::Vec2::ZERO;
         if (d.x * d.x + d.y * d.y < t * t) return true;
         _withinThreshold = false;
         _holdArmed = false;

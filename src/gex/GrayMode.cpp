@@ -9,8 +9,9 @@ namespace gex {
 
 namespace {
 eng::GLProgram* program(bool gray) {
-    return eng::ShaderCache::getInstance().getGLProgram(gray ? eng::ShaderCache::kPositionTextureColorGray
-                                                             : eng::ShaderCache::kPositionTextureColor);
+    return eng::ShaderCache::getInstance().getGLProgram(
+        gray ? eng::ShaderCache::kPositionTextureColorGray
+             : eng::ShaderCache::kPositionTextureColor);
 }
 }  // namespace
 

@@ -30,16 +30,19 @@ Scale9Sprite::~Scale9Sprite() = default;
 Scale9Sprite* Scale9Sprite::create(const std::string& file, const eng::Rect& capInsets) {
     eng::Texture2D* texture = eng::TextureCache::getInstance().addImage(file);
     eng::SpriteFrame* frame =
-        texture ? eng::SpriteFrame::createWithTexture(texture, eng::Rect(eng::Vec2::ZERO, texture->getContentSize()))
+        texture ? eng::SpriteFrame::createWithTexture(
+                      texture, eng::Rect(eng::Vec2::ZERO, texture->getContentSize()))
                 : nullptr;
     return make(frame, capInsets, "the picture \"" + file + "\"");
 }
 
-Scale9Sprite* Scale9Sprite::createWithSpriteFrame(eng::SpriteFrame* frame, const eng::Rect& capInsets) {
+Scale9Sprite* Scale9Sprite::createWithSpriteFrame(eng::SpriteFrame* frame,
+                                                  const eng::Rect& capInsets) {
     return make(frame, capInsets, "a missing sprite frame");
 }
 
-Scale9Sprite* Scale9Sprite::createWithSpriteFrameName(const std::string& name, const eng::Rect& capInsets) {
+Scale9Sprite* Scale9Sprite::createWithSpriteFrameName(const std::string& name,
+                                                      const eng::Rect& capInsets) {
     return make(eng::SpriteFrameCache::getInstance().getSpriteFrameByName(name), capInsets,
                 "the sprite frame \"" + name + "\"");
 }
@@ -122,7 +125,8 @@ void Scale9Sprite::setIsGray(bool on) {
     _isGray = on;
     if (_batch) {
         _batch->setGLProgram(eng::ShaderCache::getInstance().getGLProgram(
-            on ? eng::ShaderCache::kPositionTextureColorGray : eng::ShaderCache::kPositionTextureColor));
+            on ? eng::ShaderCache::kPositionTextureColorGray
+               : eng::ShaderCache::kPositionTextureColor));
     }
 }
 
@@ -140,7 +144,8 @@ void Scale9Sprite::rebuild() {
     _batch->setCascadeColorEnabled(true);
     _batch->setCascadeOpacityEnabled(true);
     if (_isGray) {
-        _batch->setGLProgram(eng::ShaderCache::getInstance().getGLProgram(eng::ShaderCache::kPositionTextureColorGray));
+        _batch->setGLProgram(eng::ShaderCache::getInstance().getGLProgram(
+            eng::ShaderCache::kPositionTextureColorGray));
     }
     _batch->setContentSize(_originalSize);
 
@@ -154,7 +159,8 @@ void Scale9Sprite::rebuild() {
     for (int row = 0; row < 3; ++row) {
         for (int col = 0; col < 3; ++col) {
             // The part in displayed coordinates, origin at the top left.
-            const float px = xs[col], py = ys[row], pw = xs[col + 1] - xs[col], ph = ys[row + 1] - ys[row];
+            const float px = xs[col], py = ys[row], pw = xs[col + 1] - xs[col],
+                        ph = ys[row + 1] - ys[row];
             eng::Rect part;
             if (rotated) {
                 // Packed 90° clockwise: displayed y runs along the texture's x.
@@ -193,7 +199,8 @@ void Scale9Sprite::layout() {
         for (int col = 0; col < 3; ++col) {
             eng::Sprite* slice = _slices[row * 3 + col];
             const float srcW = col == 1 ? (slice ? slice->getContentSize().width : 0) : widths[col];
-            const float srcH = row == 1 ? (slice ? slice->getContentSize().height : 0) : heights[row];
+            const float srcH =
+                row == 1 ? (slice ? slice->getContentSize().height : 0) : heights[row];
             if (slice) {
                 slice->setPosition(x, y);
                 slice->setScaleX(srcW > 0 ? widths[col] / srcW : 0);

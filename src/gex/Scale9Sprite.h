@@ -30,7 +30,8 @@ public:
     // cache, with or without cap insets (a rectangle inside the source, in
     // points from its top-left corner). Null, with one log line, when there
     // is nothing to show.
-    static Scale9Sprite* create(const std::string& file, const eng::Rect& capInsets = eng::Rect::ZERO);
+    static Scale9Sprite* create(const std::string& file,
+                                const eng::Rect& capInsets = eng::Rect::ZERO);
     static Scale9Sprite* createWithSpriteFrame(eng::SpriteFrame* frame,
                                                const eng::Rect& capInsets = eng::Rect::ZERO);
     static Scale9Sprite* createWithSpriteFrameName(const std::string& name,

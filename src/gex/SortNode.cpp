@@ -12,7 +12,8 @@ struct Measure {
 };
 Measure measure(const eng::Node* n) {
     const eng::Size& s = n->getContentSize();
-    return {s.width * n->getScaleX(), s.height * n->getScaleY(), n->getAnchorPoint().x, n->getAnchorPoint().y};
+    return {s.width * n->getScaleX(), s.height * n->getScaleY(), n->getAnchorPoint().x,
+            n->getAnchorPoint().y};
 }
 }  // namespace
 
@@ -36,7 +37,8 @@ void SortNode::addChild(eng::Node* child, int z) {
 }
 
 void SortNode::removeChild(eng::Node* child, bool cleanup) {
-    auto it = std::find_if(_items.begin(), _items.end(), [child](const auto& p) { return p.get() == child; });
+    auto it = std::find_if(_items.begin(), _items.end(),
+                           [child](const auto& p) { return p.get() == child; });
     if (it != _items.end()) {
         // Held until the base has detached it.
         eng::RefPtr<eng::Node> keep = *it;
@@ -120,7 +122,8 @@ void SortNode::arrangeVertical() {
         }
     }
     const float width = std::max(widestRow, rowWidth) + 2 * left - hGap;
-    const bool lastRowComplete = _columnCount != 0 ? _items.size() % _columnCount == 0 : _items.empty();
+    const bool lastRowComplete =
+        _columnCount != 0 ? _items.size() % _columnCount == 0 : _items.empty();
     const float shift = lastRowComplete ? y - top + vGap : y - top - rowHeight;
     // Rows were laid downward from 0; lift the block so it spans 0 … height.
     for (auto& item : _items) item->setPositionY(item->getPositionY() - shift);
@@ -150,7 +153,8 @@ void SortNode::arrangeHorizontal() {
             y += step;
         }
     }
-    const bool lastColumnComplete = _rowCount != 0 ? _items.size() % _rowCount == 0 : _items.empty();
+    const bool lastColumnComplete =
+        _rowCount != 0 ? _items.size() % _rowCount == 0 : _items.empty();
     const float width = lastColumnComplete ? x + left - hGap : x + left + columnWidth;
     const float height = std::max(tallestColumn, columnHeight) + 2 * top - vGap;
     setContentSize(eng::Size(width, height));
@@ -163,13 +167,18 @@ eng::Vec2 SortNode::getOffsetByNode(const eng::Size& viewSize, eng::Node* node, 
     eng::Vec2 offset;
     if (_direction == SORT_VERTICAL) {
         const float fy = posType == POS_FAR ? 1.0f : posType == POS_CENTER ? 0.5f : 0.0f;
-        const float view = posType == POS_FAR ? viewSize.height : posType == POS_CENTER ? viewSize.height * 0.5f : 0.0f;
+        const float view = posType == POS_FAR      ? viewSize.height
+                           : posType == POS_CENTER ? viewSize.height * 0.5f
+                                                   : 0.0f;
         offset.y = view - anNodeP(node, eng::Vec2(0.5f, fy)).y;
-        if (-offset.y > content.height - viewSize.height) offset.y = viewSize.height - content.height;
+        if (-offset.y > content.height - viewSize.height)
+            offset.y = viewSize.height - content.height;
         if (offset.y > 0) offset.y = 0;
     } else if (_direction == SORT_HORIZONTAL) {
         const float fx = posType == POS_FAR ? 1.0f : posType == POS_CENTER ? 0.5f : 0.0f;
-        const float view = posType == POS_FAR ? viewSize.width : posType == POS_CENTER ? viewSize.width * 0.5f : 0.0f;
+        const float view = posType == POS_FAR      ? viewSize.width
+                           : posType == POS_CENTER ? viewSize.width * 0.5f
+                                                   : 0.0f;
         offset.x = view - anNodeP(node, eng::Vec2(fx, 0.5f)).x;
         if (-offset.x > content.width - viewSize.width) offset.x = viewSize.width - content.width;
         if (offset.x > 0) offset.x = 0;

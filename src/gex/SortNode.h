@@ -61,13 +61,25 @@ public:
     // Left margin; top margin in vertical mode, bottom margin in horizontal mode.
     int getLeft() const { return _left; }
     int getTop() const { return _top; }
-    void setLeft(int v) { _left = v; _dirty = true; }
-    void setTop(int v) { _top = v; _dirty = true; }
+    void setLeft(int v) {
+        _left = v;
+        _dirty = true;
+    }
+    void setTop(int v) {
+        _top = v;
+        _dirty = true;
+    }
     // Gaps between neighbours side by side / one above the other.
     int getHInterval() const { return _hInterval; }
     int getVInterval() const { return _vInterval; }
-    void setHInterval(int v) { _hInterval = v; _dirty = true; }
-    void setVInterval(int v) { _vInterval = v; _dirty = true; }
+    void setHInterval(int v) {
+        _hInterval = v;
+        _dirty = true;
+    }
+    void setVInterval(int v) {
+        _vInterval = v;
+        _dirty = true;
+    }
 
     bool isDirty() const { return _dirty; }
     // Arranges now and clears the dirty mark.
@@ -88,7 +100,9 @@ public:
 private:
     void arrangeVertical();
     void arrangeHorizontal();
-    static bool completes(size_t index, unsigned count) { return count != 0 && (index + 1) % count == 0; }
+    static bool completes(size_t index, unsigned count) {
+        return count != 0 && (index + 1) % count == 0;
+    }
 
     SortDirection _direction = SORT_VERTICAL;
     unsigned _columnCount = 1;

@@ -18,13 +18,13 @@ bool TouchHandler::isAble(int flag) const {
     TouchDelegate* d = delegate();
     if (!d) return false;
     switch (flag) {
-    case TOUCH_BEGAN:
-    case TOUCH_ENDED:
-        return d->touchAble;
-    case TOUCH_MOVED:
-        return d->moveAble;
-    default:
-        return true;
+        case TOUCH_BEGAN:
+        case TOUCH_ENDED:
+            return d->touchAble;
+        case TOUCH_MOVED:
+            return d->moveAble;
+        default:
+            return true;
     }
 }
 
@@ -47,14 +47,14 @@ bool TouchHandler::onTouchDeal(int flag) {
     TouchDelegate* d = delegate();
     if (!d) return false;
     switch (flag) {
-    case TOUCH_BEGAN:
-        return d->touchAble && isHit() && d->onTouchBegan(_touch, _event);
-    case TOUCH_MOVED:
-        return d->moveAble && isHit() && d->onTouchMoved(_touch, _event);
-    case TOUCH_ENDED:
-        return d->touchAble && isHit() && d->onTouchEnded(_touch, _event);
-    default:
-        return false;
+        case TOUCH_BEGAN:
+            return d->touchAble && isHit() && d->onTouchBegan(_touch, _event);
+        case TOUCH_MOVED:
+            return d->moveAble && isHit() && d->onTouchMoved(_touch, _event);
+        case TOUCH_ENDED:
+            return d->touchAble && isHit() && d->onTouchEnded(_touch, _event);
+        default:
+            return false;
     }
 }
 
@@ -78,7 +78,8 @@ bool TouchMgr::onTouchDeal(int flag, eng::Touch* touch, eng::Event* event) {
 
     auto pushable = [&](eng::Node* child) {
         if (!child || !child->isVisible()) return false;
-        if (child->getChildrenCount() == 0 && !TouchHandler(child, touch, event).isAble(flag)) return false;
+        if (child->getChildrenCount() == 0 && !TouchHandler(child, touch, event).isAble(flag))
+            return false;
         return true;
     };
 
@@ -110,7 +111,8 @@ bool TouchMgr::onTouchDeal(int flag, eng::Touch* touch, eng::Event* event) {
             eng::RefPtr<eng::Node> previous = _target;
             _target = n;
             if (previous) {
-                if (auto* d = dynamic_cast<TouchDelegate*>(previous.get())) d->onTouchCancelled(touch, event);
+                if (auto* d = dynamic_cast<TouchDelegate*>(previous.get()))
+                    d->onTouchCancelled(touch, event);
             }
             return true;
         }

@@ -2,10 +2,10 @@
 // engine's touch dispatch, with the clock under the test's control.
 #include "gex/ExNode.h"
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "engine/audio/RecordingAudioBackend.h"
 #include "engine/base/Clock.h"
@@ -19,7 +19,6 @@
 #include "support/SheetFixture.h"
 
 namespace {
-
 
 class ExNodeTest : public HeadlessFixture {
 protected:
@@ -51,7 +50,8 @@ protected:
             eng::RecordingAudioBackend* audio;
             void note(int id) {
                 std::string e = std::to_string(id);
-                if (id == 4 && audio) e += "(sounds=" + std::to_string(audio->callsOf("playEffect").size()) + ")";
+                if (id == 4 && audio)
+                    e += "(sounds=" + std::to_string(audio->callsOf("playEffect").size()) + ")";
                 log->push_back(e);
             }
             void e0(eng::Ref*) { note(0); }
@@ -102,13 +102,16 @@ TEST_F(ExNodeTest, TapPostsBeganClickEndedWithTheSoundBeforeTheClick) {
     node->setClickAudio("music/click.ogg");
     tapAt(clock.nowMillis() + 5000);
     EXPECT_EQ(events, (Events{"0", "4(sounds=1)", "2"}));
-    EXPECT_EQ(host->audio()->callsOf("playEffect").at(0).rfind("playEffect music/click.ogg loop=0", 0), 0u);
+    EXPECT_EQ(
+        host->audio()->callsOf("playEffect").at(0).rfind("playEffect music/click.ogg loop=0", 0),
+        0u);
 
     // Without a sound of its own the class default plays.
     node->setClickAudio("");
     gex::ExNode::_clikAudio = "music/default.ogg";
     tapAt(clock.nowMillis() + 5000);
-    EXPECT_EQ(host->audio()->callsOf("playEffect").at(1).rfind("playEffect music/default.ogg", 0), 0u);
+    EXPECT_EQ(host->audio()->callsOf("playEffect").at(1).rfind("playEffect music/default.ogg", 0),
+              0u);
 }
 
 TEST_F(ExNodeTest, DoubleClicksFollowTheTimingOfTheEnds) {
@@ -260,8 +263,8 @@ TEST_F(ExNodeTest, GreyModeCoversTheSubtreeAndLaterChildren) {
 
     button->setIsGray(false);
     EXPECT_FALSE(gex::getSpriteGray(later));
-    EXPECT_EQ(later->getGLProgram(),
-              eng::ShaderCache::getInstance().getGLProgram(eng::ShaderCache::kPositionTextureColor));
+    EXPECT_EQ(later->getGLProgram(), eng::ShaderCache::getInstance().getGLProgram(
+                                         eng::ShaderCache::kPositionTextureColor));
 }
 
 TEST_F(ExNodeTest, EventManagerIsMadeOnFirstUseAndOwnedByTheNode) {

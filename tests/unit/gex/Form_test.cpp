@@ -1,10 +1,10 @@
 // Screens and dialogs on the engine's touch dispatch: who claims a touch.
 #include "gex/Form.h"
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "engine/core/TouchDispatcher.h"
 #include "gex/Box.h"

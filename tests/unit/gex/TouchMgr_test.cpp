@@ -2,10 +2,10 @@
 // engine's touch dispatch by the headless host.
 #include "gex/TouchMgr.h"
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "engine/core/Touch.h"
 #include "engine/scene/Node.h"
@@ -53,7 +53,8 @@ protected:
         scene()->addChild(form);
         host->step();
     }
-    Probe* probe(const std::string& name, const eng::Rect& box, eng::Node* parent = nullptr, int z = 0) {
+    Probe* probe(const std::string& name, const eng::Rect& box, eng::Node* parent = nullptr,
+                 int z = 0) {
         Probe* p = Probe::make(name, log, box);
         (parent ? parent : form)->addChild(p, z);
         return p;
@@ -149,7 +150,8 @@ TEST_F(TouchMgrTest, EndingOffTheTargetCancelsUnlessItHoldsTheTouch) {
         int holdType;
         const char* end;
     };
-    for (const Case& c : {Case{0, "button:cancelled"}, Case{1, "button:ended"}, Case{2, "button:cancelled"}}) {
+    for (const Case& c :
+         {Case{0, "button:cancelled"}, Case{1, "button:ended"}, Case{2, "button:cancelled"}}) {
         SCOPED_TRACE(c.holdType);
         form->removeAllChildren();
         log.clear();
@@ -170,8 +172,8 @@ TEST_F(TouchMgrTest, RefusedMoveIsTakenOverByTheNodeBehind) {
     host->touchMove(eng::Vec2(100, 150));
     host->touchMove(eng::Vec2(100, 300));
     host->touchUp(eng::Vec2(450, 450));  // off the view: it keeps the touch to the end
-    EXPECT_EQ(log, (Log{"button:began", "button:moved", "scroll:moved", "button:cancelled", "scroll:moved",
-                        "scroll:ended"}));
+    EXPECT_EQ(log, (Log{"button:began", "button:moved", "scroll:moved", "button:cancelled",
+                        "scroll:moved", "scroll:ended"}));
 }
 
 TEST_F(TouchMgrTest, HoldTypesOtherThanZeroKeepARefusedMove) {

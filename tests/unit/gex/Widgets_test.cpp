@@ -1,8 +1,8 @@
 // The button, the nine-slice sprite and the progress bar.
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
@@ -42,7 +42,8 @@ protected:
 
 TEST_F(WidgetTest, NineSliceKeepsCornersAndStretchesEdgesAndCentre) {
     // A 16 × 16 frame with insets 4 from every edge.
-    gex::Scale9Sprite* s = gex::Scale9Sprite::createWithSpriteFrame(frame("halves.png"), eng::Rect(4, 4, 8, 8));
+    gex::Scale9Sprite* s =
+        gex::Scale9Sprite::createWithSpriteFrame(frame("halves.png"), eng::Rect(4, 4, 8, 8));
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->getContentSize(), eng::Size(16, 16));
     EXPECT_EQ(s->getOriginalSize(), eng::Size(16, 16));
@@ -52,9 +53,9 @@ TEST_F(WidgetTest, NineSliceKeepsCornersAndStretchesEdgesAndCentre) {
     struct Want {
         float x, y, w, h;
     };
-    const Want want[9] = {{0, 36, 4, 4},  {4, 36, 92, 4},  {96, 36, 4, 4},  //
-                          {0, 4, 4, 32},  {4, 4, 92, 32},  {96, 4, 4, 32},  //
-                          {0, 0, 4, 4},   {4, 0, 92, 4},   {96, 0, 4, 4}};
+    const Want want[9] = {{0, 36, 4, 4}, {4, 36, 92, 4}, {96, 36, 4, 4},  //
+                          {0, 4, 4, 32}, {4, 4, 92, 32}, {96, 4, 4, 32},  //
+                          {0, 0, 4, 4},  {4, 0, 92, 4},  {96, 0, 4, 4}};
     for (int i = 0; i < 9; ++i) {
         SCOPED_TRACE(i);
         eng::Sprite* slice = s->getSlice(i);
@@ -78,7 +79,8 @@ TEST_F(WidgetTest, NineSliceZeroInsetsMeanACentreThirdAndRotatedFramesCutRight) 
     EXPECT_EQ(s->getSlice(4)->getTextureRect().size, eng::Size(16.0f / 3, 16.0f / 3));
 
     // rot.png shows 16 × 8 and is packed turned at 32,0 (8 wide, 16 high in the sheet).
-    gex::Scale9Sprite* r = gex::Scale9Sprite::createWithSpriteFrame(frame("rot.png"), eng::Rect(2, 2, 12, 4));
+    gex::Scale9Sprite* r =
+        gex::Scale9Sprite::createWithSpriteFrame(frame("rot.png"), eng::Rect(2, 2, 12, 4));
     ASSERT_NE(r, nullptr);
     EXPECT_EQ(r->getContentSize(), eng::Size(16, 8));
     // Top-left part (2 × 2) of the shown picture: the texels at the packed rect's right, top.
@@ -93,17 +95,21 @@ TEST_F(WidgetTest, NineSliceGreyModeSwitchesTheBatchProgramOnce) {
     gex::Scale9Sprite* s = gex::Scale9Sprite::createWithSpriteFrameName("white.png");
     ASSERT_NE(s, nullptr);
     s->setIsGray(true);
-    EXPECT_EQ(s->getBatch()->getGLProgram(), shaders.getGLProgram(eng::ShaderCache::kPositionTextureColorGray));
+    EXPECT_EQ(s->getBatch()->getGLProgram(),
+              shaders.getGLProgram(eng::ShaderCache::kPositionTextureColorGray));
     s->getBatch()->setGLProgram(nullptr);  // if a second call walked, it would restore grey
     s->setIsGray(true);
-    EXPECT_EQ(s->getBatch()->getGLProgram(), shaders.getGLProgram(eng::ShaderCache::kPositionTextureColor));
+    EXPECT_EQ(s->getBatch()->getGLProgram(),
+              shaders.getGLProgram(eng::ShaderCache::kPositionTextureColor));
     s->setIsGray(false);
     EXPECT_FALSE(s->getIsGray());
-    EXPECT_EQ(s->getBatch()->getGLProgram(), shaders.getGLProgram(eng::ShaderCache::kPositionTextureColor));
+    EXPECT_EQ(s->getBatch()->getGLProgram(),
+              shaders.getGLProgram(eng::ShaderCache::kPositionTextureColor));
     // Grey survives a change of frame.
     s->setIsGray(true);
     s->setSpriteFrame(frame("red.png"));
-    EXPECT_EQ(s->getBatch()->getGLProgram(), shaders.getGLProgram(eng::ShaderCache::kPositionTextureColorGray));
+    EXPECT_EQ(s->getBatch()->getGLProgram(),
+              shaders.getGLProgram(eng::ShaderCache::kPositionTextureColorGray));
 }
 
 TEST_F(WidgetTest, NineSliceThatCannotBeMadeLogsOneLine) {
