@@ -12,6 +12,8 @@
 #include "data/GAMEDATA.h"
 #include "data/SaveCipher.h"
 #include "engine/base/AutoreleasePool.h"
+#include "engine/render/SpriteFrameCache.h"
+#include "engine/storage/FileUtils.h"
 #include "engine/storage/SettingsStore.h"
 
 namespace {
@@ -19,6 +21,8 @@ namespace {
 // A continued game with three tasks, two used layouts and a full grid: the
 // biggest record the game writes.
 void fillFullState(GAMEDATA& gd) {
+    eng::FileUtils::getInstance().setAssetRoot(GLEAMDROP_ASSET_DIR);
+    eng::SpriteFrameCache::getInstance().addSpriteFramesWithFile("image/newPic.plist");
     gd.init();
     gd.histroy = 98765;
     gd.cur_level = 6;

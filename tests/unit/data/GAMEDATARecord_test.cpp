@@ -10,6 +10,7 @@
 #include "data/GAMEDATA.h"
 #include "data/SaveCipher.h"
 #include "engine/base/AutoreleasePool.h"
+#include "engine/render/SpriteFrameCache.h"
 #include "engine/storage/SettingsStore.h"
 
 namespace {
@@ -104,6 +105,11 @@ void expectSame(const StateView& a, const StateView& b) {
 class GamedataRecordTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // The tile pictures, as start-up loads them before the record is read.
+        ASSERT_TRUE(
+            eng::SpriteFrameCache::getInstance().addSpriteFramesWithFile("image/newPic.plist") ||
+            eng::SpriteFrameCache::getInstance().isSpriteFramesWithFileLoaded(
+                "image/newPic.plist"));
         eng::SettingsStore::getInstance().open(std::make_unique<eng::MemorySettingsBackend>());
         gd->init();
         start = StateView::of(*gd);

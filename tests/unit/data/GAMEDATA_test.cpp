@@ -5,6 +5,7 @@
 #include "board/Star.h"
 #include "data/Config.h"
 #include "engine/base/AutoreleasePool.h"
+#include "engine/render/SpriteFrameCache.h"
 
 namespace {
 
@@ -70,6 +71,7 @@ TEST_F(GamedataTest, ScreenIdsHaveTheirFixedNumbers) {
 
 TEST_F(GamedataTest, InitLetsGoOfTheGridsTiles) {
     eng::AutoreleasePool pool;
+    eng::SpriteFrameCache::getInstance().addSpriteFramesWithFile("image/newPic.plist");
     Star* star = Star::create(Star::StarColor(2));
     ASSERT_NE(star, nullptr);
     star->retain();  // watch it
