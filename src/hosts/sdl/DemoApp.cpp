@@ -149,7 +149,8 @@ private:
         int colour = tile->getTag();
         if (colour >= 0 && colour < 5) {
             for (const char* kind : {"heart", "star"}) {
-                std::string file = std::string("particles/") + kind + "_" + kColours[colour] + ".plist";
+                std::string file =
+                    std::string("particles/") + kind + "_" + kColours[colour] + ".plist";
                 if (eng::ParticleSystem* burst = eng::ParticleSystem::create(file)) {
                     burst->setPosition(tile->getPosition());
                     burst->setAutoRemoveOnFinish(true);

@@ -201,16 +201,25 @@ void DesktopHost::handleEvent(const SDL_Event& e, eng::Application& app) {
             break;
         case SDL_WINDOWEVENT:
             switch (e.window.event) {
-                case SDL_WINDOWEVENT_CLOSE: _quit = true; break;
+                case SDL_WINDOWEVENT_CLOSE:
+                    _quit = true;
+                    break;
                 case SDL_WINDOWEVENT_MINIMIZED:
                 case SDL_WINDOWEVENT_FOCUS_LOST:
-                case SDL_WINDOWEVENT_HIDDEN: enterBackground(app); break;
+                case SDL_WINDOWEVENT_HIDDEN:
+                    enterBackground(app);
+                    break;
                 case SDL_WINDOWEVENT_RESTORED:
                 case SDL_WINDOWEVENT_FOCUS_GAINED:
-                case SDL_WINDOWEVENT_SHOWN: enterForeground(app); break;
+                case SDL_WINDOWEVENT_SHOWN:
+                    enterForeground(app);
+                    break;
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
-                case SDL_WINDOWEVENT_RESIZED: updateFrameSize(); break;
-                default: break;
+                case SDL_WINDOWEVENT_RESIZED:
+                    updateFrameSize();
+                    break;
+                default:
+                    break;
             }
             break;
         case SDL_MOUSEBUTTONDOWN:
@@ -233,7 +242,8 @@ void DesktopHost::handleEvent(const SDL_Event& e, eng::Application& app) {
             }
             break;
         case SDL_KEYDOWN:
-            if (!e.key.repeat && (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK))
+            if (!e.key.repeat &&
+                (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK))
                 director->dispatchBackKey();
             break;
         default:
@@ -262,9 +272,9 @@ int DesktopHost::run(const std::function<std::unique_ptr<eng::Application>()>& m
     _renderer = std::make_unique<eng::Renderer>(eng::Renderer::Backend::GLES2);
     eng::attachRenderer(*director, _renderer.get(), eng::Color4F(0, 0, 0, 1));
     updateFrameSize();
-    eng::log("desktop: %dx%d drawable, vsync %s, assets in %s",
-             static_cast<int>(frameSize().width), static_cast<int>(frameSize().height),
-             _vsync ? "on" : "off (paced)", _assetRoot.c_str());
+    eng::log("desktop: %dx%d drawable, vsync %s, assets in %s", static_cast<int>(frameSize().width),
+             static_cast<int>(frameSize().height), _vsync ? "on" : "off (paced)",
+             _assetRoot.c_str());
 
     int code = 0;
     {
