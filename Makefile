@@ -1,19 +1,30 @@
 # Gleamdrop — the two everyday commands are `make run` and `make test`.
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
+# bash with pipefail, so a test run piped through the filter below still
+# fails when a test fails.
+SHELL := /bin/bash
+.SHELLFLAGS := -o pipefail -c
+# ninja --quiet prints only what the compiler says (warnings are errors, so
+# a clean build prints nothing).
+BUILD_QUIET := -- --quiet
+# Passing tests are not listed one per line; failures with their output,
+# and the closing count, are.
+CTEST := ctest --output-on-failure -j $(JOBS)
+HIDE_PASSED := grep -Ev --line-buffered '  Passed  |^ +Start +[0-9]+: '
 
-.PHONY: deps build build-asan test test-fast run bench clean check-includes
+.PHONY: deps build build-asan test test-fast run bench clean check-includes assets
 
 deps:
 	@tools/deps.sh
 
 build: deps
 	@cmake -S . -B build -G Ninja $(CMAKE_FLAGS) >/dev/null
-	@cmake --build build -j $(JOBS)
+	@cmake --build build -j $(JOBS) $(BUILD_QUIET)
 
 build-asan: deps
 	@cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DGLEAMDROP_SANITIZE=ON $(CMAKE_FLAGS) >/dev/null
-	@cmake --build build-asan -j $(JOBS)
+	@cmake --build build-asan -j $(JOBS) $(BUILD_QUIET)
 
 check-includes:
 	@tools/check_includes.sh
@@ -21,12 +32,14 @@ check-includes:
 # Everything: the include rule, the normal build's tests, then the same
 # tests under AddressSanitizer + UndefinedBehaviorSanitizer.
 test: check-includes build build-asan
-	cd build && ctest --output-on-failure -j $(JOBS)
-	cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
+	@echo "== tests (build/)"
+	@cd build && $(CTEST) | $(HIDE_PASSED)
+	@echo "== tests under AddressSanitizer + UndefinedBehaviorSanitizer (build-asan/)"
+	@cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 $(CTEST) | $(HIDE_PASSED)
 
 # The normal build's tests only, for quick iteration.
 test-fast: build
-	cd build && ctest --output-on-failure -j $(JOBS)
+	@cd build && $(CTEST) | $(HIDE_PASSED)
 
 run: build
 	@if [ ! -x build/gleamdrop ]; then \
@@ -39,6 +52,13 @@ run: build
 
 bench: build
 	build/bench/gleamdrop_bench
+
+# Regenerates the asset tree from the generators in tools/assets (pictures,
+# sheets, font, particles, sounds, layouts, data). The result is committed;
+# running it again gives byte-identical files.
+assets:
+	@tools/deps.sh assets
+	@/usr/bin/python3 tools/assets/build.py
 
 clean:
 	rm -rf build build-asan build-web

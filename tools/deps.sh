@@ -15,15 +15,21 @@ PACKAGES=(
 # Extra groups asked for by other targets (make assets, make web, ...).
 for group in "$@"; do
   case "$group" in
-    assets) PACKAGES+=(python3 python3-pil vorbis-tools lame fonts-dejavu-core) ;;
+    assets) PACKAGES+=(python3 python3-pil vorbis-tools lame fonts-dejavu-core fonts-comfortaa) ;;
     web) PACKAGES+=(emscripten nodejs npm chromium python3) ;;
     *) echo "deps.sh: unknown group '$group'" >&2; exit 2 ;;
   esac
 done
 
+# Names provided by installed packages count as installed: some machines
+# carry a nodejs build that provides npm itself and conflicts with the npm
+# package, so asking for that package would only fail.
+provided=" $(dpkg-query -W -f='${db:Status-Abbrev}|${Provides}\n' 2>/dev/null |
+  awk -F'|' '/^ii/ { n = split($2, a, ","); for (i = 1; i <= n; i++) { split(a[i], w, " "); if (w[1] != "") printf "%s ", w[1] } }') "
 missing=()
 for p in "${PACKAGES[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" &&
+     [[ "$provided" != *" $p "* ]]; then
     missing+=("$p")
   fi
 done
@@ -41,7 +47,10 @@ if [ "$(id -u)" -ne 0 ]; then
   fi
 fi
 export DEBIAN_FRONTEND=noninteractive
-if ! { $SUDO apt-get update -qq && $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"; }; then
+# A freshly booted machine often has its daily apt job holding the lock:
+# wait for it instead of failing.
+APT=(apt-get -o DPkg::Lock::Timeout=300)
+if ! { $SUDO "${APT[@]}" update -qq && $SUDO "${APT[@]}" install -y -qq --no-install-recommends "${missing[@]}"; }; then
   echo "deps: installing failed. Run:" >&2
   echo "  sudo apt-get update && sudo apt-get install -y ${missing[*]}" >&2
   exit 1

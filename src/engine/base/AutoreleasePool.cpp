@@ -8,10 +8,13 @@ namespace eng {
 
 namespace {
 // The stack of live pools; the frame pool is created lazily at the bottom
-// and never popped, so autorelease() always has somewhere to go.
+// and never popped, so autorelease() always has somewhere to go. The stack
+// itself is never destroyed either: it must outlive statics that autorelease
+// during shutdown, and it keeps the leaked frame pool reachable so leak
+// checkers do not report it.
 std::vector<AutoreleasePool*>& poolStack() {
-    static std::vector<AutoreleasePool*> stack;
-    return stack;
+    static auto* stack = new std::vector<AutoreleasePool*>();
+    return *stack;
 }
 }  // namespace
 

@@ -1,0 +1,194 @@
+#include "engine/actions/ActionManager.h"
+
+#include <algorithm>
+
+#include "engine/actions/Action.h"
+#include "engine/base/Log.h"
+#include "engine/scene/Node.h"
+
+namespace eng {
+
+ActionManager::ActionManager() = default;
+
+ActionManager::~ActionManager() {
+    removeAllActions();
+}
+
+ActionManager::Element* ActionManager::find(const Node* target) const {
+    auto it = _byTarget.find(target);
+    return it == _byTarget.end() ? nullptr : it->second;
+}
+
+void ActionManager::addAction(Action* action, Node* target, bool paused) {
+    if (!action || !target) {
+        log("ActionManager::addAction: null action or target ignored");
+        return;
+    }
+    if (action->getTarget()) {
+        log("ActionManager::addAction: the action is already running; ignored (clone it to run it twice)");
+        return;
+    }
+    Element* e = find(target);
+    if (!e) {
+        auto owned = std::make_unique<Element>();
+        owned->target = target;
+        e = owned.get();
+        _elements.push_back(std::move(owned));
+        _byTarget[target] = e;
+    }
+    e->paused = paused;
+    // During a pass the new action is stamped with the pass so it waits for the next frame.
+    e->slots.push_back(Slot{RefPtr<Action>(action), _updating ? _pass : 0});
+    ++e->live;
+    action->startWithTarget(target);
+}
+
+void ActionManager::dropSlot(Element* e, size_t index) {
+    Slot& slot = e->slots[index];
+    if (!slot.action) return;
+    RefPtr<Action> action = std::move(slot.action);
+    slot.action = nullptr;
+    --e->live;
+    if (_updating) {
+        _needsCompact = true;
+    } else {
+        e->slots.erase(e->slots.begin() + static_cast<std::ptrdiff_t>(index));
+        if (e->slots.empty()) _needsCompact = true;
+    }
+    // stop() last: it may run code (a Blink restoring visibility) that looks at the manager.
+    if (action->getTarget()) action->stop();
+    if (!_updating) compact();
+}
+
+void ActionManager::removeAction(Action* action) {
+    if (!action) return;
+    Node* target = action->getTarget() ? action->getTarget() : action->getOriginalTarget();
+    Element* e = find(target);
+    if (!e) return;
+    for (size_t i = 0; i < e->slots.size(); ++i) {
+        if (e->slots[i].action.get() == action) {
+            dropSlot(e, i);
+            return;
+        }
+    }
+}
+
+void ActionManager::removeActionByTag(int tag, Node* target) {
+    Element* e = find(target);
+    if (!e) return;
+    for (size_t i = 0; i < e->slots.size(); ++i) {
+        if (e->slots[i].action && e->slots[i].action->getTag() == tag) {
+            dropSlot(e, i);
+            return;
+        }
+    }
+}
+
+void ActionManager::removeAllActionsFromTarget(Node* target) {
+    Element* e = find(target);
+    if (!e) return;
+    // Take the actions out first: stopping one may start or stop others.
+    std::vector<RefPtr<Action>> stopped;
+    for (Slot& slot : e->slots) {
+        if (slot.action) stopped.push_back(std::move(slot.action));
+        slot.action = nullptr;
+    }
+    e->live = 0;
+    if (_updating) {
+        _needsCompact = true;
+    } else {
+        e->slots.clear();
+        _needsCompact = true;
+    }
+    for (auto& a : stopped) {
+        if (a->getTarget()) a->stop();
+    }
+    if (!_updating) compact();
+}
+
+void ActionManager::removeAllActions() {
+    std::vector<Node*> targets;
+    for (auto& e : _elements) targets.push_back(e->target);
+    for (Node* t : targets) removeAllActionsFromTarget(t);
+}
+
+Action* ActionManager::getActionByTag(int tag, const Node* target) const {
+    Element* e = find(target);
+    if (!e) return nullptr;
+    for (const Slot& slot : e->slots) {
+        if (slot.action && slot.action->getTag() == tag) return slot.action.get();
+    }
+    return nullptr;
+}
+
+size_t ActionManager::getNumberOfRunningActionsInTarget(const Node* target) const {
+    Element* e = find(target);
+    return e ? e->live : 0;
+}
+
+size_t ActionManager::getNumberOfRunningActions() const {
+    size_t n = 0;
+    for (const auto& e : _elements) n += e->live;
+    return n;
+}
+
+void ActionManager::pauseTarget(Node* target) {
+    if (Element* e = find(target)) e->paused = true;
+}
+
+void ActionManager::resumeTarget(Node* target) {
+    if (Element* e = find(target)) e->paused = false;
+}
+
+bool ActionManager::isTargetPaused(const Node* target) const {
+    Element* e = find(target);
+    return e && e->paused;
+}
+
+void ActionManager::update(float dt) {
+    if (_updating) return;
+    if (dt < 0) dt = 0;
+    _updating = true;
+    ++_pass;
+    // Elements and slots added during the pass sit beyond these counts or
+    // carry this pass's stamp; removed ones are nulled, never erased, until
+    // the pass ends.
+    const size_t elementCount = _elements.size();
+    for (size_t i = 0; i < elementCount; ++i) {
+        Element* e = _elements[i].get();
+        if (e->paused || e->live == 0) continue;
+        // A step may remove the node from its last owner; keep it alive
+        // until its actions are done with it.
+        RefPtr<Node> keepTarget(e->target);
+        const size_t slotCount = e->slots.size();
+        for (size_t j = 0; j < slotCount && !e->paused; ++j) {
+            Action* action = e->slots[j].action.get();
+            if (!action || e->slots[j].addedInPass == _pass) continue;
+            RefPtr<Action> keepAction(action);
+            action->step(dt);
+            // The step may have stopped it (or every action of the node).
+            if (e->slots[j].action.get() == action && action->isDone()) dropSlot(e, j);
+        }
+    }
+    _updating = false;
+    compact();
+}
+
+void ActionManager::compact() {
+    if (!_needsCompact) return;
+    _needsCompact = false;
+    for (auto& e : _elements) {
+        e->slots.erase(std::remove_if(e->slots.begin(), e->slots.end(), [](const Slot& s) { return !s.action; }),
+                       e->slots.end());
+    }
+    for (auto it = _elements.begin(); it != _elements.end();) {
+        if ((*it)->slots.empty()) {
+            _byTarget.erase((*it)->target);
+            it = _elements.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+}  // namespace eng

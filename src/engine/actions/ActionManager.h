@@ -1,0 +1,80 @@
+#pragma once
+// Steps every running action once per frame.
+//
+// Actions run from inside a step (a call-back starting another action) are
+// started at once and first advance on the next frame. Actions stopped or
+// nodes removed during a step are never stepped again; a target is kept
+// alive until its own step returns.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/base/RefPtr.h"
+
+namespace eng {
+
+class Action;
+class Node;
+
+class ActionManager {
+public:
+    ActionManager();
+    ~ActionManager();
+    ActionManager(const ActionManager&) = delete;
+    ActionManager& operator=(const ActionManager&) = delete;
+
+    // Starts action on target (retains the action). An action already running
+    // elsewhere, or a null action or target, is refused with a log line.
+    void addAction(Action* action, Node* target, bool paused);
+    // Stops one action wherever it runs.
+    void removeAction(Action* action);
+    // Stops target's first action with this tag.
+    void removeActionByTag(int tag, Node* target);
+    // Stops every action of target.
+    void removeAllActionsFromTarget(Node* target);
+    // Stops every action of every target.
+    void removeAllActions();
+    // Target's first running action with this tag, or null.
+    Action* getActionByTag(int tag, const Node* target) const;
+    // Number of target's running actions.
+    size_t getNumberOfRunningActionsInTarget(const Node* target) const;
+    // Number of running actions overall.
+    size_t getNumberOfRunningActions() const;
+
+    // Holds target's actions (no time passes for them) until resumed.
+    void pauseTarget(Node* target);
+    // Lets target's actions run again.
+    void resumeTarget(Node* target);
+    // True when target is paused (false for a target without actions).
+    bool isTargetPaused(const Node* target) const;
+
+    // Advances every action of every unpaused target by dt; finished actions
+    // are stopped and dropped.
+    void update(float dt);
+
+private:
+    struct Slot {
+        RefPtr<Action> action;  // null once removed
+        uint64_t addedInPass;
+    };
+    struct Element {
+        Node* target;
+        std::vector<Slot> slots;
+        size_t live = 0;
+        bool paused = false;
+    };
+
+    Element* find(const Node* target) const;
+    void dropSlot(Element* e, size_t index);
+    void compact();
+
+    std::vector<std::unique_ptr<Element>> _elements;
+    std::unordered_map<const Node*, Element*> _byTarget;
+    uint64_t _pass = 0;
+    bool _updating = false;
+    bool _needsCompact = false;
+};
+
+}  // namespace eng

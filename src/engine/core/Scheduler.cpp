@@ -1,0 +1,245 @@
+#include "engine/core/Scheduler.h"
+
+#include <algorithm>
+
+namespace eng {
+
+Scheduler::Scheduler() = default;
+Scheduler::~Scheduler() = default;
+
+Scheduler::TargetRecord* Scheduler::acquireRecord(const void* target, bool paused) {
+    auto& rec = _records[target];
+    if (!rec) {
+        rec = std::make_unique<TargetRecord>();
+        rec->paused = paused;
+    }
+    // A target's pause state belongs to the target: the newest caller says
+    // whether it is running (a node schedules paused until it enters).
+    rec->paused = paused;
+    ++rec->entries;
+    return rec.get();
+}
+
+void Scheduler::releaseRecord(const void* target) {
+    auto it = _records.find(target);
+    if (it == _records.end()) return;
+    if (--it->second->entries <= 0) {
+        if (_ticking) {
+            // Entries still point at the record until compaction.
+            _needsCompact = true;
+        } else {
+            _records.erase(it);
+        }
+    }
+}
+
+void Scheduler::insertUpdate(std::unique_ptr<UpdateEntry> entry) {
+    auto pos = std::upper_bound(_updates.begin(), _updates.end(), entry->priority,
+                                [](int p, const std::unique_ptr<UpdateEntry>& e) { return p < e->priority; });
+    _updates.insert(pos, std::move(entry));
+}
+
+void Scheduler::scheduleUpdate(std::function<void(float)> callback, const void* target, int priority, bool paused) {
+    if (!callback || !target) return;
+    unscheduleUpdate(target);
+    auto entry = std::make_unique<UpdateEntry>();
+    entry->callback = std::move(callback);
+    entry->target = target;
+    entry->record = acquireRecord(target, paused);
+    entry->priority = priority;
+    if (_ticking) {
+        _pendingUpdates.push_back(std::move(entry));
+    } else {
+        insertUpdate(std::move(entry));
+    }
+}
+
+void Scheduler::unscheduleUpdate(const void* target) {
+    auto kill = [&](std::vector<std::unique_ptr<UpdateEntry>>& list) {
+        for (size_t i = 0; i < list.size(); ++i) {
+            UpdateEntry* e = list[i].get();
+            if (e->target != target || e->dead) continue;
+            e->dead = true;
+            releaseRecord(target);
+            if (_ticking) {
+                _needsCompact = true;
+            } else {
+                list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
+            }
+            return true;
+        }
+        return false;
+    };
+    if (!kill(_updates)) kill(_pendingUpdates);
+}
+
+bool Scheduler::isUpdateScheduled(const void* target) const {
+    for (const auto& list : {&_updates, &_pendingUpdates}) {
+        for (const auto& e : *list) {
+            if (e->target == target && !e->dead) return true;
+        }
+    }
+    return false;
+}
+
+void Scheduler::schedule(std::function<void(float)> callback, const void* target, float interval,
+                         unsigned int repeat, float delay, bool paused, const std::string& key) {
+    if (!callback || !target) return;
+    unschedule(key, target);
+    auto t = std::make_unique<Timer>();
+    t->callback = std::move(callback);
+    t->target = target;
+    t->record = acquireRecord(target, paused);
+    t->key = key;
+    t->interval = interval > 0 ? interval : 0;
+    t->delay = delay > 0 ? delay : 0;
+    t->repeat = repeat;
+    _timers.push_back(std::move(t));
+}
+
+void Scheduler::unschedule(const std::string& key, const void* target) {
+    for (size_t i = 0; i < _timers.size(); ++i) {
+        Timer* t = _timers[i].get();
+        if (t->dead || t->target != target || t->key != key) continue;
+        t->dead = true;
+        releaseRecord(target);
+        if (_ticking) {
+            _needsCompact = true;
+        } else {
+            _timers.erase(_timers.begin() + static_cast<std::ptrdiff_t>(i));
+        }
+        return;
+    }
+}
+
+bool Scheduler::isScheduled(const std::string& key, const void* target) const {
+    for (const auto& t : _timers) {
+        if (!t->dead && t->target == target && t->key == key) return true;
+    }
+    return false;
+}
+
+void Scheduler::unscheduleAllForTarget(const void* target) {
+    if (_records.find(target) == _records.end()) return;
+    unscheduleUpdate(target);
+    for (size_t i = 0; i < _timers.size();) {
+        Timer* t = _timers[i].get();
+        if (!t->dead && t->target == target) {
+            t->dead = true;
+            releaseRecord(target);
+            if (_ticking) {
+                _needsCompact = true;
+            } else {
+                _timers.erase(_timers.begin() + static_cast<std::ptrdiff_t>(i));
+                continue;
+            }
+        }
+        ++i;
+    }
+}
+
+void Scheduler::unscheduleAll() {
+    if (_ticking) {
+        for (auto& e : _updates) e->dead = true;
+        for (auto& e : _pendingUpdates) e->dead = true;
+        for (auto& t : _timers) t->dead = true;
+        for (auto& r : _records) r.second->entries = 0;
+        _needsCompact = true;
+        return;
+    }
+    _updates.clear();
+    _pendingUpdates.clear();
+    _timers.clear();
+    _records.clear();
+}
+
+void Scheduler::pauseTarget(const void* target) {
+    auto it = _records.find(target);
+    if (it != _records.end()) it->second->paused = true;
+}
+
+void Scheduler::resumeTarget(const void* target) {
+    auto it = _records.find(target);
+    if (it != _records.end()) it->second->paused = false;
+}
+
+bool Scheduler::isTargetPaused(const void* target) const {
+    auto it = _records.find(target);
+    return it != _records.end() && it->second->entries > 0 && it->second->paused;
+}
+
+void Scheduler::update(float dt) {
+    if (_ticking) return;  // a callback stepping the scheduler again would re-enter the lists
+    if (dt < 0) dt = 0;
+    dt *= _timeScale;
+    _ticking = true;
+
+    // Updates: index loop, the list does not change shape during the tick
+    // (additions wait in _pendingUpdates, removals only mark).
+    for (size_t i = 0; i < _updates.size(); ++i) {
+        UpdateEntry* e = _updates[i].get();
+        if (e->dead || e->record->paused) continue;
+        // Entries are only marked during a tick, never freed, so the
+        // call-back may unschedule itself while it runs.
+        e->callback(dt);
+    }
+
+    // Timers added during the tick wait for the next one.
+    const size_t count = _timers.size();
+    for (size_t i = 0; i < count; ++i) {
+        Timer* t = _timers[i].get();
+        if (t->dead || t->record->paused) continue;
+        t->elapsed += dt;
+        t->sinceLast += dt;
+        const float due = t->first && t->delay > 0 ? t->delay : t->interval;
+        if (t->elapsed + 1e-6f < due) continue;
+        // Carry the remainder so a 0.1 s timer fires ten times a second on
+        // average; never more than once per tick, so a long frame does not
+        // burst.
+        t->elapsed -= due;
+        if (t->interval <= 0 || t->elapsed >= t->interval) t->elapsed = 0;
+        t->first = false;
+        const float since = t->sinceLast;
+        t->sinceLast = 0;
+        bool last = false;
+        if (t->repeat != REPEAT_FOREVER) {
+            if (t->repeat == 0) {
+                last = true;
+            } else {
+                --t->repeat;
+            }
+        }
+        if (last) {
+            // Done before the call, so the call-back may schedule the same key again.
+            t->dead = true;
+            releaseRecord(t->target);
+            _needsCompact = true;
+        }
+        t->callback(since);
+    }
+
+    _ticking = false;
+    compact();
+}
+
+void Scheduler::compact() {
+    for (auto& e : _pendingUpdates) {
+        if (!e->dead) insertUpdate(std::move(e));
+    }
+    _pendingUpdates.clear();
+    if (!_needsCompact) return;
+    _needsCompact = false;
+    _updates.erase(std::remove_if(_updates.begin(), _updates.end(), [](const auto& e) { return e->dead; }),
+                   _updates.end());
+    _timers.erase(std::remove_if(_timers.begin(), _timers.end(), [](const auto& t) { return t->dead; }),
+                  _timers.end());
+    for (auto it = _records.begin(); it != _records.end();) {
+        if (it->second->entries <= 0) {
+            it = _records.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+}  // namespace eng
