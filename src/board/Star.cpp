@@ -187,8 +187,10 @@ void Star::runMess() {
 
 void Star::runBlink() {
     const BoardTuning t = BoardTuning::fromConfig();
-    runAction(eng::Sequence::create(eng::Blink::create(t.starBlinkDur, t.starBlinkNum),
-                                    backToStop(this)));
+    eng::Action* blink =
+        eng::Sequence::create(eng::Blink::create(t.starBlinkDur, t.starBlinkNum), backToStop(this));
+    blink->setTag(kBlinkActionTag);
+    runAction(blink);
 }
 
 void Star::runReArrage() {
@@ -206,6 +208,9 @@ void Star::runEliminate() {
     // The cell counts as empty from now on; the picture lingers for
     // eliminateDelay so the pop can ripple through a group.
     state = StarState::ELIMINATED;
+    // A blink still running would give the tile its visibility back after
+    // the hide below; end it now.
+    stopActionByTag(kBlinkActionTag);
     if (selectOverlay) selectOverlay->setVisible(true);
     runAction(eng::Sequence::create(eng::DelayTime::create(eliminateDelay), eng::Hide::create()));
 }

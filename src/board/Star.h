@@ -49,8 +49,11 @@ public:
     bool isSelected() const { return selected; }
     void setDesPosition(const eng::Vec2& p) { desPosition = p; }
     // Both put the tile back to STOP; used as the last step of sequences.
-    void setActionEnd() { state = StarState::STOP; }
-    void setStateStop() { state = StarState::STOP; }
+    // A tile told to vanish meanwhile stays vanished: an animation that ends
+    // late (a level-end blink overlapping the first removals) must not
+    // bring a popped tile back onto the board.
+    void setActionEnd() { if (!isDeleted()) state = StarState::STOP; }
+    void setStateStop() { setActionEnd(); }
 
     // Starts what the requested state asks for; called by the board once per
     // frame for every tile that is not ELIMINATED.
@@ -94,6 +97,9 @@ public:
     float eliminateDelay = 0;  // seconds the tile stays visible after ELIMINATE
     float slideDelay = 0;      // extra wait before a sideways-only slide
     float startDelay = 0;      // wait before any move starts
+
+    // Tag of the level-end blink, which a vanish cuts short.
+    static constexpr int kBlinkActionTag = 1701;
 
     // The point tiles gather at during a reshuffle.
     static constexpr float kGatherX = 240.0f;
