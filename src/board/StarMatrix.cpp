@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/SdkBridge.h"
 #include "board/BoardRules.h"
 #include "data/Config.h"
 #include "data/GAMEDATA.h"
