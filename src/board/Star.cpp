@@ -2,13 +2,12 @@
 
 #include <cstdlib>
 
+#include "board/BoardMedia.h"
 #include "board/BoardTuning.h"
 #include "engine/actions/ActionEase.h"
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
 #include "engine/render/SpriteFrame.h"
-#include "gex/EditorMgr.h"
-#include "gex/Utils.h"
 
 namespace {
 // Tile pictures are 64 x 64; the overlay sits on the tile's centre.
@@ -29,7 +28,7 @@ Star* Star::create(StarColor color) {
 
 eng::SpriteFrame* Star::getSpriteFrame(StarColor color) {
     if (color < GREEN || color > BLUE) return nullptr;
-    return gex::safeSpriteFrame(kColorFrames[color]);
+    return BoardMedia::frame(kColorFrames[color]);
 }
 
 bool Star::initWithColor(StarColor c) {
@@ -40,7 +39,7 @@ bool Star::initWithColor(StarColor c) {
     setVisible(true);
     selected = false;
     eliminateDelay = slideDelay = startDelay = 0.0f;
-    selectOverlay = eng::Sprite::createWithSpriteFrame(gex::safeSpriteFrame("block_select.png"));
+    selectOverlay = eng::Sprite::createWithSpriteFrame(BoardMedia::frame("block_select.png"));
     if (selectOverlay) {
         selectOverlay->setPosition(kTileHalf, kTileHalf);
         selectOverlay->setVisible(false);
@@ -181,7 +180,7 @@ void Star::runDirectMoveXY() {
 
 void Star::runMess() {
     // The hint plays until the board stops it; the file gives no end step.
-    if (eng::Action* a = gex::EditorMgr::sharedEditorMgr()->readActionFormFile("ani/ani_grid_mess.ani"))
+    if (eng::Action* a = BoardMedia::readAction("ani/ani_grid_mess.ani"))
         runAction(a);
 }
 

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "app/SdkBridge.h"
+#include "board/BoardMedia.h"
 #include "board/BoardRules.h"
 #include "data/Config.h"
 #include "data/GAMEDATA.h"
@@ -16,13 +17,10 @@
 #include "engine/core/Director.h"
 #include "engine/render/Animation.h"
 #include "engine/render/AnimationCache.h"
-#include "engine/scene/LabelBMFont.h"
-#include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Sprite.h"
 #include "engine/storage/SettingsStore.h"
 #include "game/GameDelegate.h"
 #include "gex/AudioMgr.h"
-#include "gex/EditorMgr.h"
 #include "gex/Utils.h"
 
 namespace {
@@ -40,7 +38,6 @@ MatrixState toMatrixState(int v) {
 // in whole seconds (through the replaceable clock, so tests can fix it).
 void seedFromClock() { srand48(static_cast<long>(eng::Clock::get().now())); }
 
-constexpr const char* kFontFile = "fonts/zx.fnt";
 constexpr const char* kPopSound = "music/glimmerfall.mp3";
 constexpr int kTileZ = 1;
 constexpr int kLabelZ = 10;
@@ -470,16 +467,15 @@ void StarMatrix::initLabelList() {
     for (int v = 5; v <= 95; v += 10) {
         auto& labels = labelPool[v];
         for (int k = 0; k < 3; ++k) {
-            eng::LabelBMFont* l = eng::LabelBMFont::create(gex::int2str(v), kFontFile);
-            if (!l) continue;
+            eng::Node* l = BoardMedia::newScoreLabel(gex::int2str(v));
+            l->setTag(v);
             l->setVisible(false);
             labels.emplace_back(l);
         }
     }
 }
 
-eng::LabelBMFont* StarMatrix::getFromScoreLabel(
-    const std::vector<eng::RefPtr<eng::LabelBMFont>>& labels) {
+eng::Node* StarMatrix::getFromScoreLabel(const std::vector<eng::RefPtr<eng::Node>>& labels) {
     // A label waiting for its delay is hidden too, but it is already carrying
     // a tile's points: only a label that has left the scene is free.
     for (const auto& l : labels)
@@ -489,18 +485,14 @@ eng::LabelBMFont* StarMatrix::getFromScoreLabel(
 
 void StarMatrix::startScoreLabel(Star* t, int index, float delay) {
     int v = BoardScore::tilePoints(index);
-    eng::LabelBMFont* label = nullptr;
+    eng::Node* label = nullptr;
     auto it = labelPool.find(v);
     if (it != labelPool.end()) label = getFromScoreLabel(it->second);
     if (label) {
         if (label->getParent()) label->removeFromParentAndCleanup(true);
     } else {
-        label = eng::LabelBMFont::create(gex::int2str(v), kFontFile);
-        if (!label) {
-            // No font: the points must still reach the score.
-            addTilePoints(v);
-            return;
-        }
+        label = BoardMedia::newScoreLabel(gex::int2str(v));
+        label->setTag(v);
         label->setVisible(false);
         labelPool[v].emplace_back(label);
     }
@@ -541,10 +533,10 @@ void StarMatrix::initPassSprite() {
 
 void StarMatrix::showStageClear(float y) {
     if (passSprite) passSprite->setVisible(true);
-    gex::EditorMgr::sharedEditorMgr()->loadUI(this, "ui/stageclear.gui");
+    BoardMedia::loadLayout(this, "ui/stageclear.gui");
     auto firework = [this, y](float x, const char* sound) {
         return eng::CallFunc::create([this, x, y, sound] {
-            if (eng::ParticleSystem* ps = eng::ParticleSystem::create("particles/firework.plist")) {
+            if (eng::Node* ps = BoardMedia::newParticle("particles/firework.plist")) {
                 ps->setPosition(x, y);
                 addChild(ps, kFireworkZ);
             }
@@ -561,7 +553,7 @@ void StarMatrix::initComboEffect() {
     for (int k = 1; k <= 4; ++k) {
         char name[32];
         std::snprintf(name, sizeof name, "combo%d.png", k);
-        eng::Sprite* s = eng::Sprite::createWithSpriteFrame(gex::safeSpriteFrame(name));
+        eng::Sprite* s = eng::Sprite::createWithSpriteFrame(BoardMedia::frame(name));
         if (!s) continue;
         s->setPosition(vs.width / 2.0f, vs.height / 2.0f + 100.0f);
         s->setVisible(false);
@@ -575,7 +567,7 @@ void StarMatrix::playComboEffect(int n) {
     seedFromClock();
     eng::Sprite* banner = comboSprites[static_cast<size_t>(lrand48() % 4)].get();
     if (banner) {
-        if (eng::Action* a = gex::EditorMgr::sharedEditorMgr()->readActionFormFile("ani/comobo.ani"))
+        if (eng::Action* a = BoardMedia::readAction("ani/comobo.ani"))
             banner->runAction(a);
     }
     const char* sound = n <= 6 ? "music/combo_1.ogg" : n <= 9 ? "music/combo_2.ogg" : "music/combo_3.ogg";
@@ -740,7 +732,7 @@ void StarMatrix::messHammer() {
     for (int i = 1; i <= 10; ++i) {
         char name[32];
         std::snprintf(name, sizeof name, i < 10 ? "hammer00%d.png" : "hammer0%d.png", i);
-        frames.push_back(gex::safeSpriteFrame(name));
+        frames.push_back(BoardMedia::frame(name));
     }
     if (eng::Animation* a = eng::Animation::createWithSpriteFrames(frames, 0.1f))
         eng::AnimationCache::getInstance().addAnimation(a, "hammer");
@@ -755,7 +747,7 @@ void StarMatrix::showHammerOn(Star* tile, bool chosen) {
         tile->selectOverlay->setScale(1.05f);
         tile->selectOverlay->setVisible(true);
     }
-    eng::Sprite* hammer = eng::Sprite::createWithSpriteFrame(gex::safeSpriteFrame("hammer007.png"));
+    eng::Sprite* hammer = eng::Sprite::createWithSpriteFrame(BoardMedia::frame("hammer007.png"));
     if (!hammer) return;
     eng::Vec2 p = tile->getPosition();
     if (tile->col <= 4) {

@@ -27,7 +27,6 @@
 
 class GameDelegate;
 namespace eng {
-class LabelBMFont;
 class Sprite;
 }  // namespace eng
 
@@ -138,7 +137,7 @@ public:
     // --- effects ---------------------------------------------------------
     void initLabelList();
     // The first label of `labels` that is hidden and not in flight, or null.
-    eng::LabelBMFont* getFromScoreLabel(const std::vector<eng::RefPtr<eng::LabelBMFont>>& labels);
+    eng::Node* getFromScoreLabel(const std::vector<eng::RefPtr<eng::Node>>& labels);
     void initComboEffect();
     void initPassSprite();
 
@@ -152,7 +151,8 @@ public:
     std::set<Star*> movedSet;
     std::set<Star*> messSet;
     GameDelegate* delegate = nullptr;
-    std::map<int, std::vector<eng::RefPtr<eng::LabelBMFont>>> labelPool;
+    // Score labels by point value; each label also carries its value as its tag.
+    std::map<int, std::vector<eng::RefPtr<eng::Node>>> labelPool;
     std::array<eng::RefPtr<eng::Sprite>, 4> comboSprites;
     int clearPhase = -1;
     float clearTimer = 0.0f;

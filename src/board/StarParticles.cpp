@@ -1,7 +1,7 @@
 #include "board/StarParticles.h"
 
 #include "engine/scene/Node.h"
-#include "engine/scene/ParticleSystem.h"
+#include "board/BoardMedia.h"
 
 namespace {
 const char* const kStarFiles[] = {"particles/star_green.plist", "particles/star_red.plist",
@@ -17,19 +17,16 @@ int fileIndex(int color) { return color >= 0 && color <= 4 ? color : kYellow; }
 const char* StarParticles::starFile(int color) { return kStarFiles[fileIndex(color)]; }
 const char* StarParticles::heartFile(int color) { return kHeartFiles[fileIndex(color)]; }
 
-eng::ParticleSystem* StarParticles::newParticle(int color) {
-    return eng::ParticleSystem::create(starFile(color));
-}
+eng::Node* StarParticles::newParticle(int color) { return BoardMedia::newParticle(starFile(color)); }
 
-eng::ParticleSystem* StarParticles::newHeartParticle(int color) {
-    return eng::ParticleSystem::create(heartFile(color));
+eng::Node* StarParticles::newHeartParticle(int color) {
+    return BoardMedia::newParticle(heartFile(color));
 }
 
 void StarParticles::addStarParticleEffect(int color, const eng::Vec2& p, eng::Node* parent, int z) {
     if (!parent) return;
-    for (eng::ParticleSystem* ps : {newParticle(color), newHeartParticle(color)}) {
+    for (eng::Node* ps : {newParticle(color), newHeartParticle(color)}) {
         if (!ps) continue;
-        ps->setAutoRemoveOnFinish(true);
         ps->setPosition(p);
         parent->addChild(ps, z);
     }

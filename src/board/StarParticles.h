@@ -5,7 +5,6 @@
 
 namespace eng {
 class Node;
-class ParticleSystem;
 }  // namespace eng
 
 class StarParticles {
@@ -15,8 +14,8 @@ public:
     void addStarParticleEffect(int color, const eng::Vec2& p, eng::Node* parent, int z);
     // One system each from the colour's particle file (yellow for a colour
     // outside 0-4); null when the file cannot be loaded.
-    eng::ParticleSystem* newParticle(int color);
-    eng::ParticleSystem* newHeartParticle(int color);
+    eng::Node* newParticle(int color);
+    eng::Node* newHeartParticle(int color);
 
     // The files themselves, for the colour (yellow outside 0-4).
     static const char* starFile(int color);
