@@ -101,7 +101,9 @@ TEST_F(BoardTest, DamagedLayoutsFillTheAffectedCellsAtRandom) {
             for (int c = 0; c < 10; ++c) {
                 ASSERT_NE(at(r, c), nullptr);
                 bool given = r < static_cast<int>(l.size()) && l[r][c] <= '4';
-                if (given) EXPECT_EQ(got[r][c] - '0', (l[r][c] - '0' + shift) % 5);
+                if (given) {
+                    EXPECT_EQ(got[r][c] - '0', (l[r][c] - '0' + shift) % 5);
+                }
                 EXPECT_LE(got[r][c], '4');
             }
         b->clearStarMatrix(true);
@@ -191,7 +193,9 @@ TEST_F(BoardTest, RestoreInEachSavedState) {
         if (!k.allEliminated) {
             EXPECT_TRUE(at(0, 0)->isEliminated());
             EXPECT_TRUE(at(1, 0)->isStop());  // nothing would ever end a lost move
-            if (k.saved != 1) EXPECT_EQ(at(2, 0)->state, StarState::SELECTED);
+            if (k.saved != 1) {
+                EXPECT_EQ(at(2, 0)->state, StarState::SELECTED);
+            }
             EXPECT_EQ(b->clearPhase, -1);
         } else {
             EXPECT_EQ(b->clearPhase, 2);
