@@ -306,6 +306,29 @@ protected:
         return out;
     }
 
+    // A board restored from a saved grid: digits are tile colours, '.' a
+    // popped tile. Comes back resting, in the given saved state.
+    StarMatrix* restoredBoard(const Layout& rows, int savedState = 2) {
+        if (layouts.empty()) layouts = {kPlain()};
+        loadData();
+        GAMEDATA* gd = GAMEDATA::getInstance();
+        for (int r = 0; r < 10; ++r)
+            for (int c = 0; c < 10; ++c) {
+                char ch = rows[static_cast<size_t>(r)][static_cast<size_t>(c)];
+                Star* t = Star::create(static_cast<Star::StarColor>(ch == '.' ? 0 : ch - '0'));
+                t->row = r;
+                t->col = c;
+                t->state = ch == '.' ? StarState::ELIMINATED : StarState::STOP;
+                gd->stars[r][c] = t;
+            }
+        gd->can_continue = true;
+        gd->matrix_state = savedState;
+        StarMatrix* b = makeBoard();
+        EXPECT_NE(b, nullptr);
+        return b;
+    }
+    static Layout kPlain() { return Layout(10, "0123401234"); }
+
     // A board filled from one layout and fallen into place.
     StarMatrix* restingBoard(const Layout& l) {
         layouts = {l};

@@ -190,12 +190,14 @@ TEST_F(BoardTest, RestoreInEachSavedState) {
                 EXPECT_EQ(t->getParent(), b);
                 EXPECT_EQ(t->isVisible(), !t->isDeleted());
             }
-        if (!k.allEliminated) {
+        if (k.saved == 1) {
+            // Tiles saved while falling in all come back at rest.
+            EXPECT_TRUE(at(0, 0)->isStop());
+            EXPECT_TRUE(at(2, 0)->isStop());
+        } else if (!k.allEliminated) {
             EXPECT_TRUE(at(0, 0)->isEliminated());
             EXPECT_TRUE(at(1, 0)->isStop());  // nothing would ever end a lost move
-            if (k.saved != 1) {
-                EXPECT_EQ(at(2, 0)->state, StarState::SELECTED);
-            }
+            EXPECT_EQ(at(2, 0)->state, StarState::SELECTED);
             EXPECT_EQ(b->clearPhase, -1);
         } else {
             EXPECT_EQ(b->clearPhase, 2);
