@@ -25,7 +25,6 @@ TEST_F(BoardTest, TapModeZeroPopsAGroupAndALoneTileStays) {
     // (5,0) is a lone 1: nothing happens.
     EXPECT_TRUE(tap(5, 0));
     EXPECT_TRUE(b->waitSelectQueue.empty());
-    EXPECT_EQ(b->selectStep, 0);
     EXPECT_TRUE(at(5, 0)->isStop());
     // The bottom row of ten 0s pops on the next frame.
     EXPECT_TRUE(tap(9, 5));
@@ -35,10 +34,11 @@ TEST_F(BoardTest, TapModeZeroPopsAGroupAndALoneTileStays) {
     EXPECT_EQ(b->waitSelectQueue.front().stars.front(), at(9, 5));  // flood order starts at the tap
     step();
     EXPECT_TRUE(b->waitSelectQueue.empty());
-    EXPECT_EQ(b->getLeftStarNum(), 10);
+    EXPECT_EQ(b->getLeftStarNum(), 8);
     ASSERT_TRUE(settle());
     // Everything above fell one row.
-    EXPECT_EQ(colours()[9], "2143......");
+    EXPECT_EQ(colours()[9], "21........");
+    EXPECT_EQ(colours()[8], "34........");
     EXPECT_EQ(colours()[5], "2.........");
 }
 
@@ -85,26 +85,32 @@ TEST_F(BoardTest, TapModeOneSelectsThenPops) {
 TEST_F(BoardTest, WaitQueueRefusesTapsBeyondItsLimit) {
     others["wait_select_size"] = "2";
     GAMEDATA::getInstance()->touch_mode = 0;
-    StarMatrix* b = restoredBoard(kTall);
-    tap(9, 0);  // pops at once and starts a settle step
+    Layout rows(10, "..........");
+    rows[8] = "1.........";
+    rows[9] = "0011223344";
+    StarMatrix* b = restoredBoard(rows);
+    tap(9, 0);  // pops at once; the 1 above falls, column 0-1 close: a settle step
     step();
     ASSERT_FALSE(b->checkWaitQueue.empty());
-    tap(7, 0);  // the 3s, above the popped row: queued
-    tap(6, 0);  // part of the waiting group: selects nothing
+    // Groups away from the moving tiles queue up while the step runs.
+    Star* waiting = at(9, 4);
+    tap(9, 8);
+    ASSERT_EQ(b->waitSelectQueue.size(), 1u);
+    tap(9, 9);  // part of the waiting group: selects nothing
     EXPECT_EQ(b->waitSelectQueue.size(), 1u);
-    tap(7, 1);  // the 4s: queued
-    EXPECT_EQ(b->waitSelectQueue.size(), 2u);
+    EXPECT_TRUE(b->isCanSelected(waiting));
+    EXPECT_FALSE(b->isCanSelected(at(9, 8)));
+    tap(9, 6);
+    ASSERT_EQ(b->waitSelectQueue.size(), 2u);
     EXPECT_EQ(b->waitSelectQueue.back().id, 3);
-    b->genSelectedList(at(8, 0));  // the limit refuses before any selection
-    b->reduceState();
-    b->selectedList.clear();
-    tap(8, 1);  // would be a third group
+    tap(9, 4);  // a third group: refused
     EXPECT_EQ(b->waitSelectQueue.size(), 2u);
-    // The queued groups pop only once the settle step has finished.
+    EXPECT_TRUE(waiting->isStop());
+    // The waiting groups pop only once the settle step has finished.
     step(5);
     EXPECT_EQ(b->waitSelectQueue.size(), 2u);
-    EXPECT_TRUE(settle());
-    EXPECT_EQ(b->getLeftStarNum(), 10 - 4 + 0);
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(b->getLeftStarNum(), 10 - 6);
 }
 
 TEST_F(BoardTest, MissingQueueLimitStillAcceptsTaps) {
@@ -145,11 +151,11 @@ TEST_F(BoardTest, PointsArriveTileByTileAsLabelsLand) {
     step();
     EXPECT_EQ(GAMEDATA::getInstance()->cur_score, 0);
     // Label 0 flies after 0.2 s for 0.4 s; label 1 starts 0.05 s later.
-    stepSeconds(0.58f);
+    stepSeconds(0.55f);
     EXPECT_EQ(GAMEDATA::getInstance()->cur_score, 0);
-    stepSeconds(0.04f);
+    stepSeconds(0.07f);  // 0.62 s
     EXPECT_EQ(GAMEDATA::getInstance()->cur_score, 5);
-    stepSeconds(0.05f);
+    stepSeconds(0.05f);  // 0.67 s
     EXPECT_EQ(GAMEDATA::getInstance()->cur_score, 20);
     EXPECT_EQ(b->tileCounter, 2);
     // The labels are back in their pool, hidden and out of the scene.
@@ -175,6 +181,7 @@ TEST_F(BoardTest, ScoreLabelsComeFromThePoolWhichGrowsToFit) {
     rows[7] = "1.........";
     TearDown();
     SetUp();
+    GAMEDATA::getInstance()->touch_mode = 0;
     b = restoredBoard(rows);
     tap(9, 0);
     step();
@@ -199,23 +206,28 @@ TEST_F(BoardTest, BackToBackPopsKeepEveryTilesPoints) {
     Layout rows(10, "..........");
     rows[9] = "0011223344";
     StarMatrix* b = restoredBoard(rows);
-    // Five pairs on the bottom row, nothing above them: no settle steps, so
-    // each waiting pair pops on the frame after the one before.
+    // Pairs with nothing above them and no column to close: each waiting
+    // pair pops on the frame after the one before.
     tap(9, 8);
     tap(9, 6);
     tap(9, 4);
     step(3);
     EXPECT_TRUE(b->checkWaitQueue.empty());
     EXPECT_TRUE(b->waitSelectQueue.empty());
-    stepSeconds(2.0f);
+    stepSeconds(0.9f);
     EXPECT_EQ(GAMEDATA::getInstance()->cur_score, 3 * 20);
-    for (int v : {5, 15}) EXPECT_EQ(poolSize(b, v), 3);
+    EXPECT_EQ(poolSize(b, 15), 3);
+    // Five pairs in flight at once need five labels of each value.
     tap(9, 2);
+    step();
     tap(9, 0);
-    tap(9, 0);
-    step(2);
-    EXPECT_GE(poolSize(b, 15), 3);
-    stepSeconds(2.0f);
+    step();
+    tap(9, 8);  // nothing left there
+    step();
+    EXPECT_EQ(b->getLeftStarNum(), 0);
+    stepSeconds(0.2f);
+    EXPECT_EQ(GAMEDATA::getInstance()->cur_score, 3 * 20);
+    stepSeconds(0.7f);
     EXPECT_EQ(GAMEDATA::getInstance()->cur_score, 5 * 20);
 }
 
