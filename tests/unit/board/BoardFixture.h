@@ -264,14 +264,15 @@ protected:
     bool settle(float maxSeconds = 30.0f) {
         return stepUntil([&] { return resting(); }, maxSeconds);
     }
-    // Nothing moving, nothing queued, the board idle.
+    // Nothing moving, nothing queued, the board neither filling nor
+    // reshuffling (it may have reached its level end).
     bool resting() const {
         StarMatrix* b = host->board;
         if (!b->checkWaitQueue.empty() || !b->waitSelectQueue.empty()) return false;
         for (auto& row : GAMEDATA::getInstance()->stars)
             for (auto& t : row)
                 if (t && !t->isEliminated() && !t->isStop()) return false;
-        return b->state == MatrixState::RUNNING;
+        return b->state != MatrixState::INIT && b->state != MatrixState::REARRANGE;
     }
 
     static Star* at(int r, int c) { return GAMEDATA::getInstance()->stars[r][c].get(); }

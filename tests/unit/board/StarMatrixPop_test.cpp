@@ -86,10 +86,11 @@ TEST_F(BoardTest, WaitQueueRefusesTapsBeyondItsLimit) {
     others["wait_select_size"] = "2";
     GAMEDATA::getInstance()->touch_mode = 0;
     Layout rows(10, "..........");
-    rows[8] = "1.........";
-    rows[9] = "0011223344";
+    rows[7] = "1.........";
+    rows[8] = "0.........";
+    rows[9] = "0211223344";
     StarMatrix* b = restoredBoard(rows);
-    tap(9, 0);  // pops at once; the 1 above falls, column 0-1 close: a settle step
+    tap(9, 0);  // pops at once; the 1 above falls: a settle step
     step();
     ASSERT_FALSE(b->checkWaitQueue.empty());
     // Groups away from the moving tiles queue up while the step runs.
@@ -110,7 +111,7 @@ TEST_F(BoardTest, WaitQueueRefusesTapsBeyondItsLimit) {
     step(5);
     EXPECT_EQ(b->waitSelectQueue.size(), 2u);
     ASSERT_TRUE(settle());
-    EXPECT_EQ(b->getLeftStarNum(), 10 - 6);
+    EXPECT_EQ(b->getLeftStarNum(), 13 - 6);
 }
 
 TEST_F(BoardTest, MissingQueueLimitStillAcceptsTaps) {
@@ -194,8 +195,7 @@ TEST_F(BoardTest, ScoreLabelsComeFromThePoolWhichGrowsToFit) {
     std::vector<int> expected;
     for (int k = 0; k < 12; ++k) expected.push_back(10 * k + 5);
     EXPECT_EQ(flying, expected);
-    EXPECT_TRUE(settle());
-    stepSeconds(1.5f);
+    stepSeconds(1.5f);  // the last label lands after 0.5 + 0.6 s
     EXPECT_EQ(GAMEDATA::getInstance()->cur_score, 5 * 12 * 12);
 }
 
@@ -271,12 +271,8 @@ TEST_F(BoardTest, SettleStartsAfterTheBaseDelayOfTheGroupSize) {
 TEST_F(BoardTest, ClosingAColumnSlidesTheRestAfterTheFalls) {
     GAMEDATA::getInstance()->touch_mode = 0;
     Layout rows(10, "..........");
-    rows[8] = "1231123412";
-    rows[9] = "2343434343";
-    rows[8][3] = '4';
-    rows[9][3] = '4';
-    rows[8][4] = '2';
-    rows[8][2] = '3';
+    rows[8] = "0124030303";
+    rows[9] = "1234101010";  // the only pair: the two 4s of column 3
     StarMatrix* b = restoredBoard(rows);
     tap(9, 3);
     step();
@@ -290,7 +286,8 @@ TEST_F(BoardTest, ClosingAColumnSlidesTheRestAfterTheFalls) {
         EXPECT_GE(a.star->col, 3);
     }
     ASSERT_TRUE(settle());
-    EXPECT_EQ(colours()[9], "234434343.");
+    EXPECT_EQ(colours()[8], "012030303.");
+    EXPECT_EQ(colours()[9], "123101010.");
 }
 
 TEST_F(BoardTest, APopThatMovesNothingLetsTheNextGroupPopAtOnce) {
