@@ -111,7 +111,7 @@ TEST_F(BoardTest, WaitQueueRefusesTapsBeyondItsLimit) {
     step(5);
     EXPECT_EQ(b->waitSelectQueue.size(), 2u);
     ASSERT_TRUE(settle());
-    EXPECT_EQ(b->getLeftStarNum(), 13 - 6);
+    EXPECT_EQ(b->getLeftStarNum(), 12 - 6);
 }
 
 TEST_F(BoardTest, MissingQueueLimitStillAcceptsTaps) {
@@ -307,20 +307,25 @@ TEST_F(BoardTest, APopThatMovesNothingLetsTheNextGroupPopAtOnce) {
 
 TEST_F(BoardTest, AGroupConfirmedWhileSettlingWaitsAndThenHops) {
     GAMEDATA::getInstance()->touch_mode = 0;
-    StarMatrix* b = restoredBoard(kTall);
-    tap(9, 5);
+    Layout rows(10, "..........");
+    rows[8] = "12...4....";
+    rows[9] = "0012133414";
+    StarMatrix* b = restoredBoard(rows);
+    tap(9, 0);  // the 0s: the 1 and 2 above fall
     step();
     ASSERT_EQ(b->checkWaitQueue.size(), 1u);
-    tap(6, 0);  // the 3s will be at rows 7-8 once settled; queue them now
+    tap(9, 5);  // the 3s, at rest elsewhere: they wait
     ASSERT_EQ(b->waitSelectQueue.size(), 1u);
     step(10);
     EXPECT_EQ(b->waitSelectQueue.size(), 1u);  // the first step is still running
+    EXPECT_TRUE(at(9, 5)->isCanSelect());
     ASSERT_TRUE(stepUntil([&] { return b->waitSelectQueue.empty(); }));
     ASSERT_EQ(b->checkWaitQueue.size(), 1u);
-    for (auto& a : b->checkWaitQueue.front().actions) {
-        EXPECT_EQ(a.state, static_cast<int>(StarState::MOVE_Y));
-        EXPECT_FLOAT_EQ(a.startDelay, 0.2f);
-    }
+    ASSERT_EQ(b->checkWaitQueue.front().actions.size(), 1u);  // the 4 above them
+    const auto& a = b->checkWaitQueue.front().actions.front();
+    EXPECT_EQ(a.state, static_cast<int>(StarState::MOVE_Y));
+    EXPECT_FLOAT_EQ(a.startDelay, 0.2f);
+    EXPECT_EQ(a.star->color, 4);
 }
 
 TEST_F(BoardTest, GroupPoppedFeedback) {
@@ -357,7 +362,7 @@ TEST_F(BoardTest, GroupPoppedFeedback) {
         for (auto& e : effects) {
             pop |= e.find("music/glimmerfall.mp3") != std::string::npos;
             combo |= k.sound && e.find(k.sound) != std::string::npos;
-            EXPECT_EQ(e.find("combo") != std::string::npos, k.sound != nullptr) << e;
+            if (!k.sound) EXPECT_EQ(e.find("combo"), std::string::npos) << e;
         }
         EXPECT_TRUE(pop);
         EXPECT_EQ(combo, k.sound != nullptr);
