@@ -362,7 +362,9 @@ TEST_F(BoardTest, GroupPoppedFeedback) {
         for (auto& e : effects) {
             pop |= e.find("music/glimmerfall.mp3") != std::string::npos;
             combo |= k.sound && e.find(k.sound) != std::string::npos;
-            if (!k.sound) EXPECT_EQ(e.find("combo"), std::string::npos) << e;
+            if (!k.sound) {
+                EXPECT_EQ(e.find("combo"), std::string::npos) << e;
+            }
         }
         EXPECT_TRUE(pop);
         EXPECT_EQ(combo, k.sound != nullptr);
