@@ -321,11 +321,18 @@ TEST_F(BoardTest, AGroupConfirmedWhileSettlingWaitsAndThenHops) {
     EXPECT_TRUE(at(9, 5)->isCanSelect());
     ASSERT_TRUE(stepUntil([&] { return b->waitSelectQueue.empty(); }));
     ASSERT_EQ(b->checkWaitQueue.size(), 1u);
-    ASSERT_EQ(b->checkWaitQueue.front().actions.size(), 1u);  // the 4 above them
-    const auto& a = b->checkWaitQueue.front().actions.front();
-    EXPECT_EQ(a.state, static_cast<int>(StarState::MOVE_Y));
-    EXPECT_FLOAT_EQ(a.startDelay, 0.2f);
-    EXPECT_EQ(a.star->color, 4);
+    // The 4 above them hops down; column 6 emptied, so columns 7-9 slide.
+    const auto& actions = b->checkWaitQueue.front().actions;
+    ASSERT_EQ(actions.size(), 4u);
+    for (const auto& a : actions) {
+        EXPECT_FLOAT_EQ(a.startDelay, 0.2f);
+        if (a.star->col == 5) {
+            EXPECT_EQ(a.state, static_cast<int>(StarState::MOVE_Y));
+        } else {
+            EXPECT_EQ(a.state, static_cast<int>(StarState::MOVE_X));
+            EXPECT_FLOAT_EQ(a.slideDelay, 0.36f);
+        }
+    }
 }
 
 TEST_F(BoardTest, GroupPoppedFeedback) {
