@@ -41,16 +41,15 @@ TEST_F(BoardTest, EndTestWaitsUntilNothingIsHappening) {
         b->checkWaitQueue.clear();
         at(3, 3)->state = StarState::STOP;
     }
+    Star::StarColor original = at(4, 4)->color;
     at(4, 4)->color = at(4, 5)->color;  // one pair is a move
     EXPECT_FALSE(b->isEnded());
-    at(4, 4)->color = at(4, 3)->color == 0 ? 2 : 0;
-    at(4, 4)->color = (at(4, 3)->color + 2) % 5 == at(3, 4)->color ? (at(4, 3)->color + 3) % 5
-                                                                       : (at(4, 3)->color + 2) % 5;
+    at(4, 4)->color = original;
     // Hint-visited and highlighted tiles count as at rest.
-    Star* t = at(0, 0);
-    t->state = StarState::MESS_SELECTED;
-    bool ended = b->isEnded();
-    EXPECT_EQ(ended, BoardRules<Star>::noMoveLeft(GAMEDATA::getInstance()->stars));
+    at(0, 0)->state = StarState::MESS_SELECTED;
+    at(0, 1)->state = StarState::SELECTED;
+    EXPECT_TRUE(b->isEnded());
+    EXPECT_EQ(b->state, MatrixState::ENDED);
 }
 
 TEST_F(BoardTest, ABoardWithoutMovesEndsOnItsFirstRunningFrame) {
@@ -134,7 +133,9 @@ TEST_F(BoardTest, LevelEndBonusCases) {
         ASSERT_TRUE(stepUntil([&] { return b->state == MatrixState::PASSED; }, 20));
         EXPECT_EQ(gd->cur_score, 5000 + k.bonus);
         EXPECT_EQ(gd->histroy, 5000 + k.bonus);
-        if (k.bonus == 2500 || k.bonus == 0) EXPECT_FALSE(gd->has_Resetted);
+        if (k.bonus == 2500 || k.bonus == 0) {
+            EXPECT_FALSE(gd->has_Resetted);
+        }
         if (k.left >= 9) {
             // The rest vanished together once the counter reached 0.
             int removedOneByOne = static_cast<int>(host->callsStartingWith("refreshLeftNum").size());
