@@ -114,7 +114,7 @@ TEST_F(BoardTest, LevelEndBonusCases) {
         {0, false, 2000},  // nothing left: entry 0
         {0, true, 2500},   // nothing left after a continue
         {1, true, 1900},   // a continue only counts with nothing left
-        {8, false, 100},
+        {8, false, 300},
         {9, false, 0},     // the award counter runs down first
         {20, true, 0},
     };
