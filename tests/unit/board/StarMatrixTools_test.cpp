@@ -7,18 +7,6 @@ namespace {
 
 eng::Node* hammerSprite(StarMatrix* b) { return b->getChildByTag(StarMatrix::kHammerTag); }
 
-// Mostly pairs, with one lone tile at (lr, lc).
-Layout withLoneTile(int lr, int lc) {
-    Layout rows(10, "0011223344");
-    for (int r = 0; r < 10; r += 2) rows[static_cast<size_t>(r)] = "1122334400";
-    // Two identical rows stacked make vertical pairs too; a lone 4 breaks one.
-    rows[static_cast<size_t>(lr)][static_cast<size_t>(lc)] = '9';
-    for (auto& row : rows)
-        for (char& ch : row)
-            if (ch == '9') ch = '0' + 4;
-    return rows;
-}
-
 }  // namespace
 
 TEST_F(BoardTest, HammerFindsTheIsolatedTileAndStrikesIt) {
@@ -228,7 +216,7 @@ TEST_F(BoardTest, ReshuffleDisarmsAHammerWaitingForItsTile) {
 TEST_F(BoardTest, IdleHintShowsTheLargestGroupAfterMaxMess) {
     Layout rows = kNoMoves;
     rows[0] = "0001010101";  // three 0s at the top left
-    rows[9] = "4343433333";  // five 3s at the bottom right... first in row-major is the 0s? no: larger
+    rows[9] = "4343433333";  // five 3s at the bottom right: larger, so chosen
     StarMatrix* b = restoredBoard(rows);
     stepSeconds(4.9f);
     EXPECT_EQ(b->state, MatrixState::RUNNING);
