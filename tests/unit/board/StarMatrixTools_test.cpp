@@ -20,9 +20,8 @@ TEST_F(BoardTest, HammerFindsTheIsolatedTileAndStrikesIt) {
         TearDown();
         SetUp();
         Layout rows(10, "..........");
-        rows[9] = "0011223344";
-        rows[9][static_cast<size_t>(k.col)] = k.col == 4 ? '0' : '1';
-        // (9, col) now differs from both neighbours: the first isolated tile.
+        // (9, col) is the only tile without a same-coloured neighbour.
+        rows[9] = k.col == 4 ? "0011022333" : "0011123344";
         StarMatrix* b = restoredBoard(rows);
         GAMEDATA::getInstance()->hammerStep = 1;  // the host arms first
         b->onClickHammer();
@@ -146,7 +145,7 @@ TEST_F(BoardTest, AHammerDuringASettleStepFallsStraight) {
     Layout rows(10, "..........");
     rows[7] = "1...4.....";
     rows[8] = "0...3.....";
-    rows[9] = "0012121212";
+    rows[9] = "0212121212";
     StarMatrix* b = restoredBoard(rows);
     tap(9, 0);  // pops the 0s; the 1 falls
     step();
@@ -163,7 +162,8 @@ TEST_F(BoardTest, AHammerDuringASettleStepFallsStraight) {
         EXPECT_FLOAT_EQ(a.startDelay, 0.0f);
     }
     ASSERT_TRUE(settle());
-    EXPECT_EQ(colours()[9], "1..3121212");
+    EXPECT_EQ(colours()[8], "....4.....");
+    EXPECT_EQ(colours()[9], "1212321212");
 }
 
 TEST_F(BoardTest, ReshuffleRecoloursEveryTileInPlace) {
@@ -216,7 +216,7 @@ TEST_F(BoardTest, ReshuffleDisarmsAHammerWaitingForItsTile) {
 TEST_F(BoardTest, IdleHintShowsTheLargestGroupAfterMaxMess) {
     Layout rows = kNoMoves;
     rows[0] = "0001010101";  // three 0s at the top left
-    rows[9] = "4343433333";  // five 3s at the bottom right: larger, so chosen
+    rows[9] = "4343422222";  // five 2s at the bottom right: larger, so chosen
     StarMatrix* b = restoredBoard(rows);
     stepSeconds(4.9f);
     EXPECT_EQ(b->state, MatrixState::RUNNING);
