@@ -81,8 +81,10 @@ TEST_F(BoardTest, HammerWithoutATargetLetsThePlayerChoose) {
         EXPECT_EQ(b->hammerTarget, at(9, 0));
         EXPECT_TRUE(chosen->isStop());
         EXPECT_FLOAT_EQ(chosen->getScale(), 0.75f);
-        tap(9, 0);  // and strikes
-        EXPECT_EQ(at(9, 0)->state, StarState::ELIMINATE);
+        Star* victim = at(9, 0);
+        tap(9, 0);  // and strikes; the tile above falls into its cell
+        EXPECT_EQ(victim->state, StarState::ELIMINATE);
+        EXPECT_NE(at(9, 0), victim);
         EXPECT_EQ(b->state, MatrixState::RUNNING);
     }
 }
