@@ -3,6 +3,8 @@
 // game screen drives it, with a host that records what the board asks of
 // it. Data files are written per test into a temporary asset folder whose
 // pictures, fonts, particles and action files are the real ones.
+#include "TileFixture.h"
+
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -36,8 +38,6 @@
 #include "gex/Utils.h"
 
 namespace boardtest {
-
-constexpr float kDt = 1.0f / 60.0f;
 
 // The game screen's side of the board, as the board sees it: it records
 // every call, counts its shown score toward the real one and drives the
@@ -128,7 +128,7 @@ inline void recordTask(int type, int a, int b, eng::Node*) {
     taskLog().push_back(gex::int2str(type) + " " + gex::int2str(a) + " " + gex::int2str(b));
 }
 
-class BoardTest : public ::testing::Test {
+class BoardTest : public TileTest {
 protected:
     // Tuning as the shipped data file has it; tests change entries before
     // loadData() / makeBoard().
@@ -144,14 +144,12 @@ protected:
     std::vector<int> awards = {2000, 1900, 1750, 1550, 1300, 1050, 800, 550, 300, 100};
     std::vector<Layout> layouts;
 
-    eng::ManualClock clock{1700000000000LL};
-    eng::RecordingAudioBackend* audio = nullptr;
     RecordingHost* host = nullptr;
     std::filesystem::path root;
     std::string savedRoot;
 
     void SetUp() override {
-        eng::Clock::set(&clock);
+        TileTest::SetUp();
         savedRoot = eng::FileUtils::getInstance().getAssetRoot();
         char tmpl[] = "/tmp/gleamdrop-board-XXXXXX";
         root = mkdtemp(tmpl);
@@ -161,15 +159,6 @@ protected:
                 std::filesystem::create_symlink(real / entry, root / entry);
         std::filesystem::create_directories(root / "dat");
         eng::FileUtils::getInstance().setAssetRoot(root.string());
-        eng::SettingsStore::getInstance().open(std::make_unique<eng::MemorySettingsBackend>());
-        auto backend = std::make_unique<eng::RecordingAudioBackend>();
-        audio = backend.get();
-        eng::AudioEngine::getInstance().setBackend(std::move(backend));
-        gex::AudioMgr::purgeAudioMgr();
-        auto* d = eng::Director::getInstance();
-        d->reset();
-        d->setFrameSize(eng::Size(480, 800));
-        d->setDesignResolutionSize(480, 800, eng::ResolutionPolicy::EXACT_FIT);
         GAMEDATA::getInstance()->init();
         taskLog().clear();
         StarMatrix::setTaskReporter(&recordTask);
@@ -180,14 +169,11 @@ protected:
         eng::Director::getInstance()->reset();
         GAMEDATA::getInstance()->init();
         StarMatrix::setTaskReporter(nullptr);
-        gex::AudioMgr::purgeAudioMgr();
-        eng::AudioEngine::getInstance().setBackend(nullptr);
         gex::ConfigMgr::sharedConfigMgr()->purgeAll();
         Config::getInstance()->reset();
-        eng::FileUtils::getInstance().setAssetRoot(savedRoot);
         std::error_code ec;
         std::filesystem::remove_all(root, ec);
-        eng::Clock::set(nullptr);
+        TileTest::TearDown();
     }
 
     static std::string list(const std::vector<int>& v) {
@@ -233,15 +219,10 @@ protected:
 
     // A running scene holding the recording host, and a board on it.
     StarMatrix* makeBoard() {
-        auto* d = eng::Director::getInstance();
-        if (!d->getRunningScene()) {
-            d->runWithScene(eng::Scene::create());
-            d->stepFrame(0.0f);
-        }
         if (!host) {
             host = RecordingHost::create();
             host->scheduleUpdate();
-            d->getRunningScene()->addChild(host);
+            scene()->addChild(host);
         }
         StarMatrix* b = StarMatrix::create(host);
         host->board = b;
@@ -249,18 +230,6 @@ protected:
         return b;
     }
 
-    void step(int frames = 1) {
-        for (int i = 0; i < frames; ++i) eng::Director::getInstance()->stepFrame(kDt);
-    }
-    void stepSeconds(float s) { step(static_cast<int>(s / kDt + 0.5f)); }
-    // Steps until pred holds; false after maxSeconds.
-    bool stepUntil(const std::function<bool()>& pred, float maxSeconds = 30.0f) {
-        for (int i = 0; i < static_cast<int>(maxSeconds / kDt); ++i) {
-            if (pred()) return true;
-            step();
-        }
-        return pred();
-    }
     bool settle(float maxSeconds = 30.0f) {
         return stepUntil([&] { return resting(); }, maxSeconds);
     }

@@ -1,27 +1,33 @@
 // The tile: creation, the state machine behind updatePosition and the
 // timing of its animations, stepped on the real director.
-#include "BoardFixture.h"
+#include "board/Star.h"
+
+#include <vector>
+
+#include "TileFixture.h"
+#include "engine/base/RefPtr.h"
 
 using namespace boardtest;
 
 namespace {
 
-class StarTest : public BoardTest {
+class StarTest : public TileTest {
 protected:
     eng::Node* parent = nullptr;
+    std::vector<eng::RefPtr<Star>> keep;  // as the grid would hold them
     void SetUp() override {
-        BoardTest::SetUp();
-        loadData();
-        auto* d = eng::Director::getInstance();
-        d->runWithScene(eng::Scene::create());
-        d->stepFrame(0.0f);
-        parent = d->getRunningScene();
+        TileTest::SetUp();
+        parent = scene();
     }
-    // A resting tile on the running scene; the grid keeps the reference.
+    void TearDown() override {
+        keep.clear();
+        TileTest::TearDown();
+    }
+    // A tile on the running scene.
     Star* tile(int color = Star::RED, int r = 0, int c = 0) {
         Star* t = Star::create(static_cast<Star::StarColor>(color));
         EXPECT_NE(t, nullptr);
-        GAMEDATA::getInstance()->stars[r][c] = t;
+        keep.emplace_back(t);
         t->row = r;
         t->col = c;
         parent->addChild(t, 1);
