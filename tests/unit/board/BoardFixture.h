@@ -220,9 +220,10 @@ protected:
     // A running scene holding the recording host, and a board on it.
     StarMatrix* makeBoard() {
         if (!host) {
+            eng::Scene* running = scene();  // may step a frame: before any autoreleased node
             host = RecordingHost::create();
             host->scheduleUpdate();
-            scene()->addChild(host);
+            running->addChild(host);
         }
         StarMatrix* b = StarMatrix::create(host);
         host->board = b;
