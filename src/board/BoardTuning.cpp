@@ -18,9 +18,9 @@ BoardTuning BoardTuning::fromConfig() {
     t.clearOneByOneTime = positiveOr(cfg->clearOneByOneTime, d.clearOneByOneTime);
     t.allBlinkDelay = nonNegativeOr(cfg->allBlinkDelay, d.allBlinkDelay);
     t.starScale = positiveOr(cfg->starScale, d.starScale);
-    t.starBlankHeight = nonNegativeOr(cfg->starBlankHeight, d.starBlankHeight);
+    t.starBlankHeight = positiveOr(cfg->starBlankHeight, d.starBlankHeight);
     t.durX = positiveOr(cfg->getStarXAction().dur, d.durX);
-    t.disUpY = nonNegativeOr(cfg->getStarYUpAction().dis, d.disUpY);
+    t.disUpY = positiveOr(cfg->getStarYUpAction().dis, d.disUpY);
     t.durUpY = positiveOr(cfg->getStarYUpAction().dur, d.durUpY);
     t.accUpY = positiveOr(cfg->getStarYUpAction().acc, d.accUpY);
     t.durDownY = positiveOr(cfg->getStarYDownAction().dur, d.durDownY);

@@ -6,13 +6,15 @@
 //
 //   delayEliminate <= 0          -> 0.05 s    maxStarsDelayEliminate <= 0 -> 10
 //   clearOneByOneTime <= 0       -> 0.18 s    allBlinkDelay < 0           -> 0.6 s
-//   star_scale <= 0              -> 0.75      star_blank_height < 0       -> 48
+//   star_scale <= 0              -> 0.75      star_blank_height <= 0      -> 48
 //   durX <= 0 -> 0.22 s   durUpY <= 0 -> 0.1 s   durDownY <= 0 -> 0.26 s
-//   accUpY, accDownY <= 0 -> 2.0              disUpY < 0                  -> 10
+//   accUpY, accDownY <= 0 -> 2.0              disUpY <= 0                 -> 10
 //   starBlinkDur <= 0 -> 0.9 s   starBlinkNum <= 0 -> 3
 //   "wait_select_size" missing or <= 0 -> 3
 //
-// A zero hop height and a zero blank height are kept: both are meaningful.
+// An absent key reads as 0, so 0 counts as "not configured". The one
+// exception is allBlinkDelay, where no pause before the blink is a
+// meaningful choice.
 struct BoardTuning {
     float delayEliminate = 0.05f;
     int maxStarsDelayEliminate = 10;
