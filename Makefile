@@ -13,7 +13,7 @@ BUILD_QUIET := -- --quiet
 CTEST := ctest --output-on-failure -j $(JOBS)
 HIDE_PASSED := grep -Ev --line-buffered '  Passed  |^ +Start +[0-9]+: '
 
-.PHONY: deps build build-asan test test-fast run bench clean check-includes assets
+.PHONY: deps build build-asan test test-fast run bench clean check-includes assets fuzz fuzz-build
 
 deps:
 	@tools/deps.sh
@@ -60,5 +60,27 @@ assets:
 	@tools/deps.sh assets
 	@/usr/bin/python3 tools/assets/build.py
 
+# libFuzzer targets of the file readers (clang, ASan + UBSan) in build-fuzz/;
+# not part of `make test`. Each runs FUZZ_SECONDS, seeded from the format
+# fixtures; what they find new is kept in build-fuzz/corpus/.
+FUZZ_SECONDS ?= 60
+FUZZ_TARGETS = fuzz_plist fuzz_sprite_sheet fuzz_bitmap_font fuzz_particle_config fuzz_image fuzz_decode fuzz_settings
+fuzz_dict_fuzz_plist = -dict=tests/fuzz/plist.dict
+fuzz_dict_fuzz_sprite_sheet = -dict=tests/fuzz/plist.dict
+fuzz_dict_fuzz_particle_config = -dict=tests/fuzz/plist.dict
+fuzz_dict_fuzz_bitmap_font = -dict=tests/fuzz/fnt.dict
+# Seed folders other than the format fixtures.
+fuzz_seeds_fuzz_settings = tests/fixtures/settings
+
+fuzz-build: deps
+	@cmake -S tests/fuzz -B build-fuzz -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+	@cmake --build build-fuzz -j $(JOBS)
+
+fuzz: fuzz-build
+	@mkdir -p $(addprefix build-fuzz/corpus/,$(FUZZ_TARGETS))
+	@$(foreach t,$(FUZZ_TARGETS),echo "== $(t) ($(FUZZ_SECONDS) s)" && \
+	  build-fuzz/$(t) -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 $(fuzz_dict_$(t)) \
+	    build-fuzz/corpus/$(t) $(or $(fuzz_seeds_$(t)),tests/fixtures/formats) &&) true
+
 clean:
-	rm -rf build build-asan build-web
+	rm -rf build build-asan build-web build-fuzz

@@ -2,6 +2,7 @@
 
 #include <climits>
 
+#include "engine/render/SpriteFrameCache.h"
 #include "engine/storage/SettingsStore.h"
 #include "gex/AudioMgr.h"
 #include "gex/ConfigMgr.h"
@@ -68,13 +69,12 @@ void Config::reset() {
     *this = Config();
 }
 
-void Config::addSpriteSheet(const std::string& path) {
-    _spriteSheets.push_back(path);
-}
-
 void Config::initLoading() {
-    addSpriteSheet("image/newPic.plist");
-    addSpriteSheet("image/hammer.plist");
+    // A sheet that cannot be loaded leaves its frames missing; lookups then
+    // fall back to the error picture (gex::safeSpriteFrame).
+    eng::SpriteFrameCache& frames = eng::SpriteFrameCache::getInstance();
+    frames.addSpriteFramesWithFile("image/newPic.plist");
+    frames.addSpriteFramesWithFile("image/hammer.plist");
 
     // First launch: the starting tool counts go in before the flag, so a
     // process killed in between retries the whole step next time instead of
@@ -93,7 +93,7 @@ void Config::initLoading() {
     if (const rapidjson::Value* images = arraySection(root, "images")) {
         for (const auto& v : images->GetArray()) {
             const std::string path = text(v);
-            if (!path.empty()) addSpriteSheet(path);
+            if (!path.empty()) frames.addSpriteFramesWithFile(path);
         }
     }
 

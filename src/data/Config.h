@@ -99,10 +99,6 @@ public:
     const StarXYAction& getStarXYAction() const { return _starXY; }
     const StarBlinkData& getStarBlink() const { return _starBlink; }
 
-    // Sprite-sheet files registered with the sprite-frame cache at start-up,
-    // in the order they were added.
-    const std::vector<std::string>& getSpriteSheets() const { return _spriteSheets; }
-
     // Back to the empty state of a fresh process (tests reload the data
     // files with different contents through this).
     void reset();
@@ -118,15 +114,12 @@ public:
 private:
     Config() = default;
 
-    void addSpriteSheet(const std::string& path);
-
     std::vector<int> _vecGoalScore;
     std::vector<int> _vecAwardScore;
     std::map<std::string, std::string> _mapChinese;
     std::map<std::string, std::string> _mapOthers;
     std::vector<taskContent> _vecTaskContent;
     std::map<int, ConfigMatrix> _mapLevelData;
-    std::vector<std::string> _spriteSheets;
 
     StarYAction _starYUp;
     StarYAction _starYDown;

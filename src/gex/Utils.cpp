@@ -1,10 +1,48 @@
 #include "gex/Utils.h"
 
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
+#include "engine/render/SpriteFrameCache.h"
+#include "engine/render/TextureCache.h"
+#include "engine/scene/Node.h"
+
 namespace gex {
+
+namespace {
+const char* const kErrorFrame = "error.png";
+
+// Stands in for a missing "error.png", so a missing frame still shows a
+// picture that nobody mistakes for game art.
+eng::Texture2D* builtInErrorTexture() {
+    const uint8_t m[4] = {255, 0, 255, 255};
+    const uint8_t k[4] = {0, 0, 0, 255};
+    uint8_t rgba[16];
+    const uint8_t* order[4] = {m, k, k, m};
+    for (int i = 0; i < 4; ++i) {
+        for (int c = 0; c < 4; ++c) rgba[i * 4 + c] = order[i][c];
+    }
+    eng::Texture2D* texture = eng::Texture2D::createWithRGBA(rgba, sizeof rgba, 2, 2);
+    if (texture) texture->setAliasTexParameters();
+    return texture;
+}
+}  // namespace
+
+eng::SpriteFrame* safeSpriteFrame(const std::string& name) {
+    eng::SpriteFrameCache& frames = eng::SpriteFrameCache::getInstance();
+    if (eng::SpriteFrame* frame = frames.getSpriteFrameByName(name)) return frame;
+    if (eng::SpriteFrame* frame = frames.getSpriteFrameByName(kErrorFrame)) return frame;
+
+    eng::Texture2D* texture = eng::TextureCache::getInstance().addImage(kErrorFrame);
+    if (!texture) texture = builtInErrorTexture();
+    const eng::Size size = texture->getContentSize();
+    eng::SpriteFrame* frame = eng::SpriteFrame::createWithTexture(texture, eng::Rect(0, 0, size.width, size.height));
+    // The cache keeps it, so the picture is made at most once.
+    frames.addSpriteFrame(frame, kErrorFrame);
+    return frame;
+}
 
 std::string int2str(int n) {
     char buf[16];
@@ -37,6 +75,12 @@ bool isRandTrue(int a, int b) {
     if (a == 0 || b == 0) return false;
     long r = lrand48() % b;
     return r < static_cast<long>(a) - 1;
+}
+
+eng::Vec2 anNodeP(const eng::Node* node, const eng::Vec2& f) {
+    if (!node) return eng::Vec2::ZERO;
+    const eng::Size& size = node->getContentSize();
+    return node->getPosition() - node->getAnchorPointInPoints() + eng::Vec2(f.x * size.width, f.y * size.height);
 }
 
 }  // namespace gex

@@ -2,7 +2,20 @@
 // Small helpers shared by the game and the framework.
 #include <string>
 
+#include "engine/base/Geometry.h"
+
+namespace eng {
+class Node;
+class SpriteFrame;
+}
+
 namespace gex {
+
+// The sprite frame called `name`, or else the frame "error.png": taken from
+// the sprite-frame cache, or made once from the picture "error.png" and
+// cached under that name. Never null: should the error picture itself be
+// missing, a small built-in magenta picture stands in for it.
+eng::SpriteFrame* safeSpriteFrame(const std::string& name);
 
 // Decimal text of n ("%d").
 std::string int2str(int n);
@@ -17,5 +30,10 @@ int str2int(const std::string& text);
 // chance is (a - 1) / b. b == 0 answers false without drawing, since there
 // is no range to draw from.
 bool isRandTrue(int a, int b);
+
+// The point at fraction f of the node's unscaled box, in its parent's
+// coordinates: position - anchor in points + (f.x * width, f.y * height).
+// Scale and rotation are deliberately left out. A null node gives (0, 0).
+eng::Vec2 anNodeP(const eng::Node* node, const eng::Vec2& f);
 
 }  // namespace gex

@@ -194,56 +194,39 @@ ANGLES = [58, 64, 66, 60, 42, 18, 0, 7, 18, 38]
 def _hammer_at(angle_deg, impact=False):
     S = HAMMER * SS
     img = Image.new("RGBA", (S, S), (0, 0, 0, 0))
-    # Draw the hammer lying along -x from the grip (the striking pose points
-    # the head at the target), in a local canvas, then rotate about the grip.
+    # Drawn lying flat, the handle running left from the grip, then turned
+    # about the grip: 18 degrees gives the striking pose (head on the target
+    # at the lower left), the swing angle lifts it from there.
     L = Image.new("RGBA", (S, S), (0, 0, 0, 0))
     d = ImageDraw.Draw(L)
     gx, gy = GRIP[0] * SS, GRIP[1] * SS
-    # the striking pose: the handle runs up-left from the grip
-    base = math.radians(162)
-    length = 46 * SS
-
-    def along(t, off=0):
-        x = gx + math.cos(base) * length * t - math.sin(base) * off
-        y = gy - math.sin(base) * length * t - math.cos(base) * off
-        return x, y
-
-    # handle: wood, with a darker edge
-    hw = 4.2 * SS
-    p0, p1 = along(-0.05), along(0.86)
-    d.line([p0, p1], fill=(96, 52, 24, 255), width=int(hw * 2 + 2 * SS))
-    d.line([p0, p1], fill=(196, 124, 62, 255), width=int(hw * 2))
-    q0, q1 = along(-0.03, -hw * 0.4), along(0.84, -hw * 0.4)
-    d.line([q0, q1], fill=(236, 176, 104, 255), width=int(hw * 0.7))
-    # grip wrap near the end
-    for t in (0.02, 0.1, 0.18):
-        a, b = along(t, -hw * 1.1), along(t, hw * 1.1)
-        d.line([a, b], fill=(120, 60, 40, 255), width=int(1.6 * SS))
-    # head: a steel block across the handle's end, with a gold band
-    hx, hy = along(0.95)
-    head_len, head_w = 15 * SS, 11 * SS
-    ang = base
-
-    def head_pt(u, v):
-        # u along the head (perpendicular to the handle), v along the handle
-        return (hx + (-math.sin(ang)) * u + math.cos(ang) * v,
-                hy + (-math.cos(ang)) * u - math.sin(ang) * v)
-
-    def quad(u0, u1, v0, v1):
-        return [head_pt(u0, v0), head_pt(u1, v0), head_pt(u1, v1), head_pt(u0, v1)]
-
-    d.polygon(quad(-head_len - 2 * SS, head_len + 2 * SS, -head_w - 2 * SS, head_w + 2 * SS), fill=(36, 40, 70, 255))
-    d.polygon(quad(-head_len, head_len, -head_w, head_w), fill=(150, 164, 196, 255))
-    d.polygon(quad(-head_len, head_len, -head_w * 0.1, head_w), fill=(112, 124, 160, 255))
-    d.polygon(quad(-head_len, head_len, -head_w, -head_w * 0.45), fill=(214, 224, 244, 255))
-    d.polygon(quad(-head_len * 0.25, head_len * 0.25, -head_w, head_w), fill=(240, 190, 50, 255))
-    d.polygon(quad(-head_len * 0.25, head_len * 0.25, -head_w, -head_w * 0.45), fill=(255, 230, 130, 255))
-    # striking faces
-    for s in (-1, 1):
-        d.polygon(quad(s * head_len - s * 2.5 * SS, s * head_len, -head_w, head_w), fill=(90, 100, 136, 255))
-    # Image.rotate turns counter-clockwise on screen for positive angles; a
-    # clockwise turn lifts the head from the left toward the top.
-    rot = L.rotate(-angle_deg, resample=Image.BICUBIC, center=(gx, gy))
+    length = 44 * SS
+    hw = 4.0 * SS
+    x0, x1 = gx - length * 0.86, gx + 3 * SS
+    # handle: an outlined wooden bar with a light stripe and a red grip
+    d.rounded_rectangle([x0, gy - hw - SS, x1 + SS, gy + hw + SS], radius=hw + SS, fill=(70, 36, 20, 255))
+    d.rounded_rectangle([x0, gy - hw, x1, gy + hw], radius=hw, fill=(200, 128, 64, 255))
+    d.rounded_rectangle([x0, gy - hw * 0.75, x1 - SS, gy - hw * 0.15], radius=hw * 0.3, fill=(240, 184, 112, 255))
+    d.rounded_rectangle([gx - 12 * SS, gy - hw - 0.5 * SS, x1, gy + hw + 0.5 * SS], radius=hw, fill=(214, 56, 70, 255))
+    for k in range(3):
+        xx = gx - 10 * SS + k * 4 * SS
+        d.line([(xx, gy - hw), (xx + 2 * SS, gy + hw)], fill=(150, 30, 50, 255), width=int(1.2 * SS))
+    # head: a rounded steel mallet with a gold band where the handle enters
+    hx = gx - length * 0.92
+    hl, hh = 10 * SS, 17 * SS      # half width (along the handle), half height (across)
+    d.rounded_rectangle([hx - hl - 1.5 * SS, gy - hh - 1.5 * SS, hx + hl + 1.5 * SS, gy + hh + 1.5 * SS],
+                        radius=6 * SS, fill=(30, 34, 70, 255))
+    d.rounded_rectangle([hx - hl, gy - hh, hx + hl, gy + hh], radius=5 * SS, fill=(124, 138, 178, 255))
+    d.rounded_rectangle([hx - hl, gy - hh, hx + hl, gy + hh * 0.15], radius=5 * SS, fill=(168, 182, 218, 255))
+    d.rounded_rectangle([hx - hl * 0.8, gy - hh * 0.85, hx + hl * 0.8, gy - hh * 0.45], radius=3 * SS,
+                        fill=(226, 234, 250, 255))
+    d.rectangle([hx - hl * 0.38, gy - hh, hx + hl * 0.38, gy + hh], fill=(240, 186, 46, 255))
+    d.rectangle([hx - hl * 0.38, gy - hh, hx + hl * 0.38, gy - hh * 0.3], fill=(255, 226, 120, 255))
+    # striking faces: darker ends
+    for sgn in (-1, 1):
+        y0, y1 = (gy + hh - 3 * SS, gy + hh) if sgn > 0 else (gy - hh, gy - hh + 3 * SS)
+        d.rounded_rectangle([hx - hl, y0, hx + hl, y1], radius=1.5 * SS, fill=(84, 94, 134, 255))
+    rot = L.rotate(-(18 + angle_deg), resample=Image.BICUBIC, center=(gx, gy))
     img.alpha_composite(rot)
     out = down(img, HAMMER, HAMMER)
     # soft shadow so the hammer reads on top of the tiles

@@ -1,13 +1,29 @@
-"""Regenerates the whole asset tree under assets/ (run by `make assets`)."""
+"""Regenerates the whole asset tree under assets/ and the contact sheets
+under docs/contact/ (run by `make assets`)."""
 import sys
 
-import gen_data
+import contact
 import gen_art
+import gen_data
+import gen_font
+import gen_particles
+import gen_sound
+import gen_ui
 
 
 def main():
-    gen_data.main()
-    gen_art.main()
+    layouts, reports = gen_data.main()
+    frames, hammer, plain = gen_art.main()
+    page, maps = gen_font.main()
+    systems = gen_particles.main()
+    if "--no-sound" not in sys.argv:
+        gen_sound.main()
+    # the layouts are checked against the files above, so they come last
+    shots, renderer = gen_ui.main(frames, page, maps)
+    renderer.frames_hammer = hammer
+    contact.levels(layouts, frames, reports)
+    contact.particles(systems)
+    contact.playing(renderer, shots["ui/scene.gui"], layouts, frames)
 
 
 if __name__ == "__main__":

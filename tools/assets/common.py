@@ -52,8 +52,29 @@ def write_text(rel, text):
     write_bytes(rel, text.encode("utf-8"))
 
 
-def write_json(rel, obj, indent=1):
-    write_text(rel, json.dumps(obj, indent=indent, ensure_ascii=False) + "\n")
+def _scalar(v):
+    return not isinstance(v, (list, dict))
+
+
+def to_json(obj, indent=0, step=1, width=100):
+    """JSON with short arrays and small flat objects kept on one line, so
+    layouts and level rows read like tables."""
+    flat = json.dumps(obj, ensure_ascii=False)
+    pad = " " * indent
+    if _scalar(obj) or (len(flat) + indent <= width and
+                        all(_scalar(v) for v in (obj.values() if isinstance(obj, dict) else obj))):
+        return flat
+    inner = " " * (indent + step)
+    if isinstance(obj, list):
+        items = [inner + to_json(v, indent + step, step, width) for v in obj]
+        return "[\n" + ",\n".join(items) + "\n" + pad + "]"
+    items = [inner + json.dumps(k, ensure_ascii=False) + ": " + to_json(v, indent + step, step, width)
+             for k, v in obj.items()]
+    return "{\n" + ",\n".join(items) + "\n" + pad + "}"
+
+
+def write_json(rel, obj, width=100):
+    write_text(rel, to_json(obj, width=width) + "\n")
 
 
 def png_bytes(img, optimize=True):

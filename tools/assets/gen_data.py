@@ -84,12 +84,14 @@ def task_pool():
         add(1, c, "Pop %d %s tiles" % (90, name), "1*Hammer", 90)
     add(2, 0, "Pass 2 levels", "1*Hammer", 2)
     add(2, 0, "Pass 5 levels", "2*Reset", 5)
-    add(2, 1, "Reach level 4 in a game", "5*LuckyStar", 3)
-    add(2, 1, "Reach level 7 in a game", "2*Hammer", 6)
-    add(5, 1, "Use the hammer twice", "3*LuckyStar", 2)
-    add(5, 1, "Use the hammer 5 times", "1*Reset", 5)
-    add(5, 2, "Shuffle the board once", "2*LuckyStar", 1)
-    add(5, 2, "Shuffle the board 3 times", "1*Hammer", 3)
+    # "sub" 1 follows the level number of the game in play, which is the
+    # number of levels passed in a row since the game began.
+    add(2, 1, "Pass 3 levels in a row", "5*LuckyStar", 3)
+    add(2, 1, "Pass 6 levels in a row", "2*Hammer", 6)
+    add(5, 1, "Use 2 hammers", "3*LuckyStar", 2)
+    add(5, 1, "Use 5 hammers", "1*Reset", 5)
+    add(5, 2, "Shuffle once", "2*LuckyStar", 1)
+    add(5, 2, "Shuffle 3 times", "1*Hammer", 3)
     return tasks
 
 
@@ -327,11 +329,11 @@ def level_dat(layouts):
 def main():
     write_json("dat/ini.dat", ini_dat())
     layouts, reports = make_layouts()
-    write_json("dat/level.dat", level_dat(layouts))
+    write_json("dat/level.dat", level_dat(layouts), width=200)
     if "-v" in sys.argv:
         for i, (style, info) in enumerate(reports, 1):
             print("level-%-2d %-9s %s" % (i, style, info))
-    return layouts
+    return layouts, reports
 
 
 if __name__ == "__main__":

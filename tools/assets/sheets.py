@@ -4,6 +4,8 @@ untrimmed, unrotated frames).
 """
 from xml.sax.saxutils import escape
 
+from PIL import Image
+
 from common import asset_path, new, png_bytes, write_bytes, write_text
 
 PAD = 2
@@ -68,6 +70,12 @@ def plist_xml(texture_name, rects, size):
     return "\n".join(out)
 
 
+def quantized(img):
+    """A 256-colour palette copy (with alpha); sheets shrink to about a
+    quarter and the dithering keeps gradients smooth at this pixel size."""
+    return img.quantize(256, method=Image.Quantize.LIBIMAGEQUANT, dither=Image.Dither.FLOYDSTEINBERG)
+
+
 def write_sheet(rel_plist, frames, max_width=1024):
     """Writes e.g. image/newPic.plist and image/newPic.png (the texture sits
     beside the list and is named relative to it)."""
@@ -77,6 +85,6 @@ def write_sheet(rel_plist, frames, max_width=1024):
         tex.alpha_composite(frames[name], (x, y))
     tex_rel = rel_plist[:-len(".plist")] + ".png"
     tex_name = tex_rel.rsplit("/", 1)[-1]
-    write_bytes(tex_rel, png_bytes(tex))
+    write_bytes(tex_rel, png_bytes(quantized(tex)))
     write_text(rel_plist, plist_xml(tex_name, rects, size))
     return rects, size

@@ -42,7 +42,8 @@ void ActionInterval::startWithTarget(Node* target) {
 void ActionInterval::step(float dt) {
     if (dt > 0) _elapsed += dt;
     float t = 1.0f;
-    if (_duration > 0 && _elapsed + TIME_EPSILON < _duration) t = static_cast<float>(_elapsed / _duration);
+    if (_duration > 0 && _elapsed + TIME_EPSILON < _duration)
+        t = static_cast<float>(_elapsed / _duration);
     update(t);
 }
 

@@ -75,6 +75,7 @@ protected:
 // An action that does its work in one step.
 class ActionInstant : public FiniteTimeAction {
 public:
+    // Copy and reverse, as for Action.
     ActionInstant* clone() const override = 0;
     ActionInstant* reverse() const override { return nullptr; }
     // True after its one step.
@@ -95,6 +96,7 @@ public:
     // 60 steps of 1/60 s complete a 1 s action on the 60th frame.
     static constexpr float TIME_EPSILON = 1e-5f;
 
+    // Copy and reverse, as for Action.
     ActionInterval* clone() const override = 0;
     ActionInterval* reverse() const override { return nullptr; }
     // Sets the duration; always succeeds.

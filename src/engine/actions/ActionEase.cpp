@@ -32,24 +32,32 @@ float inverseRate(float rate) {
 }
 }  // namespace
 
-EaseIn* EaseIn::create(ActionInterval* inner, float rate) { return createAutoreleased<EaseIn>(inner, rate); }
+EaseIn* EaseIn::create(ActionInterval* inner, float rate) {
+    return createAutoreleased<EaseIn>(inner, rate);
+}
 float EaseIn::ease(float t) const {
     if (t >= 1.0f || _rate == 0) return 1.0f;
     return std::pow(t, _rate);
 }
-EaseIn* EaseIn::clone() const { return create(_inner->clone(), _rate); }
+EaseIn* EaseIn::clone() const {
+    return create(_inner->clone(), _rate);
+}
 EaseIn* EaseIn::reverse() const {
     ActionInterval* r = _inner->reverse();
     return r ? create(r, inverseRate(_rate)) : nullptr;
 }
 
-EaseOut* EaseOut::create(ActionInterval* inner, float rate) { return createAutoreleased<EaseOut>(inner, rate); }
+EaseOut* EaseOut::create(ActionInterval* inner, float rate) {
+    return createAutoreleased<EaseOut>(inner, rate);
+}
 float EaseOut::ease(float t) const {
     if (t >= 1.0f) return 1.0f;
     if (_rate == 0) return 0.0f;
     return std::pow(t, 1.0f / _rate);
 }
-EaseOut* EaseOut::clone() const { return create(_inner->clone(), _rate); }
+EaseOut* EaseOut::clone() const {
+    return create(_inner->clone(), _rate);
+}
 EaseOut* EaseOut::reverse() const {
     ActionInterval* r = _inner->reverse();
     return r ? create(r, inverseRate(_rate)) : nullptr;
@@ -64,7 +72,9 @@ float EaseInOut::ease(float t) const {
     if (u < 1.0f) return 0.5f * std::pow(u, _rate);
     return 1.0f - 0.5f * std::pow(2.0f - u, _rate);
 }
-EaseInOut* EaseInOut::clone() const { return create(_inner->clone(), _rate); }
+EaseInOut* EaseInOut::clone() const {
+    return create(_inner->clone(), _rate);
+}
 EaseInOut* EaseInOut::reverse() const {
     ActionInterval* r = _inner->reverse();
     return r ? create(r, _rate) : nullptr;

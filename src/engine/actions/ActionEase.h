@@ -8,7 +8,9 @@ namespace eng {
 // Base of wrappers that pass a reshaped progress to an inner timed action.
 class ActionEase : public ActionInterval {
 public:
+    // Second construction step (create() calls it); true on success.
     bool initWithAction(ActionInterval* inner);
+    // Action contract, see Action.h.
     void startWithTarget(Node* target) override;
     void stop() override;
     void update(float t) override;
@@ -24,6 +26,7 @@ protected:
 // Easing with a rate (power). A rate of 0 or below is read as 0.
 class EaseRateAction : public ActionEase {
 public:
+    // Second construction step (create() calls it); true on success.
     bool initWithAction(ActionInterval* inner, float rate);
     // The power of the curve.
     float getRate() const { return _rate; }
@@ -37,7 +40,9 @@ class EaseIn : public EaseRateAction {
 public:
     // A new autoreleased ease-in; null when inner is null.
     static EaseIn* create(ActionInterval* inner, float rate);
+    // Second construction step (create() calls it); true on success.
     bool init(ActionInterval* inner, float rate) { return initWithAction(inner, rate); }
+    // The curve (see the class comment); clone and reverse as for Action.
     float ease(float t) const override;
     EaseIn* clone() const override;
     // Ease-in of the reversed inner action with rate 1/rate; null without an inner reverse.
@@ -49,7 +54,9 @@ class EaseOut : public EaseRateAction {
 public:
     // A new autoreleased ease-out; null when inner is null.
     static EaseOut* create(ActionInterval* inner, float rate);
+    // Second construction step (create() calls it); true on success.
     bool init(ActionInterval* inner, float rate) { return initWithAction(inner, rate); }
+    // The curve (see the class comment); clone and reverse as for Action.
     float ease(float t) const override;
     EaseOut* clone() const override;
     // Ease-out of the reversed inner action with rate 1/rate; null without an inner reverse.
@@ -61,7 +68,9 @@ class EaseInOut : public EaseRateAction {
 public:
     // A new autoreleased ease-in-out; null when inner is null.
     static EaseInOut* create(ActionInterval* inner, float rate);
+    // Second construction step (create() calls it); true on success.
     bool init(ActionInterval* inner, float rate) { return initWithAction(inner, rate); }
+    // The curve (see the class comment); clone and reverse as for Action.
     float ease(float t) const override;
     EaseInOut* clone() const override;
     EaseInOut* reverse() const override;

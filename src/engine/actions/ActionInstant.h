@@ -12,7 +12,9 @@ class Show : public ActionInstant {
 public:
     // A new autoreleased Show.
     static Show* create();
+    // Second construction step (create() calls it); true on success.
     bool init() { return true; }
+    // Action contract, see Action.h.
     void update(float t) override;
     Show* clone() const override;
     ActionInstant* reverse() const override;  // a Hide
@@ -23,7 +25,9 @@ class Hide : public ActionInstant {
 public:
     // A new autoreleased Hide.
     static Hide* create();
+    // Second construction step (create() calls it); true on success.
     bool init() { return true; }
+    // Action contract, see Action.h.
     void update(float t) override;
     Hide* clone() const override;
     ActionInstant* reverse() const override;  // a Show
@@ -34,7 +38,9 @@ class ToggleVisibility : public ActionInstant {
 public:
     // A new autoreleased ToggleVisibility.
     static ToggleVisibility* create();
+    // Second construction step (create() calls it); true on success.
     bool init() { return true; }
+    // Action contract, see Action.h.
     void update(float t) override;
     ToggleVisibility* clone() const override;
     ToggleVisibility* reverse() const override;
@@ -45,7 +51,12 @@ class FlipX : public ActionInstant {
 public:
     // A new autoreleased FlipX setting the mirror to x.
     static FlipX* create(bool x);
-    bool init(bool x) { _flip = x; return true; }
+    // Second construction step (create() calls it); true on success.
+    bool init(bool x) {
+        _flip = x;
+        return true;
+    }
+    // Action contract, see Action.h.
     void update(float t) override;
     FlipX* clone() const override;
     FlipX* reverse() const override;
@@ -59,7 +70,12 @@ class FlipY : public ActionInstant {
 public:
     // A new autoreleased FlipY setting the mirror to y.
     static FlipY* create(bool y);
-    bool init(bool y) { _flip = y; return true; }
+    // Second construction step (create() calls it); true on success.
+    bool init(bool y) {
+        _flip = y;
+        return true;
+    }
+    // Action contract, see Action.h.
     void update(float t) override;
     FlipY* clone() const override;
     FlipY* reverse() const override;
@@ -73,7 +89,12 @@ class Place : public ActionInstant {
 public:
     // A new autoreleased Place to pos.
     static Place* create(const Vec2& pos);
-    bool init(const Vec2& pos) { _pos = pos; return true; }
+    // Second construction step (create() calls it); true on success.
+    bool init(const Vec2& pos) {
+        _pos = pos;
+        return true;
+    }
+    // Action contract, see Action.h.
     void update(float t) override;
     Place* clone() const override;
 
@@ -86,7 +107,12 @@ class RemoveSelf : public ActionInstant {
 public:
     // A new autoreleased RemoveSelf.
     static RemoveSelf* create(bool cleanup = true);
-    bool init(bool cleanup) { _cleanup = cleanup; return true; }
+    // Second construction step (create() calls it); true on success.
+    bool init(bool cleanup) {
+        _cleanup = cleanup;
+        return true;
+    }
+    // Action contract, see Action.h.
     void update(float t) override;
     RemoveSelf* clone() const override;
 
@@ -99,7 +125,9 @@ class CallFunc : public ActionInstant {
 public:
     // A new autoreleased CallFunc; null when the function is empty.
     static CallFunc* create(std::function<void()> func);
+    // Second construction step (create() calls it); true on success.
     bool init(std::function<void()> func);
+    // Action contract, see Action.h.
     void update(float t) override;
     CallFunc* clone() const override;
     CallFunc* reverse() const override;  // the same call
@@ -113,7 +141,9 @@ class CallFuncN : public ActionInstant {
 public:
     // A new autoreleased CallFuncN; null when the function is empty.
     static CallFuncN* create(std::function<void(Node*)> func);
+    // Second construction step (create() calls it); true on success.
     bool init(std::function<void(Node*)> func);
+    // Action contract, see Action.h.
     void update(float t) override;
     CallFuncN* clone() const override;
     CallFuncN* reverse() const override;  // the same call

@@ -18,13 +18,21 @@ Vec2 lerp(const Vec2& a, const Vec2& b, float t) {
 
 // ---- DelayTime ----------------------------------------------------------------
 
-DelayTime* DelayTime::create(float d) { return createAutoreleased<DelayTime>(d); }
-DelayTime* DelayTime::clone() const { return create(_duration); }
-DelayTime* DelayTime::reverse() const { return create(_duration); }
+DelayTime* DelayTime::create(float d) {
+    return createAutoreleased<DelayTime>(d);
+}
+DelayTime* DelayTime::clone() const {
+    return create(_duration);
+}
+DelayTime* DelayTime::reverse() const {
+    return create(_duration);
+}
 
 // ---- MoveBy / MoveTo ------------------------------------------------------------
 
-MoveBy* MoveBy::create(float d, const Vec2& delta) { return createAutoreleased<MoveBy>(d, delta); }
+MoveBy* MoveBy::create(float d, const Vec2& delta) {
+    return createAutoreleased<MoveBy>(d, delta);
+}
 bool MoveBy::init(float d, const Vec2& delta) {
     _delta = delta;
     return initWithDuration(d);
@@ -41,10 +49,16 @@ void MoveBy::update(float t) {
     _target->setPosition(p);
     _previous = p;
 }
-MoveBy* MoveBy::clone() const { return create(_duration, _delta); }
-MoveBy* MoveBy::reverse() const { return create(_duration, -_delta); }
+MoveBy* MoveBy::clone() const {
+    return create(_duration, _delta);
+}
+MoveBy* MoveBy::reverse() const {
+    return create(_duration, -_delta);
+}
 
-MoveTo* MoveTo::create(float d, const Vec2& pos) { return createAutoreleased<MoveTo>(d, pos); }
+MoveTo* MoveTo::create(float d, const Vec2& pos) {
+    return createAutoreleased<MoveTo>(d, pos);
+}
 bool MoveTo::init(float d, const Vec2& pos) {
     _end = pos;
     return initWithDuration(d);
@@ -56,11 +70,15 @@ void MoveTo::startWithTarget(Node* target) {
 void MoveTo::update(float t) {
     if (_target) _target->setPosition(lerp(_start, _end, t));
 }
-MoveTo* MoveTo::clone() const { return create(_duration, _end); }
+MoveTo* MoveTo::clone() const {
+    return create(_duration, _end);
+}
 
 // ---- ScaleTo / ScaleBy ----------------------------------------------------------
 
-ScaleTo* ScaleTo::create(float d, float sx, float sy) { return createAutoreleased<ScaleTo>(d, sx, sy); }
+ScaleTo* ScaleTo::create(float d, float sx, float sy) {
+    return createAutoreleased<ScaleTo>(d, sx, sy);
+}
 bool ScaleTo::init(float d, float sx, float sy) {
     _endX = sx;
     _endY = sy;
@@ -76,9 +94,13 @@ void ScaleTo::update(float t) {
     _target->setScaleX(lerp(_startX, _endX, t));
     _target->setScaleY(lerp(_startY, _endY, t));
 }
-ScaleTo* ScaleTo::clone() const { return create(_duration, _endX, _endY); }
+ScaleTo* ScaleTo::clone() const {
+    return create(_duration, _endX, _endY);
+}
 
-ScaleBy* ScaleBy::create(float d, float sx, float sy) { return createAutoreleased<ScaleBy>(d, sx, sy); }
+ScaleBy* ScaleBy::create(float d, float sx, float sy) {
+    return createAutoreleased<ScaleBy>(d, sx, sy);
+}
 bool ScaleBy::init(float d, float sx, float sy) {
     _byX = sx;
     _byY = sy;
@@ -89,14 +111,18 @@ void ScaleBy::startWithTarget(Node* target) {
     _endX = _startX * _byX;
     _endY = _startY * _byY;
 }
-ScaleBy* ScaleBy::clone() const { return create(_duration, _byX, _byY); }
+ScaleBy* ScaleBy::clone() const {
+    return create(_duration, _byX, _byY);
+}
 ScaleBy* ScaleBy::reverse() const {
     return create(_duration, _byX != 0 ? 1.0f / _byX : 0.0f, _byY != 0 ? 1.0f / _byY : 0.0f);
 }
 
 // ---- RotateTo / RotateBy --------------------------------------------------------
 
-RotateTo* RotateTo::create(float d, float degrees) { return createAutoreleased<RotateTo>(d, degrees); }
+RotateTo* RotateTo::create(float d, float degrees) {
+    return createAutoreleased<RotateTo>(d, degrees);
+}
 bool RotateTo::init(float d, float degrees) {
     _end = degrees;
     return initWithDuration(d);
@@ -108,9 +134,13 @@ void RotateTo::startWithTarget(Node* target) {
 void RotateTo::update(float t) {
     if (_target) _target->setRotation(lerp(_start, _end, t));
 }
-RotateTo* RotateTo::clone() const { return create(_duration, _end); }
+RotateTo* RotateTo::clone() const {
+    return create(_duration, _end);
+}
 
-RotateBy* RotateBy::create(float d, float degrees) { return createAutoreleased<RotateBy>(d, degrees); }
+RotateBy* RotateBy::create(float d, float degrees) {
+    return createAutoreleased<RotateBy>(d, degrees);
+}
 bool RotateBy::init(float d, float degrees) {
     _by = degrees;
     return initWithDuration(d);
@@ -122,12 +152,18 @@ void RotateBy::startWithTarget(Node* target) {
 void RotateBy::update(float t) {
     if (_target) _target->setRotation(_start + _by * t);
 }
-RotateBy* RotateBy::clone() const { return create(_duration, _by); }
-RotateBy* RotateBy::reverse() const { return create(_duration, -_by); }
+RotateBy* RotateBy::clone() const {
+    return create(_duration, _by);
+}
+RotateBy* RotateBy::reverse() const {
+    return create(_duration, -_by);
+}
 
 // ---- fades ----------------------------------------------------------------------
 
-FadeTo* FadeTo::create(float d, uint8_t opacity) { return createAutoreleased<FadeTo>(d, opacity); }
+FadeTo* FadeTo::create(float d, uint8_t opacity) {
+    return createAutoreleased<FadeTo>(d, opacity);
+}
 bool FadeTo::init(float d, uint8_t opacity) {
     _to = opacity;
     return initWithDuration(d);
@@ -141,15 +177,29 @@ void FadeTo::update(float t) {
     float v = lerp(static_cast<float>(_from), static_cast<float>(_to), t);
     _target->setOpacity(static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 255.0f))));
 }
-FadeTo* FadeTo::clone() const { return create(_duration, _to); }
+FadeTo* FadeTo::clone() const {
+    return create(_duration, _to);
+}
 
-FadeIn* FadeIn::create(float d) { return createAutoreleased<FadeIn>(d); }
-FadeIn* FadeIn::clone() const { return create(_duration); }
-FadeTo* FadeIn::reverse() const { return FadeOut::create(_duration); }
+FadeIn* FadeIn::create(float d) {
+    return createAutoreleased<FadeIn>(d);
+}
+FadeIn* FadeIn::clone() const {
+    return create(_duration);
+}
+FadeTo* FadeIn::reverse() const {
+    return FadeOut::create(_duration);
+}
 
-FadeOut* FadeOut::create(float d) { return createAutoreleased<FadeOut>(d); }
-FadeOut* FadeOut::clone() const { return create(_duration); }
-FadeTo* FadeOut::reverse() const { return FadeIn::create(_duration); }
+FadeOut* FadeOut::create(float d) {
+    return createAutoreleased<FadeOut>(d);
+}
+FadeOut* FadeOut::clone() const {
+    return create(_duration);
+}
+FadeTo* FadeOut::reverse() const {
+    return FadeIn::create(_duration);
+}
 
 // ---- jumps ----------------------------------------------------------------------
 
@@ -182,8 +232,12 @@ void JumpBy::update(float t) {
     _target->setPosition(p);
     _previous = p;
 }
-JumpBy* JumpBy::clone() const { return create(_duration, _delta, _height, _jumps); }
-JumpBy* JumpBy::reverse() const { return create(_duration, -_delta, _height, _jumps); }
+JumpBy* JumpBy::clone() const {
+    return create(_duration, _delta, _height, _jumps);
+}
+JumpBy* JumpBy::reverse() const {
+    return create(_duration, -_delta, _height, _jumps);
+}
 
 JumpTo* JumpTo::create(float d, const Vec2& pos, float height, int jumps) {
     return createAutoreleased<JumpTo>(d, pos, height, jumps);
@@ -201,11 +255,15 @@ void JumpTo::startWithTarget(Node* target) {
 void JumpTo::update(float t) {
     if (_target) _target->setPosition(lerp(_start, _end, t) + Vec2(0, hop(t, _height, _jumps)));
 }
-JumpTo* JumpTo::clone() const { return create(_duration, _end, _height, _jumps); }
+JumpTo* JumpTo::clone() const {
+    return create(_duration, _end, _height, _jumps);
+}
 
 // ---- Blink ----------------------------------------------------------------------
 
-Blink* Blink::create(float d, int times) { return createAutoreleased<Blink>(d, times); }
+Blink* Blink::create(float d, int times) {
+    return createAutoreleased<Blink>(d, times);
+}
 bool Blink::init(float d, int times) {
     _times = times > 0 ? times : 0;
     return initWithDuration(d);
@@ -228,8 +286,12 @@ void Blink::stop() {
     if (_target && _times > 0) _target->setVisible(_originalVisible);
     ActionInterval::stop();
 }
-Blink* Blink::clone() const { return create(_duration, _times); }
-Blink* Blink::reverse() const { return create(_duration, _times); }
+Blink* Blink::clone() const {
+    return create(_duration, _times);
+}
+Blink* Blink::reverse() const {
+    return create(_duration, _times);
+}
 
 // ---- Sequence -------------------------------------------------------------------
 
@@ -422,7 +484,9 @@ void Repeat::stop() {
     _innerRunning = false;
     ActionInterval::stop();
 }
-Repeat* Repeat::clone() const { return create(_inner->clone(), _times); }
+Repeat* Repeat::clone() const {
+    return create(_inner->clone(), _times);
+}
 Repeat* Repeat::reverse() const {
     FiniteTimeAction* r = _inner->reverse();
     return r ? create(r, _times) : nullptr;
@@ -430,7 +494,9 @@ Repeat* Repeat::reverse() const {
 
 // ---- RepeatForever --------------------------------------------------------------
 
-RepeatForever* RepeatForever::create(ActionInterval* action) { return createAutoreleased<RepeatForever>(action); }
+RepeatForever* RepeatForever::create(ActionInterval* action) {
+    return createAutoreleased<RepeatForever>(action);
+}
 bool RepeatForever::init(ActionInterval* action) {
     if (!action) return false;
     _inner = action;
@@ -462,7 +528,9 @@ void RepeatForever::stop() {
     if (_inner->getTarget()) _inner->stop();
     Action::stop();
 }
-RepeatForever* RepeatForever::clone() const { return create(_inner->clone()); }
+RepeatForever* RepeatForever::clone() const {
+    return create(_inner->clone());
+}
 RepeatForever* RepeatForever::reverse() const {
     ActionInterval* r = _inner->reverse();
     return r ? create(r) : nullptr;

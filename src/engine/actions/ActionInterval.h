@@ -15,7 +15,9 @@ class DelayTime : public ActionInterval {
 public:
     // A new autoreleased wait of d seconds.
     static DelayTime* create(float d);
+    // Second construction step (create() calls it); true on success.
     bool init(float d) { return initWithDuration(d); }
+    // Action contract, see Action.h.
     DelayTime* clone() const override;
     DelayTime* reverse() const override;
 };
@@ -28,7 +30,9 @@ class MoveBy : public ActionInterval {
 public:
     // A new autoreleased move by delta over d seconds.
     static MoveBy* create(float d, const Vec2& delta);
+    // Second construction step (create() calls it); true on success.
     bool init(float d, const Vec2& delta);
+    // Action contract, see Action.h.
     void startWithTarget(Node* target) override;
     void update(float t) override;
     MoveBy* clone() const override;
@@ -43,7 +47,9 @@ class MoveTo : public ActionInterval {
 public:
     // A new autoreleased move to pos over d seconds.
     static MoveTo* create(float d, const Vec2& pos);
+    // Second construction step (create() calls it); true on success.
     bool init(float d, const Vec2& pos);
+    // Action contract, see Action.h.
     void startWithTarget(Node* target) override;
     void update(float t) override;
     MoveTo* clone() const override;
@@ -59,7 +65,9 @@ public:
     static ScaleTo* create(float d, float s) { return create(d, s, s); }
     // A new autoreleased scale to (sx, sy) over d seconds.
     static ScaleTo* create(float d, float sx, float sy);
+    // Second construction step (create() calls it); true on success.
     bool init(float d, float sx, float sy);
+    // Action contract, see Action.h.
     void startWithTarget(Node* target) override;
     void update(float t) override;
     ScaleTo* clone() const override;
@@ -75,7 +83,9 @@ public:
     static ScaleBy* create(float d, float s) { return create(d, s, s); }
     // A new autoreleased scale by (sx, sy) over d seconds.
     static ScaleBy* create(float d, float sx, float sy);
+    // Second construction step (create() calls it); true on success.
     bool init(float d, float sx, float sy);
+    // Action contract, see Action.h.
     void startWithTarget(Node* target) override;
     ScaleBy* clone() const override;
     // Scales back by the inverse factors (a zero factor reverses to 0).
@@ -91,7 +101,9 @@ class RotateTo : public ActionInterval {
 public:
     // A new autoreleased rotation to degrees over d seconds.
     static RotateTo* create(float d, float degrees);
+    // Second construction step (create() calls it); true on success.
     bool init(float d, float degrees);
+    // Action contract, see Action.h.
     void startWithTarget(Node* target) override;
     void update(float t) override;
     RotateTo* clone() const override;
@@ -105,7 +117,9 @@ class RotateBy : public ActionInterval {
 public:
     // A new autoreleased rotation by degrees over d seconds.
     static RotateBy* create(float d, float degrees);
+    // Second construction step (create() calls it); true on success.
     bool init(float d, float degrees);
+    // Action contract, see Action.h.
     void startWithTarget(Node* target) override;
     void update(float t) override;
     RotateBy* clone() const override;
@@ -120,7 +134,9 @@ class FadeTo : public ActionInterval {
 public:
     // A new autoreleased fade to opacity over d seconds.
     static FadeTo* create(float d, uint8_t opacity);
+    // Second construction step (create() calls it); true on success.
     bool init(float d, uint8_t opacity);
+    // Action contract, see Action.h.
     void startWithTarget(Node* target) override;
     void update(float t) override;
     FadeTo* clone() const override;
@@ -134,7 +150,9 @@ class FadeIn : public FadeTo {
 public:
     // A new autoreleased fade in over d seconds.
     static FadeIn* create(float d);
+    // Second construction step (create() calls it); true on success.
     bool init(float d) { return FadeTo::init(d, 255); }
+    // Action contract, see Action.h.
     FadeIn* clone() const override;
     FadeTo* reverse() const override;  // a FadeOut
 };
@@ -144,7 +162,9 @@ class FadeOut : public FadeTo {
 public:
     // A new autoreleased fade out over d seconds.
     static FadeOut* create(float d);
+    // Second construction step (create() calls it); true on success.
     bool init(float d) { return FadeTo::init(d, 0); }
+    // Action contract, see Action.h.
     FadeOut* clone() const override;
     FadeTo* reverse() const override;  // a FadeIn
 };
@@ -155,7 +175,9 @@ class JumpBy : public ActionInterval {
 public:
     // A new autoreleased jump by delta over d seconds.
     static JumpBy* create(float d, const Vec2& delta, float height, int jumps);
+    // Second construction step (create() calls it); true on success.
     bool init(float d, const Vec2& delta, float height, int jumps);
+    // Action contract, see Action.h.
     void startWithTarget(Node* target) override;
     void update(float t) override;
     JumpBy* clone() const override;
@@ -172,7 +194,9 @@ class JumpTo : public ActionInterval {
 public:
     // A new autoreleased jump to pos over d seconds.
     static JumpTo* create(float d, const Vec2& pos, float height, int jumps);
+    // Second construction step (create() calls it); true on success.
     bool init(float d, const Vec2& pos, float height, int jumps);
+    // Action contract, see Action.h.
     void startWithTarget(Node* target) override;
     void update(float t) override;
     JumpTo* clone() const override;
@@ -190,7 +214,9 @@ class Blink : public ActionInterval {
 public:
     // A new autoreleased blink of `times` blinks over d seconds (0 blinks: no change).
     static Blink* create(float d, int times);
+    // Second construction step (create() calls it); true on success.
     bool init(float d, int times);
+    // Action contract, see Action.h.
     void startWithTarget(Node* target) override;
     void update(float t) override;
     void stop() override;
@@ -216,7 +242,9 @@ public:
     static Sequence* create(FiniteTimeAction* first, Rest*... rest) {
         return create(std::vector<FiniteTimeAction*>{first, rest...});
     }
+    // Second construction step (create() calls it); true on success.
     bool init(const std::vector<FiniteTimeAction*>& actions);
+    // Action contract, see Action.h.
     void startWithTarget(Node* target) override;
     void update(float t) override;
     void stop() override;
@@ -245,7 +273,9 @@ public:
     static Spawn* create(FiniteTimeAction* first, Rest*... rest) {
         return create(std::vector<FiniteTimeAction*>{first, rest...});
     }
+    // Second construction step (create() calls it); true on success.
     bool init(const std::vector<FiniteTimeAction*>& actions);
+    // Action contract, see Action.h.
     void startWithTarget(Node* target) override;
     void update(float t) override;
     void stop() override;
@@ -263,7 +293,9 @@ class Repeat : public ActionInterval {
 public:
     // A new autoreleased repeat; null when action is null.
     static Repeat* create(FiniteTimeAction* action, unsigned int times);
+    // Second construction step (create() calls it); true on success.
     bool init(FiniteTimeAction* action, unsigned int times);
+    // Action contract, see Action.h.
     void startWithTarget(Node* target) override;
     void update(float t) override;
     void stop() override;
@@ -287,7 +319,9 @@ class RepeatForever : public Action {
 public:
     // A new autoreleased repeat-forever; null when action is null.
     static RepeatForever* create(ActionInterval* action);
+    // Second construction step (create() calls it); true on success.
     bool init(ActionInterval* action);
+    // Action contract, see Action.h.
     bool isDone() const override { return false; }
     void startWithTarget(Node* target) override;
     void step(float dt) override;

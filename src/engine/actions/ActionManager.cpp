@@ -25,18 +25,20 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
         return;
     }
     if (action->getTarget()) {
-        log("ActionManager::addAction: the action is already running; ignored (clone it to run it twice)");
+        log("ActionManager::addAction: the action is already running; ignored (clone it to run it "
+            "twice)");
         return;
     }
     Element* e = find(target);
     if (!e) {
         auto owned = std::make_unique<Element>();
         owned->target = target;
+        owned->paused = paused;
         e = owned.get();
         _elements.push_back(std::move(owned));
         _byTarget[target] = e;
     }
-    e->paused = paused;
+    // An existing target keeps its state: pause()/resume() and enter/exit own it.
     // During a pass the new action is stamped with the pass so it waits for the next frame.
     e->slots.push_back(Slot{RefPtr<Action>(action), _updating ? _pass : 0});
     ++e->live;
@@ -178,7 +180,8 @@ void ActionManager::compact() {
     if (!_needsCompact) return;
     _needsCompact = false;
     for (auto& e : _elements) {
-        e->slots.erase(std::remove_if(e->slots.begin(), e->slots.end(), [](const Slot& s) { return !s.action; }),
+        e->slots.erase(std::remove_if(e->slots.begin(), e->slots.end(),
+                                      [](const Slot& s) { return !s.action; }),
                        e->slots.end());
     }
     for (auto it = _elements.begin(); it != _elements.end();) {

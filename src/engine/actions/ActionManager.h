@@ -25,8 +25,9 @@ public:
     ActionManager(const ActionManager&) = delete;
     ActionManager& operator=(const ActionManager&) = delete;
 
-    // Starts action on target (retains the action). An action already running
-    // elsewhere, or a null action or target, is refused with a log line.
+    // Starts action on target (retains the action). `paused` applies to a
+    // target without running actions; one that has some keeps its state. An
+    // action already running, or a null action or target, is refused with a log line.
     void addAction(Action* action, Node* target, bool paused);
     // Stops one action wherever it runs.
     void removeAction(Action* action);

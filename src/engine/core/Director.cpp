@@ -111,7 +111,8 @@ void Director::finishEnd() {
 
 void Director::setAnimationInterval(double seconds) {
     if (!(seconds > 0)) {
-        log("Director::setAnimationInterval: %f is not a frame interval; kept %f", seconds, _animationInterval);
+        log("Director::setAnimationInterval: %f is not a frame interval; kept %f", seconds,
+            _animationInterval);
         return;
     }
     _animationInterval = seconds;
@@ -163,7 +164,8 @@ Vec2 Director::convertToUI(const Vec2& designPoint) const {
 
 // ---- rendering ----------------------------------------------------------------
 
-void Director::setDrawHooks(std::function<void(Renderer*)> beginFrame, std::function<void(Renderer*)> endFrame) {
+void Director::setDrawHooks(std::function<void(Renderer*)> beginFrame,
+                            std::function<void(Renderer*)> endFrame) {
     _beginFrame = std::move(beginFrame);
     _endFrame = std::move(endFrame);
 }

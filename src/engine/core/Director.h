@@ -107,7 +107,8 @@ public:
     Renderer* getRenderer() const { return _renderer; }
     // Functions run before and after the scene walk while a renderer is installed
     // (the render module uses them to clear and to flush its batches).
-    void setDrawHooks(std::function<void(Renderer*)> beginFrame, std::function<void(Renderer*)> endFrame);
+    void setDrawHooks(std::function<void(Renderer*)> beginFrame,
+                      std::function<void(Renderer*)> endFrame);
 
     // ---- services -----------------------------------------------------------
     // The scheduler ticked once per frame.

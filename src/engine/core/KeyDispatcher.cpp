@@ -18,8 +18,9 @@ void KeyDispatcher::removeListener(KeyListener* listener) {
         if (e->listener == listener) e->dead = true;
     }
     if (_dispatching == 0) {
-        _entries.erase(std::remove_if(_entries.begin(), _entries.end(), [](const auto& e) { return e->dead; }),
-                       _entries.end());
+        _entries.erase(
+            std::remove_if(_entries.begin(), _entries.end(), [](const auto& e) { return e->dead; }),
+            _entries.end());
     }
 }
 
@@ -48,8 +49,9 @@ size_t KeyDispatcher::dispatchBackKey() {
     }
     --_dispatching;
     if (_dispatching == 0) {
-        _entries.erase(std::remove_if(_entries.begin(), _entries.end(), [](const auto& e) { return e->dead; }),
-                       _entries.end());
+        _entries.erase(
+            std::remove_if(_entries.begin(), _entries.end(), [](const auto& e) { return e->dead; }),
+            _entries.end());
     }
     return delivered;
 }

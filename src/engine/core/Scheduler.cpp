@@ -13,9 +13,8 @@ Scheduler::TargetRecord* Scheduler::acquireRecord(const void* target, bool pause
         rec = std::make_unique<TargetRecord>();
         rec->paused = paused;
     }
-    // A target's pause state belongs to the target: the newest caller says
-    // whether it is running (a node schedules paused until it enters).
-    rec->paused = paused;
+    // A target that already has entries keeps its state: pauseTarget and
+    // resumeTarget own it from then on.
     ++rec->entries;
     return rec.get();
 }
@@ -34,12 +33,14 @@ void Scheduler::releaseRecord(const void* target) {
 }
 
 void Scheduler::insertUpdate(std::unique_ptr<UpdateEntry> entry) {
-    auto pos = std::upper_bound(_updates.begin(), _updates.end(), entry->priority,
-                                [](int p, const std::unique_ptr<UpdateEntry>& e) { return p < e->priority; });
+    auto pos = std::upper_bound(
+        _updates.begin(), _updates.end(), entry->priority,
+        [](int p, const std::unique_ptr<UpdateEntry>& e) { return p < e->priority; });
     _updates.insert(pos, std::move(entry));
 }
 
-void Scheduler::scheduleUpdate(std::function<void(float)> callback, const void* target, int priority, bool paused) {
+void Scheduler::scheduleUpdate(std::function<void(float)> callback, const void* target,
+                               int priority, bool paused) {
     if (!callback || !target) return;
     unscheduleUpdate(target);
     auto entry = std::make_unique<UpdateEntry>();
@@ -173,6 +174,8 @@ void Scheduler::update(float dt) {
     if (dt < 0) dt = 0;
     dt *= _timeScale;
     _ticking = true;
+    // Timers added during this tick (also by the updates) wait for the next one.
+    const size_t timerCount = _timers.size();
 
     // Updates: index loop, the list does not change shape during the tick
     // (additions wait in _pendingUpdates, removals only mark).
@@ -184,9 +187,7 @@ void Scheduler::update(float dt) {
         e->callback(dt);
     }
 
-    // Timers added during the tick wait for the next one.
-    const size_t count = _timers.size();
-    for (size_t i = 0; i < count; ++i) {
+    for (size_t i = 0; i < timerCount; ++i) {
         Timer* t = _timers[i].get();
         if (t->dead || t->record->paused) continue;
         t->elapsed += dt;
@@ -229,10 +230,12 @@ void Scheduler::compact() {
     _pendingUpdates.clear();
     if (!_needsCompact) return;
     _needsCompact = false;
-    _updates.erase(std::remove_if(_updates.begin(), _updates.end(), [](const auto& e) { return e->dead; }),
-                   _updates.end());
-    _timers.erase(std::remove_if(_timers.begin(), _timers.end(), [](const auto& t) { return t->dead; }),
-                  _timers.end());
+    _updates.erase(
+        std::remove_if(_updates.begin(), _updates.end(), [](const auto& e) { return e->dead; }),
+        _updates.end());
+    _timers.erase(
+        std::remove_if(_timers.begin(), _timers.end(), [](const auto& t) { return t->dead; }),
+        _timers.end());
     for (auto it = _records.begin(); it != _records.end();) {
         if (it->second->entries <= 0) {
             it = _records.erase(it);

@@ -25,8 +25,11 @@ public:
     Scheduler(const Scheduler&) = delete;
     Scheduler& operator=(const Scheduler&) = delete;
 
+    // `paused` below applies to a target with nothing scheduled yet; a target
+    // with entries keeps its pause state.
     // Calls callback(dt) every tick for target; replaces target's existing update.
-    void scheduleUpdate(std::function<void(float)> callback, const void* target, int priority, bool paused);
+    void scheduleUpdate(std::function<void(float)> callback, const void* target, int priority,
+                        bool paused);
     // Stops target's per-frame update.
     void unscheduleUpdate(const void* target);
     // True when target has a per-frame update.
@@ -36,11 +39,11 @@ public:
     // first after `delay` (or after one interval when delay is 0), `repeat`
     // extra times after the first run (REPEAT_FOREVER for no end). Scheduling
     // an existing key of the same target replaces it.
-    void schedule(std::function<void(float)> callback, const void* target, float interval, unsigned int repeat,
-                  float delay, bool paused, const std::string& key);
+    void schedule(std::function<void(float)> callback, const void* target, float interval,
+                  unsigned int repeat, float delay, bool paused, const std::string& key);
     // Shorthand: every interval seconds, forever.
-    void schedule(std::function<void(float)> callback, const void* target, float interval, bool paused,
-                  const std::string& key) {
+    void schedule(std::function<void(float)> callback, const void* target, float interval,
+                  bool paused, const std::string& key) {
         schedule(std::move(callback), target, interval, REPEAT_FOREVER, 0.0f, paused, key);
     }
     // Stops target's callback scheduled under key.
@@ -101,7 +104,6 @@ private:
     std::vector<std::unique_ptr<UpdateEntry>> _updates;  // sorted by priority, stable
     std::vector<std::unique_ptr<UpdateEntry>> _pendingUpdates;
     std::vector<std::unique_ptr<Timer>> _timers;
-    size_t _timersAtTickStart = 0;
     bool _ticking = false;
     bool _needsCompact = false;
     float _timeScale = 1.0f;

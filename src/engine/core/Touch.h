@@ -10,6 +10,7 @@ class Touch : public Ref {
 public:
     // A new autoreleased touch at the origin.
     static Touch* create();
+    // Second construction step (create() calls it); true on success.
     bool init() { return true; }
     // The host's id of the finger.
     int getId() const { return _id; }

@@ -56,8 +56,9 @@ void TouchDispatcher::addListener(TouchListener* listener, int priority, bool sw
         _pending.push_back(std::move(h));
         return;
     }
-    _handlers.erase(std::remove_if(_handlers.begin(), _handlers.end(), [](const auto& x) { return x->dead; }),
-                    _handlers.end());
+    _handlers.erase(
+        std::remove_if(_handlers.begin(), _handlers.end(), [](const auto& x) { return x->dead; }),
+        _handlers.end());
     _handlers.push_back(std::move(h));
     sortHandlers();
 }
@@ -129,6 +130,7 @@ bool TouchDispatcher::touchBegan(int id, const Vec2& designPoint, const Vec2& wi
     auto active = std::make_unique<ActiveTouch>();
     active->touch = touch;
 
+    bool anyClaim = false;
     ++_dispatching;
     // The list may grow or shrink under us; walk a snapshot.
     const std::vector<std::shared_ptr<Handler>> snapshot = _handlers;
@@ -140,6 +142,7 @@ bool TouchDispatcher::touchBegan(int id, const Vec2& designPoint, const Vec2& wi
             claimed = h->listener->onTouchBegan(touch, &event);
         }
         if (!claimed) continue;
+        anyClaim = true;
         // A listener that unregistered during its own call keeps nothing of the
         // touch, but its claim still ends the offering when it swallows.
         if (!h->dead) active->claimers.push_back(h);
@@ -148,9 +151,8 @@ bool TouchDispatcher::touchBegan(int id, const Vec2& designPoint, const Vec2& wi
     --_dispatching;
     endDispatch();
 
-    if (active->claimers.empty()) return false;
-    _touches[id] = std::move(active);
-    return true;
+    if (!active->claimers.empty()) _touches[id] = std::move(active);
+    return anyClaim;
 }
 
 void TouchDispatcher::deliver(int id, Phase phase, const Vec2& designPoint, const Vec2& windowPoint,
@@ -170,9 +172,15 @@ void TouchDispatcher::deliver(int id, Phase phase, const Vec2& designPoint, cons
         if (h->dead) continue;
         CallGuard guard(h->listener);
         switch (phase) {
-            case Phase::MOVED: h->listener->onTouchMoved(touch, &event); break;
-            case Phase::ENDED: h->listener->onTouchEnded(touch, &event); break;
-            case Phase::CANCELLED: h->listener->onTouchCancelled(touch, &event); break;
+            case Phase::MOVED:
+                h->listener->onTouchMoved(touch, &event);
+                break;
+            case Phase::ENDED:
+                h->listener->onTouchEnded(touch, &event);
+                break;
+            case Phase::CANCELLED:
+                h->listener->onTouchCancelled(touch, &event);
+                break;
         }
     }
     --_dispatching;

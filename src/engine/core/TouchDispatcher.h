@@ -84,12 +84,13 @@ private:
     enum class Phase { MOVED, ENDED, CANCELLED };
 
     void sortHandlers();
-    void deliver(int id, Phase phase, const Vec2& designPoint, const Vec2& windowPoint, bool haveLocation);
+    void deliver(int id, Phase phase, const Vec2& designPoint, const Vec2& windowPoint,
+                 bool haveLocation);
     void endDispatch();
     void markDead(TouchListener* listener);
 
     std::vector<std::shared_ptr<Handler>> _handlers;  // sorted: asked first at the front
-    std::vector<std::shared_ptr<Handler>> _pending;    // added during a dispatch
+    std::vector<std::shared_ptr<Handler>> _pending;   // added during a dispatch
     std::map<int, std::unique_ptr<ActiveTouch>> _touches;
     uint64_t _nextOrder = 0;
     int _dispatching = 0;

@@ -26,19 +26,28 @@ bool base64Decode(std::string_view in, std::string& out) {
     out.clear();
     out.reserve(in.size() / 4 * 3 + 3);
     uint32_t acc = 0;
-    int have = 0;        // sextets in acc
-    int padding = 0;     // '=' seen so far
+    int have = 0;     // sextets in acc
+    int padding = 0;  // '=' seen so far
     for (unsigned char c : in) {
         int v = classify(c);
         if (v == -2) continue;
-        if (v == -1) { out.clear(); return false; }
+        if (v == -1) {
+            out.clear();
+            return false;
+        }
         if (v == -3) {
             // Padding only completes a quantum that has 2 or 3 sextets.
             ++padding;
-            if (have + padding > 4 || have < 2) { out.clear(); return false; }
+            if (have + padding > 4 || have < 2) {
+                out.clear();
+                return false;
+            }
             continue;
         }
-        if (padding) { out.clear(); return false; }  // data after padding
+        if (padding) {
+            out.clear();
+            return false;
+        }  // data after padding
         acc = (acc << 6) | static_cast<uint32_t>(v);
         if (++have == 4) {
             out.push_back(static_cast<char>((acc >> 16) & 0xFF));
@@ -48,10 +57,16 @@ bool base64Decode(std::string_view in, std::string& out) {
             have = 0;
         }
     }
-    if (padding && have + padding != 4) { out.clear(); return false; }
+    if (padding && have + padding != 4) {
+        out.clear();
+        return false;
+    }
     switch (have) {
-        case 0: break;
-        case 1: out.clear(); return false;  // six bits cannot make a byte
+        case 0:
+            break;
+        case 1:
+            out.clear();
+            return false;  // six bits cannot make a byte
         case 2:
             out.push_back(static_cast<char>((acc >> 4) & 0xFF));
             break;

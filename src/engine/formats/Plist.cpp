@@ -21,7 +21,9 @@ const std::string& emptyString() {
     return s;
 }
 
-bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+bool isSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
 
 std::string_view trim(std::string_view s) {
     while (!s.empty() && isSpace(s.front())) s.remove_prefix(1);
@@ -163,11 +165,18 @@ private:
                 char quote = 0;
                 for (; i < _s.size(); ++i) {
                     char c = _s[i];
-                    if (quote) { if (c == quote) quote = 0; continue; }
-                    if (c == '"' || c == '\'') quote = c;
-                    else if (c == '[') ++bracket;
-                    else if (c == ']') --bracket;
-                    else if (c == '>' && bracket <= 0) break;
+                    if (quote) {
+                        if (c == quote) quote = 0;
+                        continue;
+                    }
+                    if (c == '"' || c == '\'')
+                        quote = c;
+                    else if (c == '[')
+                        ++bracket;
+                    else if (c == ']')
+                        --bracket;
+                    else if (c == '>' && bracket <= 0)
+                        break;
                 }
                 if (i >= _s.size()) return fail();
                 _pos = i + 1;
@@ -201,8 +210,14 @@ private:
         char quote = 0;
         for (; _pos < _s.size(); ++_pos) {
             char c = _s[_pos];
-            if (quote) { if (c == quote) quote = 0; continue; }
-            if (c == '"' || c == '\'') { quote = c; continue; }
+            if (quote) {
+                if (c == quote) quote = 0;
+                continue;
+            }
+            if (c == '"' || c == '\'') {
+                quote = c;
+                continue;
+            }
             if (c == '>') {
                 tag.selfClosing = _s[_pos - 1] == '/';
                 ++_pos;
@@ -253,9 +268,12 @@ private:
     bool entity(std::string& out) {
         size_t semi = _s.find(';', _pos);
         std::string_view body;
-        if (semi != std::string_view::npos && semi - _pos <= 12) body = _s.substr(_pos + 1, semi - _pos - 1);
-        static const struct { const char* name; char c; } named[] = {
-            {"amp", '&'}, {"lt", '<'}, {"gt", '>'}, {"quot", '"'}, {"apos", '\''}};
+        if (semi != std::string_view::npos && semi - _pos <= 12)
+            body = _s.substr(_pos + 1, semi - _pos - 1);
+        static const struct {
+            const char* name;
+            char c;
+        } named[] = {{"amp", '&'}, {"lt", '<'}, {"gt", '>'}, {"quot", '"'}, {"apos", '\''}};
         for (const auto& n : named) {
             if (body == n.name) {
                 out.push_back(n.c);
@@ -267,7 +285,8 @@ private:
             bool hex = body[1] == 'x' || body[1] == 'X';
             std::string_view digits = body.substr(hex ? 2 : 1);
             uint32_t cp = 0;
-            auto r = std::from_chars(digits.data(), digits.data() + digits.size(), cp, hex ? 16 : 10);
+            auto r =
+                std::from_chars(digits.data(), digits.data() + digits.size(), cp, hex ? 16 : 10);
             if (digits.empty() || r.ec != std::errc() || r.ptr != digits.data() + digits.size() ||
                 cp == 0 || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
                 return fail();
@@ -284,7 +303,10 @@ private:
     }
 
     Plist element(const Tag& tag, int depth) {
-        if (depth > Plist::kMaxDepth) { fail(); return Plist(); }
+        if (depth > Plist::kMaxDepth) {
+            fail();
+            return Plist();
+        }
         std::string_view n = tag.name;
         if (n == "dict") return dict(tag, depth);
         if (n == "array") return array(tag, depth);
@@ -295,16 +317,25 @@ private:
             if (n == "date") return Plist::makeDate(std::string(trim(body)));
             if (n == "data") {
                 std::string bytes;
-                if (!base64Decode(body, bytes)) { fail(); return Plist(); }
+                if (!base64Decode(body, bytes)) {
+                    fail();
+                    return Plist();
+                }
                 return Plist::makeData(std::move(bytes));
             }
             if (n == "integer") {
                 int64_t i = 0;
-                if (!parseInteger(body, i)) { fail(); return Plist(); }
+                if (!parseInteger(body, i)) {
+                    fail();
+                    return Plist();
+                }
                 return Plist::makeInteger(i);
             }
             double d = 0;
-            if (!parseReal(body, d)) { fail(); return Plist(); }
+            if (!parseReal(body, d)) {
+                fail();
+                return Plist();
+            }
             return Plist::makeReal(d);
         }
         if (n == "true" || n == "false") {
@@ -329,7 +360,10 @@ private:
             }
             Tag keyTag;
             if (!readStartTag(keyTag)) return Plist();
-            if (keyTag.name != "key") { fail(); return Plist(); }
+            if (keyTag.name != "key") {
+                fail();
+                return Plist();
+            }
             if (!text(keyTag, key)) return Plist();
             if (!skipMisc()) return Plist();
             Tag valueTag;
@@ -377,15 +411,25 @@ Plist Plist::parseFile(const std::string& assetPath) {
 
 bool Plist::number(double& out) const {
     switch (_type) {
-        case Type::Integer: out = double(_int); return true;
-        case Type::Real: out = _real; return true;
-        case Type::Bool: out = double(_int); return true;
+        case Type::Integer:
+            out = double(_int);
+            return true;
+        case Type::Real:
+            out = _real;
+            return true;
+        case Type::Bool:
+            out = double(_int);
+            return true;
         case Type::String: {
             int64_t i;
-            if (parseInteger(_str, i)) { out = double(i); return true; }
+            if (parseInteger(_str, i)) {
+                out = double(i);
+                return true;
+            }
             return parseReal(_str, out);
         }
-        default: return false;
+        default:
+            return false;
     }
 }
 
@@ -421,19 +465,24 @@ double Plist::asDouble(double def) const {
 bool Plist::asBool(bool def) const {
     switch (_type) {
         case Type::Bool:
-        case Type::Integer: return _int != 0;
-        case Type::Real: return _real != 0;
+        case Type::Integer:
+            return _int != 0;
+        case Type::Real:
+            return _real != 0;
         case Type::String: {
             std::string_view s = trim(_str);
             if (iequals(s, "true") || iequals(s, "yes") || s == "1") return true;
             if (iequals(s, "false") || iequals(s, "no") || s == "0") return false;
             return def;
         }
-        default: return def;
+        default:
+            return def;
     }
 }
 
-const std::string& Plist::data() const { return _type == Type::Data ? _str : emptyString(); }
+const std::string& Plist::data() const {
+    return _type == Type::Data ? _str : emptyString();
+}
 
 size_t Plist::size() const {
     if (_type == Type::Dict) return _dict.size();

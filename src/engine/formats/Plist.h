@@ -32,12 +32,36 @@ public:
     Plist() = default;  // null
     static Plist makeDict() { return Plist(Type::Dict); }
     static Plist makeArray() { return Plist(Type::Array); }
-    static Plist makeString(std::string s) { Plist v(Type::String); v._str = std::move(s); return v; }
-    static Plist makeDate(std::string s) { Plist v(Type::Date); v._str = std::move(s); return v; }
-    static Plist makeData(std::string bytes) { Plist v(Type::Data); v._str = std::move(bytes); return v; }
-    static Plist makeInteger(int64_t i) { Plist v(Type::Integer); v._int = i; return v; }
-    static Plist makeReal(double d) { Plist v(Type::Real); v._real = d; return v; }
-    static Plist makeBool(bool b) { Plist v(Type::Bool); v._int = b ? 1 : 0; return v; }
+    static Plist makeString(std::string s) {
+        Plist v(Type::String);
+        v._str = std::move(s);
+        return v;
+    }
+    static Plist makeDate(std::string s) {
+        Plist v(Type::Date);
+        v._str = std::move(s);
+        return v;
+    }
+    static Plist makeData(std::string bytes) {
+        Plist v(Type::Data);
+        v._str = std::move(bytes);
+        return v;
+    }
+    static Plist makeInteger(int64_t i) {
+        Plist v(Type::Integer);
+        v._int = i;
+        return v;
+    }
+    static Plist makeReal(double d) {
+        Plist v(Type::Real);
+        v._real = d;
+        return v;
+    }
+    static Plist makeBool(bool b) {
+        Plist v(Type::Bool);
+        v._int = b ? 1 : 0;
+        return v;
+    }
 
     Type type() const { return _type; }
     bool isNull() const { return _type == Type::Null; }
@@ -51,7 +75,7 @@ public:
     // whole text is a number reads as that number (some tools write numbers
     // as strings); booleans read as 0/1.
     std::string asString(const std::string& def = std::string()) const;  // String or Date
-    int asInt(int def = 0) const;          // clamped to int, reals truncated
+    int asInt(int def = 0) const;  // clamped to int, reals truncated
     int64_t asInt64(int64_t def = 0) const;
     double asDouble(double def = 0) const;
     float asFloat(float def = 0) const { return static_cast<float>(asDouble(def)); }

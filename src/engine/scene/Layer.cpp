@@ -22,7 +22,8 @@ Layer::~Layer() {
 }
 
 void Layer::registerTouch() {
-    Director::getInstance()->getTouchDispatcher()->addListener(this, _touchPriority, _swallowsTouches);
+    Director::getInstance()->getTouchDispatcher()->addListener(this, _touchPriority,
+                                                               _swallowsTouches);
     _touchRegistered = true;
 }
 
@@ -57,7 +58,8 @@ void Layer::setTouchEnabled(bool on) {
 void Layer::setTouchPriority(int priority) {
     if (_touchPriority == priority) return;
     _touchPriority = priority;
-    if (_touchRegistered) Director::getInstance()->getTouchDispatcher()->setPriority(this, priority);
+    if (_touchRegistered)
+        Director::getInstance()->getTouchDispatcher()->setPriority(this, priority);
 }
 
 void Layer::setSwallowsTouches(bool on) {

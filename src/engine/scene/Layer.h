@@ -17,6 +17,7 @@ public:
 
     // A new autoreleased layer covering the design area.
     static Layer* create();
+    // Second construction step (create() calls it); true on success.
     bool init() override;
     ~Layer() override;
 
@@ -56,7 +57,6 @@ public:
     void onEnter() override;
     // Unregisters from the dispatchers, then exits like any node.
     void onExit() override;
-
 
 private:
     void registerTouch();

@@ -23,6 +23,7 @@ public:
     static LayerColor* create(const Color4B& color);
     // A new autoreleased layer of color and size.
     static LayerColor* create(const Color4B& color, float width, float height);
+    // Second construction step (create() calls it); true on success.
     bool init() override;
     // Colour (alpha becomes the opacity) and the design area's size.
     bool initWithColor(const Color4B& color);

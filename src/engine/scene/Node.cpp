@@ -169,6 +169,8 @@ void Node::reorderChild(Node* child, int z) {
 }
 
 void Node::setLocalZOrder(int z) {
+    // Same z: keep the place among equals (re-ordering counts as a new arrival).
+    if (z == _localZOrder) return;
     if (_parent) {
         _parent->reorderChild(this, z);
     } else {
@@ -334,6 +336,7 @@ void Node::onExitTransitionDidStart() {
 void Node::onExit() {
     pause();
     _running = false;
+    sortAllChildren();
     std::vector<RefPtr<Node>> children(_children.begin(), _children.end());
     for (Node* child : children) {
         if (child->_parent == this && child->_running) child->onExit();
@@ -351,7 +354,7 @@ void Node::cleanup() {
 
 Action* Node::runAction(Action* action) {
     if (!action) return nullptr;
-    _actionManager->addAction(action, this, !_running);
+    _actionManager->addAction(action, this, _paused);
     return action;
 }
 
@@ -376,19 +379,28 @@ size_t Node::getNumberOfRunningActions() const {
 }
 
 void Node::pause() {
+    _paused = true;
     _scheduler->pauseTarget(this);
     _actionManager->pauseTarget(this);
 }
 
 void Node::resume() {
+    _paused = false;
     _scheduler->resumeTarget(this);
     _actionManager->resumeTarget(this);
 }
 
 // ---- schedules --------------------------------------------------------------
 
+// Scheduled calls hold the node for their duration: a node whose update
+// removes it from its last owner still finishes that update on a live object.
 void Node::scheduleUpdateWithPriority(int priority) {
-    _scheduler->scheduleUpdate([this](float dt) { update(dt); }, this, priority, !_running);
+    _scheduler->scheduleUpdate(
+        [this](float dt) {
+            RefPtr<Node> keep(this);
+            update(dt);
+        },
+        this, priority, _paused);
 }
 
 void Node::unscheduleUpdate() {
@@ -401,9 +413,15 @@ void Node::schedule(std::function<void(float)> callback, float interval, const s
     schedule(std::move(callback), interval, Scheduler::REPEAT_FOREVER, 0.0f, key);
 }
 
-void Node::schedule(std::function<void(float)> callback, float interval, unsigned int repeat, float delay,
-                    const std::string& key) {
-    _scheduler->schedule(std::move(callback), this, interval, repeat, delay, !_running, key);
+void Node::schedule(std::function<void(float)> callback, float interval, unsigned int repeat,
+                    float delay, const std::string& key) {
+    if (!callback) return;
+    _scheduler->schedule(
+        [this, callback = std::move(callback)](float dt) {
+            RefPtr<Node> keep(this);
+            callback(dt);
+        },
+        this, interval, repeat, delay, _paused, key);
 }
 
 void Node::scheduleOnce(std::function<void(float)> callback, float delay, const std::string& key) {
@@ -443,8 +461,9 @@ void Node::setOpacity(uint8_t opacity) {
 }
 
 void Node::updateDisplayedColor(const Color3B& parentColor) {
-    _displayedColor = Color3B(scale255(_realColor.r, parentColor.r), scale255(_realColor.g, parentColor.g),
-                              scale255(_realColor.b, parentColor.b));
+    _displayedColor =
+        Color3B(scale255(_realColor.r, parentColor.r), scale255(_realColor.g, parentColor.g),
+                scale255(_realColor.b, parentColor.b));
     onDisplayedColorChanged();
     if (_cascadeColor) {
         for (Node* child : _children) child->updateDisplayedColor(_displayedColor);
@@ -484,7 +503,8 @@ void Node::visit(Renderer* renderer, const AffineTransform& parentTransform) {
     }
     sortAllChildren();
     size_t i = 0;
-    for (; i < _children.size() && _children[i]->_localZOrder < 0; ++i) _children[i]->visit(renderer, world);
+    for (; i < _children.size() && _children[i]->_localZOrder < 0; ++i)
+        _children[i]->visit(renderer, world);
     if (renderer) draw(renderer, world);
     for (; i < _children.size(); ++i) _children[i]->visit(renderer, world);
 }

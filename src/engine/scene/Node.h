@@ -55,12 +55,13 @@ public:
     virtual void removeChild(Node* child, bool cleanup = true);
     // Removes the first child with this tag.
     void removeChildByTag(int tag, bool cleanup = true);
-    // Removes every child, with cleanup.
-    void removeAllChildren() { removeAllChildrenWithCleanup(true); }
+    // Removes every child; cleanup (the default) also stops their actions and schedules.
+    void removeAllChildren(bool cleanup = true) { removeAllChildrenWithCleanup(cleanup); }
     // Removes every child; cleanup also stops their actions and schedules.
     virtual void removeAllChildrenWithCleanup(bool cleanup);
-    // Detaches from the parent, with cleanup.
-    void removeFromParent() { removeFromParentAndCleanup(true); }
+    // Detaches from the parent; cleanup (the default) also stops this subtree's actions and
+    // schedules.
+    void removeFromParent(bool cleanup = true) { removeFromParentAndCleanup(cleanup); }
     // Detaches from the parent; cleanup also stops this subtree's actions and schedules.
     void removeFromParentAndCleanup(bool cleanup);
     // Moves child to z-order z (keeps it after the siblings already at z).
@@ -180,13 +181,15 @@ public:
     Rect getBoundingBox() const;
 
     // ---- lifecycle ----------------------------------------------------------
-    // Called when the node enters a running scene: resumes actions and schedules, then the children's.
+    // Called when the node enters a running scene: resumes actions and schedules, then the
+    // children's.
     virtual void onEnter();
     // Called after onEnter, once the node has fully arrived.
     virtual void onEnterTransitionDidFinish();
     // Called before onExit, when the node starts leaving.
     virtual void onExitTransitionDidStart();
-    // Called when the node leaves the running scene: pauses actions and schedules, then the children's.
+    // Called when the node leaves the running scene: pauses actions and schedules, then the
+    // children's.
     virtual void onExit();
     // Stops every action and schedule of this subtree.
     virtual void cleanup();
@@ -194,7 +197,7 @@ public:
     bool isRunning() const { return _running; }
 
     // ---- actions ------------------------------------------------------------
-    // Starts action on this node (paused until the node runs); returns action.
+    // Starts action on this node (held while the node is paused or not running); returns action.
     Action* runAction(Action* action);
     // Stops one running action of this node.
     void stopAction(Action* action);
@@ -206,7 +209,8 @@ public:
     Action* getActionByTag(int tag) const;
     // Number of actions still running on this node.
     size_t getNumberOfRunningActions() const;
-    // Pauses this node's actions and schedules (not its children's).
+    // Holds this node's actions and schedules, also ones added later, until resume() (not its
+    // children's).
     void pause();
     // Resumes this node's actions and schedules.
     void resume();
@@ -220,11 +224,12 @@ public:
     void unscheduleUpdate();
     // The per-frame work of scheduleUpdate(); does nothing by default.
     virtual void update(float dt);
-    // Calls callback every interval seconds (0 = every frame) under key; replaces a callback of the same key.
+    // Calls callback every interval seconds (0 = every frame) under key; replaces a callback of the
+    // same key.
     void schedule(std::function<void(float)> callback, float interval, const std::string& key);
     // As above with `repeat` extra runs after the first and a first delay.
-    void schedule(std::function<void(float)> callback, float interval, unsigned int repeat, float delay,
-                  const std::string& key);
+    void schedule(std::function<void(float)> callback, float interval, unsigned int repeat,
+                  float delay, const std::string& key);
     // Calls callback once after delay seconds.
     void scheduleOnce(std::function<void(float)> callback, float delay, const std::string& key);
     // Stops the callback scheduled under key.
@@ -305,6 +310,9 @@ private:
     mutable bool _transformDirty = true;
 
     bool _running = false;
+    // Whether new actions and schedules start held: true until the node
+    // enters, after exit and after pause().
+    bool _paused = true;
 
     Color3B _realColor, _displayedColor;
     uint8_t _realOpacity = 255, _displayedOpacity = 255;

@@ -9,8 +9,8 @@ class Scene : public Node {
 public:
     // A new autoreleased scene covering the director's design area.
     static Scene* create();
+    // Second construction step (create() calls it); true on success.
     bool init() override;
-
 };
 
 }  // namespace eng

@@ -53,6 +53,7 @@ TEST_F(EventMgrTest, CallsListenersInRegistrationOrderWithTheArgument) {
     bus.addEvent(kId, &one, kA);
     bus.addEvent(kId, &one, kB);
     bus.addEvent(kId + 1, &three, kA);
+    eng::AutoreleasePool pool;
     gex::EventArg* arg = gex::EventArg::create("x");
 
     bus.postEvent(kId, arg);

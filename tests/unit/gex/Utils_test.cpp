@@ -1,9 +1,18 @@
 #include "gex/Utils.h"
 
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
+#include <string>
 
 #include <gtest/gtest.h>
+
+#include "engine/base/AutoreleasePool.h"
+#include "engine/render/SpriteFrame.h"
+#include "engine/render/SpriteFrameCache.h"
+#include "engine/render/TextureCache.h"
+#include "engine/scene/Node.h"
+#include "engine/storage/FileUtils.h"
 
 namespace {
 
@@ -64,6 +73,98 @@ TEST(IsRandTrue, ExtremeChancesDoNotOverflow) {
     srand48(1);
     EXPECT_FALSE(gex::isRandTrue(INT_MIN, 10));
     EXPECT_TRUE(gex::isRandTrue(INT_MAX, 10));
+}
+
+TEST(AnNodeP, PointsAtAFractionOfTheUnscaledBoxInParentSpace) {
+    eng::AutoreleasePool pool;
+    eng::Node* node = eng::Node::create();
+    node->setPosition(100, 100);
+    node->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
+    node->setContentSize(eng::Size(20, 10));
+    node->setScale(2.0f);
+    node->setRotation(30.0f);
+    const struct {
+        eng::Vec2 fraction;
+        eng::Vec2 point;
+    } cases[] = {
+        {{0, 0}, {90, 95}}, {{1, 1}, {110, 105}}, {{0.5f, 0.5f}, {100, 100}}, {{1, 0}, {110, 95}}, {{-1, 2}, {70, 115}},
+    };
+    for (const auto& c : cases) {
+        const eng::Vec2 p = gex::anNodeP(node, c.fraction);
+        EXPECT_FLOAT_EQ(p.x, c.point.x) << c.fraction.x << "," << c.fraction.y;
+        EXPECT_FLOAT_EQ(p.y, c.point.y) << c.fraction.x << "," << c.fraction.y;
+    }
+    // A parent does not change the answer: it is in the parent's space.
+    eng::Node* parent = eng::Node::create();
+    parent->setPosition(300, 300);
+    parent->addChild(node);
+    EXPECT_EQ(gex::anNodeP(node, eng::Vec2(1, 1)), eng::Vec2(110, 105));
+}
+
+TEST(AnNodeP, NullNodeGivesTheOrigin) {
+    EXPECT_EQ(gex::anNodeP(nullptr, eng::Vec2(1, 1)), eng::Vec2::ZERO);
+}
+
+}  // namespace
+
+namespace {
+
+// Runs with an empty sprite-frame cache and texture cache, and with the
+// asset tree given.
+class SafeSpriteFrameTest : public ::testing::Test {
+protected:
+    void SetUp() override { clearCaches(); }
+    void TearDown() override {
+        clearCaches();
+        eng::FileUtils::getInstance().setAssetRoot(GLEAMDROP_ASSET_DIR);
+    }
+    static void clearCaches() {
+        eng::SpriteFrameCache::getInstance().removeSpriteFrames();
+        eng::TextureCache::getInstance().removeAllTextures();
+    }
+    static void useAssets(const std::string& root) { eng::FileUtils::getInstance().setAssetRoot(root); }
+    eng::AutoreleasePool pool;
+};
+
+TEST_F(SafeSpriteFrameTest, AKnownFrameIsReturnedAsIs) {
+    eng::SpriteFrameCache& cache = eng::SpriteFrameCache::getInstance();
+    const uint8_t rgba[4] = {1, 2, 3, 255};
+    eng::SpriteFrame* frame = eng::SpriteFrame::createWithTexture(
+        eng::Texture2D::createWithRGBA(rgba, sizeof rgba, 1, 1), eng::Rect(0, 0, 1, 1));
+    cache.addSpriteFrame(frame, "star_r.png");
+    EXPECT_EQ(gex::safeSpriteFrame("star_r.png"), frame);
+    EXPECT_EQ(cache.getSpriteFrameByName("error.png"), nullptr);
+}
+
+TEST_F(SafeSpriteFrameTest, MissingFramesShowTheErrorPictureMadeOnce) {
+    useAssets(GLEAMDROP_SOURCE_DIR "/tests/fixtures/sprites");
+    eng::SpriteFrame* error = gex::safeSpriteFrame("");
+    ASSERT_NE(error, nullptr);
+    // The fixture's error picture is 3 x 2 pixels: it came from the file.
+    EXPECT_EQ(error->getOriginalSize(), eng::Size(3, 2));
+    EXPECT_EQ(error->getRect().size, eng::Size(3, 2));
+    EXPECT_EQ(eng::SpriteFrameCache::getInstance().getSpriteFrameByName("error.png"), error);
+
+    // Later misses reuse the cached frame, even with the file gone.
+    useAssets(GLEAMDROP_SOURCE_DIR "/tests/fixtures/nowhere");
+    EXPECT_EQ(gex::safeSpriteFrame("no_such_frame.png"), error);
+    EXPECT_EQ(gex::safeSpriteFrame("error.png"), error);
+}
+
+TEST_F(SafeSpriteFrameTest, WithoutAnErrorPictureABuiltInOneStandsIn) {
+    useAssets(GLEAMDROP_SOURCE_DIR "/tests/fixtures/nowhere");
+    eng::SpriteFrame* error = gex::safeSpriteFrame("star_r.png");
+    ASSERT_NE(error, nullptr);
+    ASSERT_NE(error->getTexture(), nullptr);
+    EXPECT_EQ(error->getOriginalSize(), eng::Size(2, 2));
+    EXPECT_EQ(gex::safeSpriteFrame("other.png"), error);
+}
+
+TEST_F(SafeSpriteFrameTest, TheShippedErrorPictureLoads) {
+    useAssets(GLEAMDROP_ASSET_DIR);
+    eng::SpriteFrame* error = gex::safeSpriteFrame("no_such_frame.png");
+    ASSERT_NE(error, nullptr);
+    EXPECT_EQ(eng::TextureCache::getInstance().getTextureForKey("error.png"), error->getTexture());
 }
 
 }  // namespace

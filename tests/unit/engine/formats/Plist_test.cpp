@@ -1,9 +1,10 @@
+#include "engine/formats/Plist.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "engine/formats/Base64.h"
-#include "engine/formats/Plist.h"
 
 using eng::Plist;
 
@@ -108,18 +109,18 @@ TEST(Plist, MalformedOrTruncatedInputGivesNull) {
         "",
         "   ",
         "not xml at all",
-        "<plist><dict><key>a</key><integer>1</integer>",                // truncated
-        "<plist><dict><key>a</key><integer>1</integer></dict>",         // no </plist>
-        "<plist><dict><key>a</key></dict></plist>",                     // key without value
-        "<plist><dict><string>a</string></dict></plist>",               // value without key
-        "<plist><key>a</key></plist>",                                  // key outside dict
+        "<plist><dict><key>a</key><integer>1</integer>",         // truncated
+        "<plist><dict><key>a</key><integer>1</integer></dict>",  // no </plist>
+        "<plist><dict><key>a</key></dict></plist>",              // key without value
+        "<plist><dict><string>a</string></dict></plist>",        // value without key
+        "<plist><key>a</key></plist>",                           // key outside dict
         "<plist><integer>12x</integer></plist>",
         "<plist><integer></integer></plist>",
-        "<plist><integer>99999999999999999999</integer></plist>",       // overflows int64
+        "<plist><integer>99999999999999999999</integer></plist>",  // overflows int64
         "<plist><real>1.2.3</real></plist>",
         "<plist><data>@@@@</data></plist>",
         "<plist><data>QQ=A</data></plist>",
-        "<plist><string>a<b>x</b></string></plist>",                    // nested element
+        "<plist><string>a<b>x</b></string></plist>",  // nested element
         "<plist><string>&#0;</string></plist>",
         "<plist><string>&#xD800;</string></plist>",
         "<plist><string>&#1114112;</string></plist>",
@@ -174,17 +175,21 @@ TEST(Base64, RoundTripsAndRejectsGarbage) {
         ASSERT_TRUE(eng::base64Decode(eng::base64Encode(in), out)) << n;
         EXPECT_EQ(out, in);
     }
-    struct Case { const char* in; bool ok; const char* out; };
+    struct Case {
+        const char* in;
+        bool ok;
+        const char* out;
+    };
     const Case cases[] = {
         {"SGVsbG8=", true, "Hello"},
-        {"SGVsbG8", true, "Hello"},         // padding left off
+        {"SGVsbG8", true, "Hello"},  // padding left off
         {" S G V s\r\nb G 8 = ", true, "Hello"},
         {"SGVsbA==", true, "Hell"},
         {"SGVsbA", true, "Hell"},
-        {"SGVsb", false, ""},               // one dangling sextet
-        {"SGVsbA=", false, ""},             // half the padding
-        {"SG=VsbA==", false, ""},           // padding in the middle
-        {"SGVsbG8==", false, ""},           // too much padding
+        {"SGVsb", false, ""},      // one dangling sextet
+        {"SGVsbA=", false, ""},    // half the padding
+        {"SG=VsbA==", false, ""},  // padding in the middle
+        {"SGVsbG8==", false, ""},  // too much padding
         {"SGVs*bG8=", false, ""},
         {"=", false, ""},
     };

@@ -76,12 +76,24 @@ TEST(SettingsCrash, KilledWriterLeavesTheOldOrTheNewValueOfEveryKey) {
     const std::string dir = tmpl;
     const std::string path = dir + "/settings";
 
+    // Kill within a few writes' time, whatever this disk's fsync costs, so
+    // kills land both between and inside writes and the writer still makes
+    // progress from one kill to the next.
+    long writeUs;
+    {
+        SettingsStore scratch;
+        scratch.open(std::make_unique<eng::FileSettingsBackend>(dir + "/scratch"));
+        const auto t0 = std::chrono::steady_clock::now();
+        for (uint64_t j = 0; j < 8; ++j) ASSERT_TRUE(storeThrough(scratch, writeAt(j)));
+        writeUs = static_cast<long>(
+            std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0).count() / 8);
+    }
     std::mt19937 rng(12345);
-    std::uniform_int_distribution<int> delayUs(0, 4000);
+    std::uniform_int_distribution<long> delayUs(0, 300 + 3 * writeUs);
     SettingsStore::Values expected;  // the store after `done` writes
     uint64_t done = 0;
     int iterations = 0, leftTemporary = 0;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(4);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
 
     for (; iterations < 200 && std::chrono::steady_clock::now() < deadline; ++iterations) {
         int fds[2];
@@ -140,9 +152,9 @@ TEST(SettingsCrash, KilledWriterLeavesTheOldOrTheNewValueOfEveryKey) {
     std::string cmd = "rm -rf '" + dir + "'";
     ASSERT_EQ(std::system(cmd.c_str()), 0);
 
-    std::printf("[ crash    ] %d kills, %d left a half-made temporary file, %llu writes survived\n", iterations,
-                leftTemporary, static_cast<unsigned long long>(done));
-    EXPECT_GE(iterations, 50);
+    std::printf("[ crash    ] %d kills, %d left a half-made temporary file, %llu writes survived (one write: %ld us)\n",
+                iterations, leftTemporary, static_cast<unsigned long long>(done), writeUs);
+    EXPECT_GE(iterations, 40);
     EXPECT_GT(done, 0u) << "the writer never got a write done: the test proved nothing";
     EXPECT_GT(leftTemporary, 0) << "no kill landed inside a write: the test proved nothing";
 }

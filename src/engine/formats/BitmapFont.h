@@ -1,0 +1,65 @@
+#pragma once
+// Bitmap fonts in the text ".fnt" format that bitmap-font generators write:
+// info, common, page, chars, char, kernings and kerning lines of key=value
+// pairs.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace eng {
+
+struct BitmapFontChar {
+    uint32_t id = 0;                          // Unicode code point
+    int x = 0, y = 0, width = 0, height = 0;  // on the page, pixels, origin top left
+    int xoffset = 0, yoffset = 0;             // from the pen position / the line top
+    int xadvance = 0;
+    int page = 0;
+    int chnl = 15;
+};
+
+struct BitmapFontPage {
+    int id = 0;
+    std::string file;  // as written
+    std::string path;  // resolved against the font's folder; empty if it would leave the asset tree
+};
+
+struct BitmapFont {
+    // info
+    std::string face;
+    int size = 0;
+    bool bold = false, italic = false, unicode = false, smooth = false;
+    int stretchH = 100, aa = 1, outline = 0;
+    int padding[4] = {0, 0, 0, 0};  // up, right, down, left
+    int spacing[2] = {0, 0};        // horizontal, vertical
+    // common
+    int lineHeight = 0, base = 0, scaleW = 0, scaleH = 0, pages = 0;
+    bool packed = false;
+    // The "chars count" line as written (the real count is chars.size()).
+    int declaredCharCount = 0;
+
+    std::vector<BitmapFontPage> pageList;  // in file order
+    std::unordered_map<uint32_t, BitmapFontChar> chars;
+
+    // A font is usable when it has at least one glyph.
+    bool empty() const { return chars.empty(); }
+    const BitmapFontChar* findChar(uint32_t id) const;
+    // Extra advance between two characters (0 when no pair is listed).
+    int kerningAmount(uint32_t first, uint32_t second) const;
+    size_t kerningCount() const { return _kerning.size(); }
+    void setKerning(uint32_t first, uint32_t second, int amount);
+    // Page with this id, or null.
+    const BitmapFontPage* findPage(int id) const;
+
+    // Parses font text; `fontPath` resolves page files. Lines that cannot be
+    // read are skipped; a text with no readable glyph gives an empty font.
+    static BitmapFont parse(std::string_view text, const std::string& fontPath);
+    // Reads and parses an asset; missing or unreadable gives an empty font.
+    static BitmapFont load(const std::string& fontPath);
+
+private:
+    std::unordered_map<uint64_t, int> _kerning;
+};
+
+}  // namespace eng

@@ -1,0 +1,54 @@
+#include "engine/formats/Utf8.h"
+
+namespace eng {
+
+std::vector<uint32_t> decodeUtf8(std::string_view text) {
+    constexpr uint32_t kReplacement = 0xFFFD;
+    std::vector<uint32_t> out;
+    out.reserve(text.size());
+    size_t i = 0;
+    while (i < text.size()) {
+        uint8_t b = uint8_t(text[i]);
+        if (b < 0x80) {
+            out.push_back(b);
+            ++i;
+            continue;
+        }
+        int extra;
+        uint32_t cp, min;
+        if ((b & 0xE0) == 0xC0) {
+            extra = 1;
+            cp = b & 0x1F;
+            min = 0x80;
+        } else if ((b & 0xF0) == 0xE0) {
+            extra = 2;
+            cp = b & 0x0F;
+            min = 0x800;
+        } else if ((b & 0xF8) == 0xF0) {
+            extra = 3;
+            cp = b & 0x07;
+            min = 0x10000;
+        } else {
+            out.push_back(kReplacement);
+            ++i;
+            continue;
+        }
+        size_t j = 1;
+        for (; j <= size_t(extra); ++j) {
+            if (i + j >= text.size() || (uint8_t(text[i + j]) & 0xC0) != 0x80) break;
+            cp = (cp << 6) | (uint8_t(text[i + j]) & 0x3F);
+        }
+        if (j <= size_t(extra)) {
+            // Cut short: replace the lead byte and resume at the byte that broke it.
+            out.push_back(kReplacement);
+            i += j;
+            continue;
+        }
+        i += j;
+        if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) cp = kReplacement;
+        out.push_back(cp);
+    }
+    return out;
+}
+
+}  // namespace eng

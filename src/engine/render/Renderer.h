@@ -1,0 +1,137 @@
+#pragma once
+// The 2D renderer: nodes hand it textured, vertex-coloured geometry already
+// transformed to world (design) coordinates, in tree order; it merges
+// consecutive geometry that shares texture, program and blend function into
+// one draw call, so draw order is exactly submission order.
+//
+// Two back ends:
+//  - GLES2: real drawing with the GL context current on the calling thread
+//    (an ES 2 context on the desktop, WebGL 1 on the web, EGL offscreen in
+//    headless pictures). Only GLES2 features are used: client-side vertex
+//    arrays, VAOs and desktop GL are avoided on purpose.
+//  - Null: no GL call at all, but batching and the counters behave exactly
+//    as with GL, so unit tests and benchmarks can check draw calls.
+//
+// Frame protocol (the director drives it):
+//   beginFrame(designSize, pixelW, pixelH); clear(colour);
+//   scene->visit(&renderer, identity);   // nodes call drawQuads/drawTriangles
+//   endFrame();                           // flushes; stats() are the frame's
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "engine/base/Color.h"
+#include "engine/base/Geometry.h"
+#include "engine/base/RefPtr.h"
+#include "engine/render/GLProgram.h"
+#include "engine/render/RenderTypes.h"
+#include "engine/render/Texture2D.h"
+
+namespace eng {
+
+class Renderer {
+public:
+    enum class Backend { Null, GLES2 };
+
+    // Counters since the last beginFrame().
+    struct FrameStats {
+        unsigned drawCalls = 0;  // batches flushed (one glDrawElements each)
+        size_t quads = 0;        // quads submitted through drawQuads
+        size_t triangles = 0;    // all triangles submitted
+        size_t vertices = 0;     // all vertices submitted
+    };
+
+    // One flushed batch, kept for the current frame so tests can check what
+    // was merged and in which order (cleared by beginFrame).
+    struct Batch {
+        const Texture2D* texture;
+        const GLProgram* program;
+        BlendFunc blend;
+        size_t indexCount;
+        bool scissored;
+        Rect scissor;  // world rectangle drawing was limited to, when scissored
+    };
+
+    // GLES2 needs the host's context to be current already; when none is,
+    // the renderer logs it and runs as Null (check backend()). Only one GL
+    // renderer should exist per context.
+    explicit Renderer(Backend backend = Backend::Null);
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    Backend backend() const { return _backend; }
+    bool isNull() const { return _backend == Backend::Null; }
+
+    // --- frame
+    // Maps the design area (0,0)-(designSize) onto a viewport of pixelWidth ×
+    // pixelHeight pixels (exact fit: each axis scaled on its own) and resets
+    // the frame's counters and the scissor stack.
+    void beginFrame(const Size& designSize, int pixelWidth, int pixelHeight);
+    // Clears the whole viewport (not limited by scissors).
+    void clear(const Color4F& color);
+    // Flushes what is queued; the frame's stats stay readable until the next beginFrame.
+    void endFrame();
+
+    // --- geometry (world coordinates, colours premultiplied when the texture is)
+    // texture null draws with a 1×1 white texture (untextured colour geometry);
+    // program null uses "ShaderPositionTextureColor".
+    void drawQuads(Texture2D* texture, GLProgram* program, const BlendFunc& blend,
+                   const V3F_C4B_T2F_Quad* quads, size_t count);
+    // Indexed triangles; indices refer to vertices[0..vertexCount). Geometry
+    // with more than 65535 vertices or an out-of-range index is refused (logged).
+    void drawTriangles(Texture2D* texture, GLProgram* program, const BlendFunc& blend,
+                       const V3F_C4B_T2F* vertices, size_t vertexCount, const uint16_t* indices,
+                       size_t indexCount);
+    // Sends queued geometry to the GPU now (called on every state change).
+    void flush();
+
+    // --- clipping: drawing is limited to the intersection of every pushed
+    // rectangle (world coordinates). Pops must match pushes; an extra pop is ignored.
+    void pushScissor(const Rect& worldRect);
+    void popScissor();
+    size_t scissorDepth() const { return _scissors.size(); }
+    // The rectangle drawing is currently limited to (world coordinates);
+    // only meaningful when scissorDepth() > 0.
+    Rect currentScissor() const { return _scissors.empty() ? Rect() : _scissors.back(); }
+
+    // --- read-back (GLES2 only): RGBA of the given pixel rectangle, rows top
+    // to bottom (origin bottom left, as GL counts). False with the Null back end.
+    bool readPixels(int x, int y, int width, int height, std::vector<uint8_t>& out);
+
+    const FrameStats& stats() const { return _stats; }
+    const std::vector<Batch>& batches() const { return _batches; }
+    const Size& designSize() const { return _designSize; }
+    int pixelWidth() const { return _pixelW; }
+    int pixelHeight() const { return _pixelH; }
+    Texture2D* whiteTexture() const { return _white.get(); }
+
+private:
+    void flushGL();
+    void applyScissor();
+    void prepareState(Texture2D* texture, GLProgram* program, const BlendFunc& blend, size_t verts);
+
+    Backend _backend;
+    Size _designSize{480, 800};
+    int _pixelW = 480;
+    int _pixelH = 800;
+    float _mvp[16] = {};
+
+    std::vector<V3F_C4B_T2F> _vertices;
+    std::vector<uint16_t> _indices;
+    RefPtr<Texture2D> _texture;  // state of the queued batch
+    RefPtr<GLProgram> _program;
+    BlendFunc _blend;
+
+    std::vector<Rect> _scissors;
+    std::vector<Batch> _batches;
+    FrameStats _stats;
+    RefPtr<Texture2D> _white;
+    RefPtr<GLProgram> _defaultProgram;
+
+    unsigned _vbo = 0;
+    unsigned _ibo = 0;
+    unsigned _epoch = 0;
+};
+
+}  // namespace eng

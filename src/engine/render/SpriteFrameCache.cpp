@@ -1,0 +1,84 @@
+#include "engine/render/SpriteFrameCache.h"
+
+#include "engine/formats/SpriteSheet.h"
+#include "engine/render/TextureCache.h"
+
+namespace eng {
+
+SpriteFrameCache& SpriteFrameCache::getInstance() {
+    static SpriteFrameCache cache;
+    return cache;
+}
+
+bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistPath) {
+    return load(plistPath, nullptr);
+}
+
+bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistPath,
+                                               const std::string& texturePath) {
+    return load(plistPath, &texturePath);
+}
+
+bool SpriteFrameCache::load(const std::string& plistPath, const std::string* texturePath) {
+    if (_sheetFrames.count(plistPath)) return true;
+    SpriteSheet sheet = SpriteSheet::load(plistPath);
+    if (sheet.empty()) return false;
+    const std::string& texPath = texturePath ? *texturePath : sheet.texturePath;
+    Texture2D* texture = TextureCache::getInstance().addImage(texPath);
+    if (!texture) return false;
+
+    std::vector<std::string>& added = _sheetFrames[plistPath];
+    auto add = [&](const std::string& name, SpriteFrame* frame) {
+        if (name.empty() || _frames.count(name)) return;
+        _frames[name] = frame;
+        added.push_back(name);
+    };
+    for (const SpriteSheetFrame& f : sheet.frames) {
+        auto* frame = new SpriteFrame();
+        frame->initWithTexture(texture, f.rect, f.rotated, f.offset, f.originalSize);
+        RefPtr<SpriteFrame> owned(frame);
+        frame->release();
+        add(f.name, frame);
+        for (const std::string& alias : f.aliases) add(alias, frame);
+    }
+    return true;
+}
+
+bool SpriteFrameCache::isSpriteFramesWithFileLoaded(const std::string& plistPath) const {
+    return _sheetFrames.count(plistPath) != 0;
+}
+
+void SpriteFrameCache::addSpriteFrame(SpriteFrame* frame, const std::string& name) {
+    if (!frame || name.empty()) return;
+    _frames[name] = frame;
+}
+
+SpriteFrame* SpriteFrameCache::getSpriteFrameByName(const std::string& name) const {
+    auto it = _frames.find(name);
+    return it == _frames.end() ? nullptr : it->second.get();
+}
+
+void SpriteFrameCache::removeSpriteFrameByName(const std::string& name) { _frames.erase(name); }
+
+void SpriteFrameCache::removeSpriteFramesFromFile(const std::string& plistPath) {
+    auto it = _sheetFrames.find(plistPath);
+    if (it == _sheetFrames.end()) return;
+    for (const std::string& name : it->second) _frames.erase(name);
+    _sheetFrames.erase(it);
+}
+
+void SpriteFrameCache::removeUnusedSpriteFrames() {
+    for (auto it = _frames.begin(); it != _frames.end();) {
+        if (it->second->getReferenceCount() == 1)
+            it = _frames.erase(it);
+        else
+            ++it;
+    }
+}
+
+void SpriteFrameCache::removeSpriteFrames() {
+    _frames.clear();
+    _sheetFrames.clear();
+}
+
+}  // namespace eng

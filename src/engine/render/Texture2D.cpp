@@ -1,0 +1,95 @@
+#include "engine/render/Texture2D.h"
+
+#include <GLES2/gl2.h>
+
+#include "engine/render/GLContextEpoch.h"
+
+namespace eng {
+
+Texture2D* Texture2D::createWithRGBA(const uint8_t* rgba, size_t byteCount, int width, int height,
+                                     bool premultiply) {
+    auto* t = new Texture2D();
+    if (!t->initWithRGBA(rgba, byteCount, width, height, premultiply)) {
+        delete t;
+        return nullptr;
+    }
+    t->autorelease();
+    return t;
+}
+
+bool Texture2D::initWithRGBA(const uint8_t* rgba, size_t byteCount, int width, int height,
+                             bool premultiply) {
+    if (!rgba || width <= 0 || height <= 0) return false;
+    // Keep well inside what GLES2 drivers accept and what size_t math allows.
+    if (width > 16384 || height > 16384) return false;
+    size_t need = static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
+    if (byteCount < need) return false;
+    _width = width;
+    _height = height;
+    _premultiplied = premultiply;
+    _pixels.assign(rgba, rgba + need);
+    if (premultiply) {
+        for (size_t i = 0; i < need; i += 4) {
+            unsigned a = _pixels[i + 3];
+            if (a == 255) continue;
+            for (size_t k = 0; k < 3; ++k)
+                _pixels[i + k] = static_cast<uint8_t>((_pixels[i + k] * a + 127) / 255);
+        }
+    }
+    return true;
+}
+
+Texture2D::~Texture2D() { releaseGL(); }
+
+void Texture2D::releaseGL() {
+    if (_name && _epoch == detail::liveGLEpoch()) {
+        GLuint n = _name;
+        glDeleteTextures(1, &n);
+    }
+    _name = 0;
+    _epoch = 0;
+}
+
+void Texture2D::setAntiAliasTexParameters() {
+    if (!_linear) _filterDirty = true;
+    _linear = true;
+}
+
+void Texture2D::setAliasTexParameters() {
+    if (_linear) _filterDirty = true;
+    _linear = false;
+}
+
+unsigned Texture2D::ensureUploaded() {
+    unsigned live = detail::liveGLEpoch();
+    if (live == 0) return 0;
+    if (_epoch == live && _name) {
+        if (_filterDirty) {
+            glBindTexture(GL_TEXTURE_2D, _name);
+            GLint f = _linear ? GL_LINEAR : GL_NEAREST;
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, f);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, f);
+            _filterDirty = false;
+        }
+        return _name;
+    }
+    GLuint n = 0;
+    glGenTextures(1, &n);
+    glBindTexture(GL_TEXTURE_2D, n);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    GLint f = _linear ? GL_LINEAR : GL_NEAREST;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, f);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, f);
+    // Non-power-of-two textures are only complete with clamping and no mipmaps
+    // in GLES2 / WebGL 1.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, _width, _height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 _pixels.data());
+    _name = n;
+    _epoch = live;
+    _filterDirty = false;
+    return _name;
+}
+
+}  // namespace eng

@@ -1,0 +1,71 @@
+#pragma once
+// A 2D texture made from RGBA pixels.
+//
+// Alpha convention: textures are stored premultiplied (rgb already scaled by
+// alpha) unless made with premultiply = false. Premultiplied textures draw
+// with BlendFunc::ALPHA_PREMULTIPLIED, filter without dark fringes, and take
+// vertex colours from premultipliedVertexColor(). hasPremultipliedAlpha()
+// tells drawing code which case it has.
+//
+// The pixels stay on the CPU; a GL renderer uploads them the first time it
+// binds the texture in its context, and again after a context is re-created
+// (a host that loses its surface, or a test that makes a fresh context).
+// Without GL (null renderer) nothing is uploaded at all.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/base/Geometry.h"
+#include "engine/base/Ref.h"
+
+namespace eng {
+
+class Texture2D : public Ref {
+public:
+    // Autoreleased texture from w × h RGBA pixels (rows top to bottom); null
+    // when the size is not positive or the data is too short.
+    static Texture2D* createWithRGBA(const uint8_t* rgba, size_t byteCount, int width, int height,
+                                     bool premultiply = true);
+    bool initWithRGBA(const uint8_t* rgba, size_t byteCount, int width, int height, bool premultiply);
+    ~Texture2D() override;
+
+    int getPixelsWide() const { return _width; }
+    int getPixelsHigh() const { return _height; }
+    // Size in points (one point per pixel: the content scale is 1).
+    Size getContentSize() const {
+        return Size(static_cast<float>(_width), static_cast<float>(_height));
+    }
+    bool hasPremultipliedAlpha() const { return _premultiplied; }
+
+    // Linear (default, smooth when scaled) or nearest (crisp pixel art and
+    // character maps) filtering.
+    void setAntiAliasTexParameters();
+    void setAliasTexParameters();
+    bool isAntiAliased() const { return _linear; }
+
+    // Asset path the texture was loaded from, when it came from the cache.
+    const std::string& getPath() const { return _path; }
+    void setPath(const std::string& path) { _path = path; }
+
+    // The stored pixels (premultiplied when hasPremultipliedAlpha()).
+    const std::vector<uint8_t>& pixels() const { return _pixels; }
+
+    // --- GL side; call only with the GL renderer's context current.
+    // Uploads if needed and returns the texture object (0 when GL is not live).
+    unsigned ensureUploaded();
+
+private:
+    void releaseGL();
+
+    int _width = 0;
+    int _height = 0;
+    bool _premultiplied = true;
+    bool _linear = true;
+    bool _filterDirty = false;
+    std::vector<uint8_t> _pixels;
+    std::string _path;
+    unsigned _name = 0;
+    unsigned _epoch = 0;
+};
+
+}  // namespace eng

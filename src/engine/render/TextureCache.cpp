@@ -1,0 +1,62 @@
+#include "engine/render/TextureCache.h"
+
+#include "engine/formats/Image.h"
+
+namespace eng {
+
+TextureCache& TextureCache::getInstance() {
+    static TextureCache cache;
+    return cache;
+}
+
+Texture2D* TextureCache::addImage(const std::string& assetPath) {
+    if (assetPath.empty()) return nullptr;
+    auto it = _textures.find(assetPath);
+    if (it != _textures.end()) return it->second.get();
+    Image image;
+    if (!image.initWithFile(assetPath, false)) return nullptr;
+    auto* tex = new Texture2D();
+    if (!tex->initWithRGBA(image.pixels().data(), image.pixels().size(), image.width(),
+                           image.height(), true)) {
+        delete tex;
+        return nullptr;
+    }
+    tex->setPath(assetPath);
+    _textures[assetPath] = tex;
+    tex->release();  // the cache's RefPtr holds it now
+    return tex;
+}
+
+void TextureCache::addTexture(Texture2D* texture, const std::string& key) {
+    if (!texture || key.empty()) return;
+    _textures[key] = texture;
+}
+
+Texture2D* TextureCache::getTextureForKey(const std::string& key) const {
+    auto it = _textures.find(key);
+    return it == _textures.end() ? nullptr : it->second.get();
+}
+
+void TextureCache::removeTexture(Texture2D* texture) {
+    for (auto it = _textures.begin(); it != _textures.end();) {
+        if (it->second.get() == texture)
+            it = _textures.erase(it);
+        else
+            ++it;
+    }
+}
+
+void TextureCache::removeTextureForKey(const std::string& key) { _textures.erase(key); }
+
+void TextureCache::removeUnusedTextures() {
+    for (auto it = _textures.begin(); it != _textures.end();) {
+        if (it->second->getReferenceCount() == 1)
+            it = _textures.erase(it);
+        else
+            ++it;
+    }
+}
+
+void TextureCache::removeAllTextures() { _textures.clear(); }
+
+}  // namespace eng

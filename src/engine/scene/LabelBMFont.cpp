@@ -1,0 +1,296 @@
+#include "engine/scene/LabelBMFont.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "engine/formats/Utf8.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/TextureCache.h"
+
+namespace eng {
+
+namespace {
+
+// Parsed fonts by file, shared by every label in that font: the game makes
+// dozens of score labels in one font and should read it once.
+std::unordered_map<std::string, std::shared_ptr<const BitmapFont>>& fontCache() {
+    static std::unordered_map<std::string, std::shared_ptr<const BitmapFont>> cache;
+    return cache;
+}
+
+std::shared_ptr<const BitmapFont> loadFont(const std::string& path) {
+    if (path.empty()) return nullptr;
+    auto& cache = fontCache();
+    auto it = cache.find(path);
+    if (it != cache.end()) return it->second;
+    BitmapFont font = BitmapFont::load(path);
+    if (font.empty()) return nullptr;  // not cached: the file may appear later
+    auto shared = std::make_shared<const BitmapFont>(std::move(font));
+    cache.emplace(path, shared);
+    return shared;
+}
+
+}  // namespace
+
+void LabelBMFont::purgeCachedData() {
+    fontCache().clear();
+}
+
+LabelBMFont* LabelBMFont::create() {
+    return createAutoreleased<LabelBMFont>();
+}
+
+LabelBMFont* LabelBMFont::create(const std::string& text, const std::string& fntFile, float width,
+                                 TextHAlignment alignment) {
+    auto* label = new LabelBMFont();
+    if (label->initWithString(text, fntFile, width, alignment)) {
+        label->autorelease();
+        return label;
+    }
+    delete label;
+    return nullptr;
+}
+
+bool LabelBMFont::init() {
+    if (!Node::init()) return false;
+    setAnchorPoint(Vec2(0.5f, 0.5f));
+    setCascadeOpacityEnabled(true);
+    setCascadeColorEnabled(true);
+    return true;
+}
+
+bool LabelBMFont::initWithString(const std::string& text, const std::string& fntFile, float width,
+                                 TextHAlignment alignment) {
+    if (!init()) return false;
+    if (!setFntFile(fntFile)) return false;
+    _text = text;
+    _maxWidth = width > 0 ? width : 0;
+    _alignment = alignment;
+    relayout();
+    return true;
+}
+
+bool LabelBMFont::setFntFile(const std::string& fntFile) {
+    std::shared_ptr<const BitmapFont> font = loadFont(fntFile);
+    if (!font) return false;
+    _font = std::move(font);
+    _fntFile = fntFile;
+    _pageTextures.clear();
+    for (const BitmapFontPage& page : _font->pageList) {
+        if (size_t(page.id) >= _pageTextures.size()) _pageTextures.resize(size_t(page.id) + 1);
+        _pageTextures[size_t(page.id)] = TextureCache::getInstance().addImage(page.path);
+    }
+    Texture2D* first = getTexture();
+    _blend = (!first || first->hasPremultipliedAlpha()) ? BlendFunc::ALPHA_PREMULTIPLIED
+                                                        : BlendFunc::ALPHA_NON_PREMULTIPLIED;
+    relayout();
+    return true;
+}
+
+Texture2D* LabelBMFont::getTexture() const {
+    for (const auto& t : _pageTextures) {
+        if (t) return t.get();
+    }
+    return nullptr;
+}
+
+void LabelBMFont::setString(const std::string& text) {
+    if (text == _text) return;
+    _text = text;
+    relayout();
+}
+
+void LabelBMFont::setWidth(float width) {
+    width = width > 0 ? width : 0;
+    if (width == _maxWidth) return;
+    _maxWidth = width;
+    relayout();
+}
+
+void LabelBMFont::setAlignment(TextHAlignment alignment) {
+    if (alignment == _alignment) return;
+    _alignment = alignment;
+    relayout();
+}
+
+void LabelBMFont::setLineBreakWithoutSpace(bool anywhere) {
+    if (anywhere == _breakAnywhere) return;
+    _breakAnywhere = anywhere;
+    relayout();
+}
+
+void LabelBMFont::relayout() {
+    _glyphs.clear();
+    _lineCount = 0;
+    if (!_font) {
+        setContentSize(Size::ZERO);
+        return;
+    }
+    const BitmapFont& font = *_font;
+
+    // Break into lines of glyphs the font has.
+    struct Item {
+        uint32_t cp;
+        const BitmapFontChar* ch;
+    };
+    std::vector<std::vector<Item>> lines(1);
+    // Pen position after `line`, and how far its glyphs reach.
+    auto measure = [&font](const std::vector<Item>& line, float* rightEdge) {
+        float pen = 0, right = 0;
+        uint32_t prev = 0;
+        for (size_t i = 0; i < line.size(); ++i) {
+            if (i) pen += float(font.kerningAmount(prev, line[i].cp));
+            right = std::max(right, pen + float(line[i].ch->xoffset + line[i].ch->width));
+            pen += float(line[i].ch->xadvance);
+            prev = line[i].cp;
+        }
+        if (rightEdge) *rightEdge = right;
+        return pen;
+    };
+    // Pen position at the end of the current line, kept as it grows so long
+    // texts stay linear.
+    float linePen = 0;
+    for (uint32_t cp : decodeUtf8(_text)) {
+        if (cp == '\n') {
+            lines.emplace_back();
+            linePen = 0;
+            continue;
+        }
+        const BitmapFontChar* ch = font.findChar(cp);
+        if (!ch) continue;
+        std::vector<Item>& line = lines.back();
+        float kern = line.empty() ? 0.f : float(font.kerningAmount(line.back().cp, cp));
+        if (_maxWidth > 0 && !line.empty() &&
+            linePen + kern + float(ch->xoffset + ch->width) > _maxWidth) {
+            if (_breakAnywhere) {
+                lines.emplace_back();
+                linePen = 0;
+                if (cp == ' ') continue;  // a break swallows the space it falls on
+                lines.back().push_back({cp, ch});
+                linePen = float(ch->xadvance);
+                continue;
+            }
+            // At spaces only: carry the last word over to a new line.
+            if (cp == ' ') {
+                lines.emplace_back();
+                linePen = 0;
+                continue;
+            }
+            size_t space = line.size();
+            while (space > 0 && line[space - 1].cp != ' ') --space;
+            if (space > 0) {
+                std::vector<Item> tail(line.begin() + std::ptrdiff_t(space), line.end());
+                line.resize(space - 1);
+                lines.push_back(std::move(tail));
+                linePen = measure(lines.back(), nullptr);
+                kern = lines.back().empty() ? 0.f
+                                            : float(font.kerningAmount(lines.back().back().cp, cp));
+            }
+            // No space at all: the word is wider than the line and stays whole.
+        }
+        lines.back().push_back({cp, ch});
+        linePen += kern + float(ch->xadvance);
+    }
+
+    const float lineHeight = float(font.lineHeight);
+    std::vector<float> widths(lines.size());
+    float contentWidth = 0;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        float right = 0;
+        float pen = measure(lines[i], &right);
+        widths[i] = std::max(pen, right);
+        contentWidth = std::max(contentWidth, widths[i]);
+    }
+    bool nothing = lines.size() == 1 && lines[0].empty() && _text.empty();
+    _lineCount = nothing ? 0 : lines.size();
+    const float contentHeight = lineHeight * float(_lineCount);
+    setContentSize(Size(contentWidth, contentHeight));
+
+    for (size_t li = 0; li < _lineCount; ++li) {
+        float shift = 0;
+        if (_alignment == TextHAlignment::CENTER)
+            shift = (contentWidth - widths[li]) * 0.5f;
+        else if (_alignment == TextHAlignment::RIGHT)
+            shift = contentWidth - widths[li];
+        const float top = contentHeight - lineHeight * float(li);
+        float pen = 0;
+        uint32_t prev = 0;
+        for (size_t i = 0; i < lines[li].size(); ++i) {
+            const Item& it = lines[li][i];
+            const BitmapFontChar& ch = *it.ch;
+            if (i) pen += float(font.kerningAmount(prev, it.cp));
+            prev = it.cp;
+            float x = shift + pen + float(ch.xoffset);
+            pen += float(ch.xadvance);
+            if (ch.width == 0 || ch.height == 0) continue;
+            Texture2D* tex = size_t(ch.page) < _pageTextures.size()
+                                 ? _pageTextures[size_t(ch.page)].get()
+                                 : nullptr;
+            if (!tex) continue;  // its page picture is missing: nothing to show
+            float texW = float(tex->getPixelsWide()), texH = float(tex->getPixelsHigh());
+            float y1 = top - float(ch.yoffset), y0 = y1 - float(ch.height);
+            float x1 = x + float(ch.width);
+            float u0 = float(ch.x) / texW, u1 = float(ch.x + ch.width) / texW;
+            float v0 = float(ch.y) / texH, v1 = float(ch.y + ch.height) / texH;
+            Glyph g;
+            g.texture = tex;
+            g.quad.bl.x = x;
+            g.quad.bl.y = y0;
+            g.quad.bl.u = u0;
+            g.quad.bl.v = v1;
+            g.quad.br.x = x1;
+            g.quad.br.y = y0;
+            g.quad.br.u = u1;
+            g.quad.br.v = v1;
+            g.quad.tl.x = x;
+            g.quad.tl.y = y1;
+            g.quad.tl.u = u0;
+            g.quad.tl.v = v0;
+            g.quad.tr.x = x1;
+            g.quad.tr.y = y1;
+            g.quad.tr.u = u1;
+            g.quad.tr.v = v0;
+            _glyphs.push_back(g);
+        }
+    }
+    updateColors();
+}
+
+void LabelBMFont::onDisplayedColorChanged() {
+    updateColors();
+}
+
+void LabelBMFont::updateColors() {
+    Texture2D* tex = getTexture();
+    Color4B c = (!tex || tex->hasPremultipliedAlpha())
+                    ? premultipliedVertexColor(getDisplayedColor(), getDisplayedOpacity())
+                    : Color4B(getDisplayedColor(), getDisplayedOpacity());
+    for (Glyph& g : _glyphs)
+        g.quad.bl.color = g.quad.br.color = g.quad.tl.color = g.quad.tr.color = c;
+}
+
+void LabelBMFont::draw(Renderer* renderer, const AffineTransform& world) {
+    if (!renderer || _glyphs.empty()) return;
+    _scratch.resize(_glyphs.size());
+    auto map = [&world](V3F_C4B_T2F& v) {
+        Vec2 p = world.apply(Vec2(v.x, v.y));
+        v.x = p.x;
+        v.y = p.y;
+    };
+    size_t runStart = 0;
+    for (size_t i = 0; i < _glyphs.size(); ++i) {
+        _scratch[i] = _glyphs[i].quad;
+        map(_scratch[i].bl);
+        map(_scratch[i].br);
+        map(_scratch[i].tl);
+        map(_scratch[i].tr);
+        bool last = i + 1 == _glyphs.size();
+        if (last || _glyphs[i + 1].texture != _glyphs[runStart].texture) {
+            renderer->drawQuads(_glyphs[runStart].texture, nullptr, _blend, &_scratch[runStart],
+                                i + 1 - runStart);
+            runStart = i + 1;
+        }
+    }
+}
+
+}  // namespace eng

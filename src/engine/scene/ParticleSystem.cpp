@@ -1,0 +1,397 @@
+#include "engine/scene/ParticleSystem.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/formats/Image.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/TextureCache.h"
+#include "engine/storage/FileUtils.h"
+
+namespace eng {
+
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+constexpr float kDegToRad = kPi / 180.f;
+
+// Particles die once their time runs out; a zero or negative life would
+// divide by zero when spreading a change over it, so it is this instead
+// (the particle then lives for no visible time).
+constexpr float kShortestLife = 1e-4f;
+
+uint64_t& defaultSeed() {
+    static uint64_t seed = 0x5eed;
+    return seed;
+}
+
+uint64_t splitmix(uint64_t& state) {
+    uint64_t z = (state += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+}
+
+// NaN reads as 0, so a damaged value never reaches a float-to-int cast.
+float clamp01(float v) {
+    return v > 0 ? (v < 1 ? v : 1) : 0;
+}
+
+uint8_t toByte(float v) {
+    return static_cast<uint8_t>(clamp01(v) * 255.f + 0.5f);
+}
+
+Color4F randomColor(const Color4F& base, const Color4F& var, float r0, float r1, float r2,
+                    float r3) {
+    return Color4F(clamp01(base.r + var.r * r0), clamp01(base.g + var.g * r1),
+                   clamp01(base.b + var.b * r2), clamp01(base.a + var.a * r3));
+}
+
+}  // namespace
+
+void ParticleSystem::setDefaultSeed(uint32_t seed) {
+    defaultSeed() = seed;
+}
+
+void ParticleSystem::setSeed(uint32_t seed) {
+    uint64_t s = seed;
+    _rng = splitmix(s) | 1;  // xorshift must not start at 0
+}
+
+float ParticleSystem::random11() {
+    // xorshift64*: fast, and the same sequence on every platform.
+    _rng ^= _rng >> 12;
+    _rng ^= _rng << 25;
+    _rng ^= _rng >> 27;
+    uint32_t bits = uint32_t((_rng * 0x2545F4914F6CDD1Dull) >> 40);  // 24 bits
+    return float(bits) / float(1u << 23) - 1.f;
+}
+
+ParticleSystem* ParticleSystem::create(const std::string& plistFile) {
+    auto* ps = new ParticleSystem();
+    if (ps->initWithFile(plistFile)) {
+        ps->autorelease();
+        return ps;
+    }
+    delete ps;
+    return nullptr;
+}
+
+ParticleSystem* ParticleSystem::createWithConfig(const ParticleConfig& config,
+                                                 const std::string& sourcePath) {
+    auto* ps = new ParticleSystem();
+    if (ps->initWithConfig(config, sourcePath)) {
+        ps->autorelease();
+        return ps;
+    }
+    delete ps;
+    return nullptr;
+}
+
+bool ParticleSystem::initWithFile(const std::string& plistFile) {
+    return initWithConfig(ParticleConfig::load(plistFile), plistFile);
+}
+
+bool ParticleSystem::initWithConfig(const ParticleConfig& config, const std::string& sourcePath) {
+    if (!config.valid || config.maxParticles <= 0 || !Node::init()) return false;
+    _config = config;
+    _totalParticles = config.maxParticles;
+    _particles.reserve(size_t(_totalParticles));
+    _mode = config.emitterType == ParticleConfig::Radial ? Mode::RADIUS : Mode::GRAVITY;
+    switch (config.positionType) {
+        case 1:
+            _positionType = PositionType::RELATIVE;
+            break;
+        case 2:
+            _positionType = PositionType::GROUPED;
+            break;
+        default:
+            _positionType = PositionType::FREE;
+            break;
+    }
+    _duration = config.duration;
+    _life = config.particleLifespan;
+    _lifeVar = config.particleLifespanVariance;
+    // Without an explicit rate, a full system's worth of particles per life.
+    _emissionRate = config.emissionRate > 0 ? config.emissionRate
+                    : _life > 0             ? float(_totalParticles) / _life
+                                            : 0;
+    _angle = config.angle;
+    _angleVar = config.angleVariance;
+    _posVar = config.sourcePositionVariance;
+    _gravity = config.gravity;
+    _speed = config.speed;
+    _speedVar = config.speedVariance;
+    _startColor = config.startColor;
+    _startColorVar = config.startColorVariance;
+    _endColor = config.finishColor;
+    _endColorVar = config.finishColorVariance;
+    _startSize = config.startParticleSize;
+    _startSizeVar = config.startParticleSizeVariance;
+    _endSize = config.finishParticleSize;
+    _endSizeVar = config.finishParticleSizeVariance;
+    // The editor's emitter position is where the effect sits until placed.
+    setPosition(config.sourcePosition);
+
+    // Editors think in straight alpha, so the file's blend function applies
+    // as written; a missing or unknown factor falls back to plain alpha.
+    if (blend::isValidFactor(config.blendFuncSource) &&
+        blend::isValidFactor(config.blendFuncDestination) &&
+        !(config.blendFuncSource == blend::ZERO && config.blendFuncDestination == blend::ZERO)) {
+        _blend = BlendFunc{config.blendFuncSource, config.blendFuncDestination};
+    } else {
+        _blend = BlendFunc::ALPHA_NON_PREMULTIPLIED;
+    }
+    loadTexture(sourcePath);
+
+    setSeed(uint32_t(splitmix(defaultSeed())));
+    _active = true;
+    scheduleUpdate();
+    return true;
+}
+
+void ParticleSystem::loadTexture(const std::string& sourcePath) {
+    // Particle textures are kept with straight alpha (unlike sprites), under
+    // keys of their own so they never collide with the premultiplied copy
+    // of the same picture.
+    const std::string& name = _config.texturePath;
+    std::string key = "particle:" + (name.empty() ? sourcePath + "#texture" : name);
+    TextureCache& cache = TextureCache::getInstance();
+    if (Texture2D* cached = cache.getTextureForKey(key)) {
+        _texture = cached;
+        return;
+    }
+    Image image;
+    bool ok = !name.empty() && FileUtils::getInstance().exists(name) && image.initWithFile(name);
+    if (!ok && !_config.textureImageBytes.empty())
+        ok = image.initWithBytes(_config.textureImageBytes);
+    if (!ok) return;  // no picture: particles draw as plain squares
+    Texture2D* tex = Texture2D::createWithRGBA(image.pixels().data(), image.pixels().size(),
+                                               image.width(), image.height(), false);
+    if (!tex) return;
+    cache.addTexture(tex, key);
+    _texture = tex;
+}
+
+void ParticleSystem::setTotalParticles(int count) {
+    _totalParticles = std::clamp(count, 0, ParticleConfig::kMaxParticles);
+    if (_particles.size() > size_t(_totalParticles)) _particles.resize(size_t(_totalParticles));
+}
+
+void ParticleSystem::stopSystem() {
+    _active = false;
+    _elapsed = _duration;
+    _emitCounter = 0;
+}
+
+void ParticleSystem::resetSystem() {
+    _active = true;
+    _elapsed = 0;
+    _emitCounter = 0;
+    _particles.clear();
+}
+
+Vec2 ParticleSystem::emitterPosition() const {
+    switch (_positionType) {
+        case PositionType::FREE:
+            return convertToWorldSpace(Vec2::ZERO);
+        case PositionType::RELATIVE:
+            return getPosition();
+        case PositionType::GROUPED:
+            break;
+    }
+    return Vec2::ZERO;
+}
+
+Vec2 ParticleSystem::drawPosition(const Particle& p, const Vec2& emitter,
+                                  const AffineTransform& worldToNode) const {
+    switch (_positionType) {
+        case PositionType::FREE:
+            return worldToNode.apply(p.startPos) + p.pos;
+        case PositionType::RELATIVE:
+            return p.pos + (p.startPos - emitter);
+        case PositionType::GROUPED:
+            break;
+    }
+    return p.pos;
+}
+
+Vec2 ParticleSystem::getParticlePosition(size_t i) const {
+    if (i >= _particles.size()) return Vec2::ZERO;
+    AffineTransform worldToNode;
+    if (_positionType == PositionType::FREE) worldToNode = getWorldToNodeTransform();
+    return drawPosition(_particles[i], emitterPosition(), worldToNode);
+}
+
+void ParticleSystem::addParticle() {
+    Particle p;
+    p.timeToLive = std::max(kShortestLife, _life + _lifeVar * random11());
+    const float life = p.timeToLive;
+
+    p.pos = Vec2(_posVar.x * random11(), _posVar.y * random11());
+
+    float r0 = random11(), r1 = random11(), r2 = random11(), r3 = random11();
+    Color4F start = randomColor(_startColor, _startColorVar, r0, r1, r2, r3);
+    r0 = random11();
+    r1 = random11();
+    r2 = random11();
+    r3 = random11();
+    Color4F end = randomColor(_endColor, _endColorVar, r0, r1, r2, r3);
+    p.color = start;
+    p.deltaColor = Color4F((end.r - start.r) / life, (end.g - start.g) / life,
+                           (end.b - start.b) / life, (end.a - start.a) / life);
+
+    float startSize = std::max(0.f, _startSize + _startSizeVar * random11());
+    p.size = startSize;
+    if (_endSize == START_SIZE_EQUAL_TO_END_SIZE) {
+        p.deltaSize = 0;
+    } else {
+        float endSize = std::max(0.f, _endSize + _endSizeVar * random11());
+        p.deltaSize = (endSize - startSize) / life;
+    }
+
+    float startSpin = _config.rotationStart + _config.rotationStartVariance * random11();
+    float endSpin = _config.rotationEnd + _config.rotationEndVariance * random11();
+    p.rotation = startSpin;
+    p.deltaRotation = (endSpin - startSpin) / life;
+
+    float a = (_angle + _angleVar * random11()) * kDegToRad;
+    if (_mode == Mode::GRAVITY) {
+        float speed = _speed + _speedVar * random11();
+        p.dir = Vec2(std::cos(a), std::sin(a)) * speed;
+        p.radialAccel =
+            _config.radialAcceleration + _config.radialAccelerationVariance * random11();
+        p.tangentialAccel =
+            _config.tangentialAcceleration + _config.tangentialAccelerationVariance * random11();
+        if (_config.rotationIsDir) p.rotation = -std::atan2(p.dir.y, p.dir.x) / kDegToRad;
+    } else {
+        float startRadius = _config.maxRadius + _config.maxRadiusVariance * random11();
+        float endRadius = _config.minRadius + _config.minRadiusVariance * random11();
+        p.radius = startRadius;
+        p.deltaRadius = _config.minRadius == START_RADIUS_EQUAL_TO_END_RADIUS
+                            ? 0
+                            : (endRadius - startRadius) / life;
+        p.angle = a;
+        p.degreesPerSecond =
+            (_config.rotatePerSecond + _config.rotatePerSecondVariance * random11()) * kDegToRad;
+    }
+    _particles.push_back(p);
+}
+
+void ParticleSystem::update(float dt) {
+    if (!(dt > 0)) dt = 0;  // NaN and negative steps move nothing
+
+    if (_active && _emissionRate > 0) {
+        const float interval = 1.f / _emissionRate;
+        const size_t capacity = size_t(_totalParticles);
+        if (_particles.size() < capacity) _emitCounter += dt;
+        const Vec2 emitter = emitterPosition();
+        while (_particles.size() < capacity && _emitCounter > interval) {
+            addParticle();
+            _particles.back().startPos = emitter;
+            _emitCounter -= interval;
+        }
+        // A full system does not save up emissions for later.
+        if (_particles.size() >= capacity) _emitCounter = 0;
+        _elapsed += dt;
+        if (_duration >= 0 && _duration < _elapsed) stopSystem();
+    }
+
+    for (size_t i = 0; i < _particles.size();) {
+        Particle& p = _particles[i];
+        p.timeToLive -= dt;
+        if (p.timeToLive <= 0) {
+            // Order does not matter for additive-looking sparks, so the last
+            // one takes the dead one's place.
+            p = _particles.back();
+            _particles.pop_back();
+            continue;
+        }
+        if (_mode == Mode::GRAVITY) {
+            float len = p.pos.length();
+            Vec2 radial = len > 0 ? p.pos / len : Vec2::ZERO;
+            Vec2 tangential(-radial.y, radial.x);
+            Vec2 accel = radial * p.radialAccel + tangential * p.tangentialAccel + _gravity;
+            p.dir += accel * dt;
+            p.pos += p.dir * dt;
+        } else {
+            p.angle += p.degreesPerSecond * dt;
+            p.radius += p.deltaRadius * dt;
+            p.pos = Vec2(-std::cos(p.angle) * p.radius, -std::sin(p.angle) * p.radius);
+        }
+        p.color.r += p.deltaColor.r * dt;
+        p.color.g += p.deltaColor.g * dt;
+        p.color.b += p.deltaColor.b * dt;
+        p.color.a += p.deltaColor.a * dt;
+        p.size = std::max(0.f, p.size + p.deltaSize * dt);
+        p.rotation += p.deltaRotation * dt;
+        ++i;
+    }
+
+    if (!_active && _particles.empty() && _autoRemoveOnFinish && getParent()) {
+        unscheduleUpdate();
+        // Removal may drop the last reference; keep this object alive until
+        // the frame ends, since we are still inside its update.
+        retain();
+        autorelease();
+        removeFromParentAndCleanup(true);
+    }
+}
+
+void ParticleSystem::draw(Renderer* renderer, const AffineTransform& world) {
+    if (!renderer || _particles.empty() || getDisplayedOpacity() == 0) return;
+    const bool premultipliedTexture = _texture && _texture->hasPremultipliedAlpha();
+    BlendFunc blendFunc = _blend;
+    if (premultipliedTexture && blendFunc.src == blend::SRC_ALPHA) blendFunc.src = blend::ONE;
+
+    const Vec2 emitter = emitterPosition();
+    AffineTransform worldToNode;
+    if (_positionType == PositionType::FREE) worldToNode = getWorldToNodeTransform();
+    const Color3B& tint = getDisplayedColor();
+    const float opacity = float(getDisplayedOpacity()) / 255.f;
+
+    _quads.resize(_particles.size());
+    size_t n = 0;
+    for (const Particle& p : _particles) {
+        if (!(p.size > 0)) continue;
+        const Vec2 center = drawPosition(p, emitter, worldToNode);
+
+        float a = clamp01(p.color.a) * opacity;
+        float r = clamp01(p.color.r) * float(tint.r) / 255.f,
+              g = clamp01(p.color.g) * float(tint.g) / 255.f,
+              b = clamp01(p.color.b) * float(tint.b) / 255.f;
+        if (premultipliedTexture) {
+            r *= a;
+            g *= a;
+            b *= a;
+        }
+        Color4B c(toByte(r), toByte(g), toByte(b), toByte(a));
+
+        const float h = p.size * 0.5f;
+        float cs = 1, sn = 0;
+        if (p.rotation != 0) {
+            float rad = -p.rotation * kDegToRad;  // clockwise degrees
+            cs = std::cos(rad);
+            sn = std::sin(rad);
+        }
+        auto corner = [&](float x, float y, float u, float v) {
+            Vec2 local(center.x + x * cs - y * sn, center.y + x * sn + y * cs);
+            Vec2 w = world.apply(local);
+            V3F_C4B_T2F out;
+            out.x = w.x;
+            out.y = w.y;
+            out.color = c;
+            out.u = u;
+            out.v = v;
+            return out;
+        };
+        V3F_C4B_T2F_Quad& q = _quads[n++];
+        q.bl = corner(-h, -h, 0, 1);
+        q.br = corner(h, -h, 1, 1);
+        q.tl = corner(-h, h, 0, 0);
+        q.tr = corner(h, h, 1, 0);
+    }
+    if (n) renderer->drawQuads(_texture.get(), nullptr, blendFunc, _quads.data(), n);
+}
+
+}  // namespace eng

@@ -1,0 +1,67 @@
+#pragma once
+// Reader of the layout editor's files: layout files (node trees) and action
+// files (timed animations). Action descriptions are JSON objects with a
+// "type" and type-specific keys; numbers are integers: durations and frame
+// delays in milliseconds, scales in ten-thousandths, ease rates in
+// thousandths, angles in whole degrees, positions and heights in points.
+//
+// The action readers never fail loudly: anything they cannot read gives
+// "no action" (null) and, inside a sequence or spawn, that step is left out.
+#include <string>
+
+#include <rapidjson/document.h>
+
+#include "engine/base/Ref.h"
+
+namespace eng {
+class Action;
+class ActionInterval;
+}  // namespace eng
+
+namespace gex {
+
+class EditorMgr : public eng::Ref {
+public:
+    // The single instance, created on first use.
+    static EditorMgr* sharedEditorMgr();
+    // Destroys the instance (a later sharedEditorMgr() makes a fresh one).
+    static void purgeEditorMgr();
+
+    // --- action descriptions ---------------------------------------------
+    // One action object -> a new autoreleased action, or null when its
+    // "type" is not a step type, a required key is missing or malformed, or
+    // a wrapper's inner action is not a timed one. Numbers may be any JSON
+    // number (read as integers, truncated); a key of another JSON type reads
+    // as absent. Composites nested deeper than kMaxActionDepth give null.
+    eng::Action* readAction(const rapidjson::Value& json);
+    // An array of action objects run side by side / one after another; steps
+    // that give no action, or that never end (a repeat-forever or an endless
+    // frame animation), are left out. Null when json is not an array.
+    eng::ActionInterval* readSpawnActions(const rapidjson::Value& json);
+    eng::ActionInterval* readSequenceActions(const rapidjson::Value& json);
+    // The same on the root value of an action file, read through the
+    // document cache (gex::ConfigMgr). A missing or unparsable file gives null.
+    eng::Action* readActionFormFile(const std::string& path);
+    eng::ActionInterval* readSpawnActionsFormFile(const std::string& path);
+    eng::ActionInterval* readSequenceActionsFormFile(const std::string& path);
+
+    // Target of the action files' call-back steps ("CallFunc"); takes the
+    // step's gex::EventArg and does nothing with it.
+    void onEventCB(eng::Ref* arg);
+
+    // Nesting limit of composite steps, so a hostile file cannot exhaust the stack.
+    static constexpr int kMaxActionDepth = 64;
+
+private:
+    EditorMgr() = default;
+    ~EditorMgr() override = default;
+
+    eng::Action* readActionAt(const rapidjson::Value& json, int depth);
+    eng::ActionInterval* readSpawnAt(const rapidjson::Value& json, int depth);
+    eng::ActionInterval* readSequenceAt(const rapidjson::Value& json, int depth);
+    eng::ActionInterval* readTimedAt(const rapidjson::Value& json, int depth);
+
+    static EditorMgr* s_instance;
+};
+
+}  // namespace gex

@@ -1,0 +1,321 @@
+#include "hosts/sdl/DesktopHost.h"
+
+#include <SDL2/SDL.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "app/SdkBridge.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/base/Log.h"
+#include "engine/core/Director.h"
+#include "engine/render/RenderSetup.h"
+#include "engine/render/Renderer.h"
+#include "engine/storage/FileUtils.h"
+#include "engine/storage/SettingsStore.h"
+#include "hosts/sdl/SdlMixerAudioBackend.h"
+#include "hosts/sdl/SdlSdkHost.h"
+
+extern char** environ;
+
+namespace desktop {
+
+namespace {
+
+constexpr int kDesignW = 480;
+constexpr int kDesignH = 800;
+// Longest frame step handed to the game: after a stall (a modal message
+// box, a debugger) time resumes instead of jumping ahead.
+constexpr double kMaxStep = 0.1;
+
+bool isDir(const std::string& path) {
+    struct stat st {};
+    return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+}  // namespace
+
+DesktopHost::DesktopHost() : _assetRoot(findAssetRoot()) {}
+
+DesktopHost::~DesktopHost() {
+    if (eng::Platform::current() == this) eng::Platform::setCurrent(nullptr);
+}
+
+std::string DesktopHost::findAssetRoot() {
+    if (const char* env = std::getenv("GLEAMDROP_ASSETS"); env && isDir(env)) return env;
+    if (char* base = SDL_GetBasePath()) {
+        std::string b = base;
+        SDL_free(base);
+        for (const std::string& c : {b + "assets", b + "../assets"})
+            if (isDir(c)) return c;
+    }
+#ifdef GLEAMDROP_SOURCE_ASSETS
+    if (isDir(GLEAMDROP_SOURCE_ASSETS)) return GLEAMDROP_SOURCE_ASSETS;
+#endif
+    return "assets";
+}
+
+bool DesktopHost::isOpenableUrl(const std::string& url) {
+    auto starts = [&](const char* p) { return url.rfind(p, 0) == 0; };
+    if (!starts("http://") && !starts("https://")) return false;
+    if (url.size() > 4096) return false;
+    for (unsigned char c : url)
+        if (c <= 0x20 || c == 0x7f) return false;
+    return true;
+}
+
+bool DesktopHost::openURL(const std::string& url) {
+    if (!isOpenableUrl(url)) {
+        eng::log("desktop: refusing to open \"%s\" (only http and https links)", url.c_str());
+        return false;
+    }
+    // Started directly, never through a shell, so nothing in the URL is
+    // interpreted; posix_spawnp is the fork + exec that is safe in a process
+    // with threads (SDL's audio thread).
+    std::string arg = url;
+    char prog[] = "xdg-open";
+    char* argv[] = {prog, arg.data(), nullptr};
+    pid_t pid = 0;
+    int err = posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ);
+    if (err != 0) {
+        eng::log("desktop: cannot start xdg-open for %s", url.c_str());
+        return false;
+    }
+    _children.push_back(pid);
+    return true;
+}
+
+void DesktopHost::reapChildren() {
+    _children.erase(std::remove_if(_children.begin(), _children.end(),
+                                   [](pid_t p) { return waitpid(p, nullptr, WNOHANG) != 0; }),
+                    _children.end());
+}
+
+std::unique_ptr<eng::SettingsBackend> DesktopHost::createSettingsBackend() {
+    std::string path = eng::desktopSettingsPath();
+    if (path.empty()) {
+        eng::log("desktop: no home folder for the settings; they last until the game closes");
+        return std::make_unique<eng::MemorySettingsBackend>();
+    }
+    return std::make_unique<eng::FileSettingsBackend>(path);
+}
+
+std::unique_ptr<eng::AudioBackend> DesktopHost::createAudioBackend() {
+    return std::make_unique<SdlMixerAudioBackend>();
+}
+
+eng::Size DesktopHost::frameSize() const {
+    int w = kDesignW, h = kDesignH;
+    if (_window) SDL_GL_GetDrawableSize(_window, &w, &h);
+    return eng::Size(static_cast<float>(w), static_cast<float>(h));
+}
+
+void DesktopHost::swapBuffers() {
+    if (_window) SDL_GL_SwapWindow(_window);
+}
+
+bool DesktopHost::openWindow(std::string& error) {
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        error = std::string("cannot start the video system: ") + SDL_GetError();
+        return false;
+    }
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+
+    // The design area, shrunk to fit the display when it is smaller (with
+    // room for the title bar), never enlarged past one pixel per point.
+    double scale = 1.0;
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
+        scale = std::min({1.0, (usable.h - 40) / double(kDesignH), usable.w / double(kDesignW)});
+        if (scale <= 0.1) scale = 0.1;
+    }
+    int w = static_cast<int>(kDesignW * scale), h = static_cast<int>(kDesignH * scale);
+    _window = SDL_CreateWindow("Gleamdrop", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                               SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!_window) {
+        error = std::string("cannot open the window: ") + SDL_GetError();
+        return false;
+    }
+    _gl = SDL_GL_CreateContext(_window);
+    if (!_gl) {
+        error = std::string("cannot create an OpenGL ES 2 context: ") + SDL_GetError();
+        return false;
+    }
+    SDL_GL_MakeCurrent(_window, _gl);
+    _vsync = SDL_GL_SetSwapInterval(1) == 0;
+    return true;
+}
+
+void DesktopHost::updateFrameSize() {
+    if (_window) eng::Director::getInstance()->setFrameSize(frameSize());
+}
+
+eng::Vec2 DesktopHost::toFramePixels(int x, int y) const {
+    // Mouse positions are in window units; the director wants drawable
+    // pixels (they differ on high-density screens).
+    eng::Size px = frameSize();
+    int ww = static_cast<int>(px.width), wh = static_cast<int>(px.height);
+    if (_window) SDL_GetWindowSize(_window, &ww, &wh);
+    return eng::Vec2(x * px.width / std::max(ww, 1), y * px.height / std::max(wh, 1));
+}
+
+void DesktopHost::enterBackground(eng::Application& app) {
+    if (_background) return;
+    _background = true;
+    if (_mouseDown) {
+        // The finger cannot stay down while the app is away.
+        _mouseDown = false;
+        eng::Director::getInstance()->dispatchTouchCancelled(0, _lastFinger);
+    }
+    app.applicationDidEnterBackground();
+}
+
+void DesktopHost::enterForeground(eng::Application& app) {
+    if (!_background) return;
+    _background = false;
+    app.applicationWillEnterForeground();
+}
+
+void DesktopHost::handleEvents(eng::Application& app) {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) handleEvent(e, app);
+}
+
+void DesktopHost::handleEvent(const SDL_Event& e, eng::Application& app) {
+    eng::Director* director = eng::Director::getInstance();
+    switch (e.type) {
+        case SDL_QUIT:
+            _quit = true;
+            break;
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+                case SDL_WINDOWEVENT_CLOSE: _quit = true; break;
+                case SDL_WINDOWEVENT_MINIMIZED:
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                case SDL_WINDOWEVENT_HIDDEN: enterBackground(app); break;
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                case SDL_WINDOWEVENT_SHOWN: enterForeground(app); break;
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                case SDL_WINDOWEVENT_RESIZED: updateFrameSize(); break;
+                default: break;
+            }
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.button == SDL_BUTTON_LEFT && !_mouseDown && !_background) {
+                _mouseDown = true;
+                _lastFinger = toFramePixels(e.button.x, e.button.y);
+                director->dispatchTouchBegan(0, _lastFinger);
+            }
+            break;
+        case SDL_MOUSEMOTION:
+            if (_mouseDown) {
+                _lastFinger = toFramePixels(e.motion.x, e.motion.y);
+                director->dispatchTouchMoved(0, _lastFinger);
+            }
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.button == SDL_BUTTON_LEFT && _mouseDown) {
+                _mouseDown = false;
+                director->dispatchTouchEnded(0, toFramePixels(e.button.x, e.button.y));
+            }
+            break;
+        case SDL_KEYDOWN:
+            if (!e.key.repeat && (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK))
+                director->dispatchBackKey();
+            break;
+        default:
+            break;
+    }
+}
+
+int DesktopHost::run(const std::function<std::unique_ptr<eng::Application>()>& makeApp) {
+    std::string error;
+    if (!openWindow(error)) {
+        eng::log("desktop: %s", error.c_str());
+        eng::log("desktop: the game needs a display; try 'xvfb-run build/gleamdrop' or 'make web'");
+        if (_gl) SDL_GL_DeleteContext(_gl);
+        if (_window) SDL_DestroyWindow(_window);
+        SDL_Quit();
+        return 1;
+    }
+    eng::Platform::setCurrent(this);
+    eng::FileUtils::getInstance().setAssetRoot(_assetRoot);
+    eng::SettingsStore::getInstance().open(createSettingsBackend());
+    eng::AudioEngine::getInstance().setBackend(createAudioBackend());
+    _sdk = std::make_unique<SdlSdkHost>(_window);
+    gex::setSdkHost(_sdk.get());
+
+    eng::Director* director = eng::Director::getInstance();
+    _renderer = std::make_unique<eng::Renderer>(eng::Renderer::Backend::GLES2);
+    eng::attachRenderer(*director, _renderer.get(), eng::Color4F(0, 0, 0, 1));
+    updateFrameSize();
+    eng::log("desktop: %dx%d drawable, vsync %s, assets in %s",
+             static_cast<int>(frameSize().width), static_cast<int>(frameSize().height),
+             _vsync ? "on" : "off (paced)", _assetRoot.c_str());
+
+    int code = 0;
+    {
+        std::unique_ptr<eng::Application> app = makeApp();
+        if (!app || !app->applicationDidFinishLaunching()) {
+            eng::log("desktop: the application did not start");
+            code = 1;
+        } else {
+            const Uint64 freq = SDL_GetPerformanceFrequency();
+            Uint64 last = SDL_GetPerformanceCounter();
+            while (!_quit && !director->isEnded()) {
+                Uint64 frameStart = SDL_GetPerformanceCounter();
+                handleEvents(*app);
+                _sdk->deliverAnswers();
+                reapChildren();
+                if (_quit) break;
+                Uint64 now = SDL_GetPerformanceCounter();
+                double dt = std::min(double(now - last) / double(freq), kMaxStep);
+                last = now;
+                if (_background || !director->isAnimating()) {
+                    // Nothing is drawn while away; wait for the window to come back.
+                    SDL_WaitEventTimeout(nullptr, 100);
+                    last = SDL_GetPerformanceCounter();
+                    continue;
+                }
+                director->stepFrame(static_cast<float>(dt));
+                // Pacing: with a working vsync the swap already waited; without
+                // one (or when the driver ignores it) sleep out the rest of the frame.
+                double interval = director->getAnimationInterval();
+                double spent = double(SDL_GetPerformanceCounter() - frameStart) / double(freq);
+                if (spent + 0.002 < interval) SDL_Delay(static_cast<Uint32>((interval - spent) * 1000.0));
+            }
+            // A frame more lets an ended director finish its scene exit.
+            if (director->isEnded()) director->stepFrame(0);
+        }
+        // The app goes first (its destructor saves) while everything it
+        // may touch still exists.
+    }
+    director->reset();
+    eng::attachRenderer(*director, nullptr);
+    _renderer.reset();
+    gex::setSdkHost(nullptr);
+    eng::AudioEngine::getInstance().end();
+    eng::AudioEngine::getInstance().setBackend(nullptr);
+    SDL_GL_DeleteContext(_gl);
+    _gl = nullptr;
+    SDL_DestroyWindow(_window);
+    _window = nullptr;
+    eng::Platform::setCurrent(nullptr);
+    SDL_Quit();
+    return code;
+}
+
+}  // namespace desktop

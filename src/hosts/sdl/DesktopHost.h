@@ -1,0 +1,89 @@
+#pragma once
+// The desktop host: an SDL2 window showing the 480 × 800 design area scaled
+// to fit the display, an OpenGL ES 2 context, SDL2_mixer sound, settings in
+// $XDG_DATA_HOME/gleamdrop/, and the frame loop that drives the director and
+// the application delegate.
+//
+// Input: the left mouse button is one finger (down/move/up become touch
+// began/moved/ended), Escape is the back key. Minimising or losing focus
+// sends the app to the background, coming back brings it to the foreground.
+// Closing the window (or the director ending) destroys the application
+// object, so it can save, before anything else is torn down.
+#include <sys/types.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/platform/Application.h"
+#include "engine/platform/Platform.h"
+
+struct SDL_Window;
+union SDL_Event;
+typedef void* SDL_GLContext;
+
+namespace eng {
+class Renderer;
+}
+
+namespace desktop {
+
+class SdlSdkHost;
+
+class DesktopHost : public eng::Platform {
+public:
+    DesktopHost();
+    ~DesktopHost() override;
+
+    // Opens the window and runs makeApp's application until the window is
+    // closed or the app ends. Returns the process exit code.
+    int run(const std::function<std::unique_ptr<eng::Application>()>& makeApp);
+
+    // --- eng::Platform
+    const char* name() const override { return "desktop"; }
+    eng::Size frameSize() const override;
+    void swapBuffers() override;
+    std::string assetRoot() const override { return _assetRoot; }
+    std::unique_ptr<eng::SettingsBackend> createSettingsBackend() override;
+    std::unique_ptr<eng::AudioBackend> createAudioBackend() override;
+    // Hands http(s) URLs to xdg-open, without a shell; other URLs are refused.
+    bool openURL(const std::string& url) override;
+    void requestQuit() override { _quit = true; }
+
+    // Where the asset tree is: $GLEAMDROP_ASSETS, else assets/ next to the
+    // program or one folder up, else the source tree's (for build folders).
+    static std::string findAssetRoot();
+    // True for the URLs openURL passes on (http:// or https://, no spaces or
+    // control characters, not starting with '-').
+    static bool isOpenableUrl(const std::string& url);
+
+    // Reacts to one SDL event as the frame loop does (input to the director,
+    // lifecycle to app). Public so tests can feed events without a window.
+    void handleEvent(const SDL_Event& event, eng::Application& app);
+    bool isQuitRequested() const { return _quit; }
+    bool isInBackground() const { return _background; }
+
+private:
+    bool openWindow(std::string& error);
+    void handleEvents(eng::Application& app);
+    void enterBackground(eng::Application& app);
+    void enterForeground(eng::Application& app);
+    void updateFrameSize();
+    eng::Vec2 toFramePixels(int x, int y) const;
+    void reapChildren();
+
+    SDL_Window* _window = nullptr;
+    SDL_GLContext _gl = nullptr;
+    std::unique_ptr<eng::Renderer> _renderer;
+    std::unique_ptr<SdlSdkHost> _sdk;
+    std::string _assetRoot;
+    bool _quit = false;
+    bool _background = false;
+    bool _mouseDown = false;
+    eng::Vec2 _lastFinger;  // frame pixels of the held finger
+    bool _vsync = false;
+    std::vector<pid_t> _children;  // openers still to be reaped
+};
+
+}  // namespace desktop

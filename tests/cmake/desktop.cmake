@@ -1,0 +1,11 @@
+# The desktop host's parts that need no window: the bridge stand-ins, the
+# URL rule and the SDL2_mixer backend (on SDL's dummy audio driver).
+file(GLOB _desktop_tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/desktop/*_test.cpp)
+if(TARGET gleamdrop_sdl_host AND _desktop_tests)
+  add_executable(desktop_tests ${_desktop_tests})
+  target_compile_options(desktop_tests PRIVATE ${GLEAMDROP_WARNINGS})
+  target_link_libraries(desktop_tests PRIVATE gleamdrop_sdl_host gleamdrop_test_support)
+  gtest_discover_tests(desktop_tests DISCOVERY_MODE PRE_TEST
+    WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
+    PROPERTIES LABELS desktop_tests ENVIRONMENT "SDL_AUDIODRIVER=dummy")
+endif()
