@@ -212,9 +212,6 @@ protected:
         cfg->reset();
         cfg->initLoading();
         cfg->initLevel();
-        for (const std::string& sheet : cfg->getSpriteSheets())
-            if (!eng::SpriteFrameCache::getInstance().isSpriteFramesWithFileLoaded(sheet))
-                eng::SpriteFrameCache::getInstance().addSpriteFramesWithFile(sheet);
     }
 
     // A running scene holding the recording host, and a board on it.
