@@ -236,6 +236,7 @@ protected:
     bool resting() const {
         StarMatrix* b = host->board;
         if (!b->checkWaitQueue.empty() || !b->waitSelectQueue.empty()) return false;
+        if (b->selectStep == 2) return false;  // a confirmed group still popping
         for (auto& row : GAMEDATA::getInstance()->stars)
             for (auto& t : row)
                 if (t && !t->isEliminated() && !t->isStop()) return false;
