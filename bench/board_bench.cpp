@@ -20,7 +20,10 @@
 #include "game/GameDelegate.h"
 
 // Every heap allocation of the process is counted, so a benchmark can say
-// how many one step made.
+// how many one step made. The replacements pair malloc with free; GCC only
+// sees the standard new behind inlined calls and warns about a mismatch
+// that is not there.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 namespace {
 std::atomic<long> g_allocations{0};
 }
