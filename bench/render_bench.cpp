@@ -92,7 +92,8 @@ void BM_ThousandSpritesInABatchNode(benchmark::State& state) {
     if (!loadSheet(state)) return;
     eng::AutoreleasePool pool;
     eng::Sprite* probe = eng::Sprite::createWithSpriteFrameName(kTiles[0]);
-    eng::RefPtr<eng::SpriteBatchNode> batch = eng::SpriteBatchNode::createWithTexture(probe->getTexture(), 1000);
+    eng::RefPtr<eng::SpriteBatchNode> batch =
+        eng::SpriteBatchNode::createWithTexture(probe->getTexture(), 1000);
     addSprites(batch);
     eng::Renderer r;
     for (auto _ : state) frame(r, batch);

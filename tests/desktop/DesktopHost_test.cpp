@@ -9,20 +9,24 @@
 namespace {
 
 TEST(DesktopHost, OnlyPlainWebLinksAreHandedToTheOpener) {
-    struct Case { const char* url; bool ok; };
+    struct Case {
+        const char* url;
+        bool ok;
+    };
     const Case cases[] = {
         {"https://example.org/gleamdrop", true},
         {"http://example.org/a?b=c&d=e", true},
         {"file:///etc/passwd", false},
         {"javascript:alert(1)", false},
-        {"-h", false},                           // would read as an option
+        {"-h", false},  // would read as an option
         {"--help https://example.org", false},
         {"https://example.org/ ; rm -rf ~", false},  // spaces never reach the opener
         {"https://example.org/\nsecond", false},
         {"HTTPS://example.org", false},
         {"", false},
     };
-    for (const Case& c : cases) EXPECT_EQ(desktop::DesktopHost::isOpenableUrl(c.url), c.ok) << c.url;
+    for (const Case& c : cases)
+        EXPECT_EQ(desktop::DesktopHost::isOpenableUrl(c.url), c.ok) << c.url;
 }
 
 TEST(DesktopHost, AssetFolderFromTheEnvironmentWinsWhenItExists) {
@@ -69,9 +73,13 @@ struct Finger : eng::Layer {
     }
     void note(const char* what, eng::Touch* t) {
         eng::Vec2 p = t->getLocation();
-        log->push_back(std::string(what) + " " + std::to_string(int(p.x)) + "," + std::to_string(int(p.y)));
+        log->push_back(std::string(what) + " " + std::to_string(int(p.x)) + "," +
+                       std::to_string(int(p.y)));
     }
-    bool onTouchBegan(eng::Touch* t, eng::Event*) override { note("began", t); return true; }
+    bool onTouchBegan(eng::Touch* t, eng::Event*) override {
+        note("began", t);
+        return true;
+    }
     void onTouchMoved(eng::Touch* t, eng::Event*) override { note("moved", t); }
     void onTouchEnded(eng::Touch* t, eng::Event*) override { note("ended", t); }
     void onTouchCancelled(eng::Touch* t, eng::Event*) override { note("cancelled", t); }

@@ -95,7 +95,10 @@ void fill(std::vector<uint8_t>& px, int texW, int x0, int y0, int w, int h, uint
     for (int y = y0; y < y0 + h; ++y)
         for (int x = x0; x < x0 + w; ++x) {
             uint8_t* p = &px[static_cast<size_t>((y * texW + x) * 4)];
-            p[0] = r; p[1] = g; p[2] = b; p[3] = a;
+            p[0] = r;
+            p[1] = g;
+            p[2] = b;
+            p[3] = a;
         }
 }
 
@@ -116,7 +119,8 @@ SheetFixture write() {
     fill(px, W, 40, 16, 8, 16, 0, 255, 255, 255);
     fill(px, W, 16, 16, 16, 16, 255, 255, 255, 255);
     fill(px, W, 48, 0, 16, 16, 255, 255, 255, 128);
-    if (!Image::writePng(f.pngPath, W, H, px.data())) throw std::runtime_error("cannot write sheet png");
+    if (!Image::writePng(f.pngPath, W, H, px.data()))
+        throw std::runtime_error("cannot write sheet png");
     std::ofstream(f.plistPath) << kPlist;
     return f;
 }

@@ -2,7 +2,8 @@
 // Offscreen drawing for tests and screenshots: an OpenGL ES 2 context made
 // through EGL without any window (Mesa's surfaceless platform, software
 // rendering when there is no GPU), drawing into a framebuffer of a given
-// pixel size that can be read back and written as PNG.
+// pixel size that can be read back and written as PNG. One at a time per
+// process: it owns the process's GL renderer while it lives.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -21,7 +22,8 @@ public:
     // A context with a width × height framebuffer, current on this thread,
     // and a GLES2 renderer for it. Null when no GL can be had here; then
     // *whyNot (if given) says why, for a test's skip message.
-    static std::unique_ptr<OffscreenGL> create(int width, int height, std::string* whyNot = nullptr);
+    static std::unique_ptr<OffscreenGL> create(int width, int height,
+                                               std::string* whyNot = nullptr);
     ~OffscreenGL();
     OffscreenGL(const OffscreenGL&) = delete;
     OffscreenGL& operator=(const OffscreenGL&) = delete;
@@ -35,6 +37,10 @@ public:
     // One frame: the design area (designSize points) mapped onto the whole
     // framebuffer, cleared to `clear`, then root's tree drawn.
     void render(Node* root, const Size& designSize, const Color4F& clear = Color4F(0, 0, 0, 1));
+    // One frame of the director's running scene (its design size over the
+    // whole framebuffer), without stepping it: for pictures of a headless
+    // run at any point. Draws only the clear colour when no scene runs.
+    void renderRunningScene(const Color4F& clear = Color4F(0, 0, 0, 1));
     // The framebuffer as RGBA rows, top row first.
     std::vector<uint8_t> readPixels();
     // One pixel as 0xRRGGBBAA, x from the left, y from the top (as in the PNG).

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <random>
+#include <string>
 
 #include "engine/actions/ActionEase.h"
 #include "engine/actions/ActionInstant.h"
@@ -11,8 +12,10 @@
 #include "engine/core/Director.h"
 #include "engine/core/Touch.h"
 #include "engine/render/SpriteFrameCache.h"
+#include "engine/scene/LabelBMFont.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/LayerColor.h"
+#include "engine/scene/ParticleSystem.h"
 #include "engine/scene/ProgressTimer.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
@@ -24,6 +27,8 @@ namespace {
 
 const char* const kTiles[] = {"block_blue.png", "block_green.png", "block_purple.png",
                               "block_red.png", "block_yellow.png"};
+// The sparkles in each tile's colour, same order as kTiles.
+const char* const kColours[] = {"blue", "green", "purple", "red", "yellow"};
 constexpr int kCols = 10;
 constexpr int kRows = 10;
 constexpr float kCell = 46;
@@ -48,6 +53,7 @@ public:
         buildBackdrop();
         buildBoard();
         buildTimer();
+        buildLabels();
         setTouchEnabled(true);
         scheduleUpdate();
         eng::AudioEngine::getInstance().preloadEffect(kPopSound);
@@ -97,8 +103,10 @@ private:
         addChild(_board);
         for (int r = 0; r < kRows; ++r) {
             for (int c = 0; c < kCols; ++c) {
-                eng::Sprite* tile = eng::Sprite::createWithSpriteFrameName(kTiles[_pick(_rng)]);
+                int colour = _pick(_rng);
+                eng::Sprite* tile = eng::Sprite::createWithSpriteFrameName(kTiles[colour]);
                 if (!tile) continue;
+                tile->setTag(colour);
                 tile->setScale(kCell / tile->getContentSize().width * 0.94f);
                 tile->setPosition(kBoardOrigin + eng::Vec2(c * kCell, r * kCell));
                 // A gentle wave running across the board shows the actions at work.
@@ -121,7 +129,35 @@ private:
         addChild(_timer);
     }
 
+    void buildLabels() {
+        if (auto* title = eng::LabelBMFont::create("Gleamdrop", "fonts/zx.fnt")) {
+            title->setPosition(240, 760);
+            addChild(title, 5);
+        }
+        _counter = eng::LabelBMFont::create("Tap a tile", "fonts/zx.fnt");
+        if (_counter) {
+            _counter->setPosition(240, 600);
+            _counter->setScale(0.8f);
+            addChild(_counter, 5);
+        }
+    }
+
     void pop(eng::Node* tile) {
+        ++_popped;
+        if (_counter) _counter->setString("Popped " + std::to_string(_popped));
+        // Hearts and stars in the tile's colour, where the tile was.
+        int colour = tile->getTag();
+        if (colour >= 0 && colour < 5) {
+            for (const char* kind : {"heart", "star"}) {
+                std::string file =
+                    std::string("particles/") + kind + "_" + kColours[colour] + ".plist";
+                if (eng::ParticleSystem* burst = eng::ParticleSystem::create(file)) {
+                    burst->setPosition(tile->getPosition());
+                    burst->setAutoRemoveOnFinish(true);
+                    addChild(burst, 10);
+                }
+            }
+        }
         tile->runAction(eng::Sequence::create(
             eng::Spawn::create(eng::ScaleBy::create(0.25f, 1.6f), eng::FadeOut::create(0.25f)),
             eng::RemoveSelf::create()));
@@ -131,6 +167,8 @@ private:
     std::uniform_int_distribution<int> _pick{0, 4};
     eng::SpriteBatchNode* _board = nullptr;
     eng::ProgressTimer* _timer = nullptr;
+    eng::LabelBMFont* _counter = nullptr;
+    int _popped = 0;
     float _time = 0;
 };
 

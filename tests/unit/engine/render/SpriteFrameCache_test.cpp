@@ -4,9 +4,9 @@
 
 #include <fstream>
 
-#include "support/SheetFixture.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/render/TextureCache.h"
+#include "support/SheetFixture.h"
 
 namespace eng {
 namespace {
@@ -66,6 +66,18 @@ TEST_F(SpriteFrameCacheTest, RemovingASheetRemovesOnlyItsFrames) {
     EXPECT_NE(cache.getSpriteFrameByName("red.png"), nullptr);
 }
 
+TEST_F(SpriteFrameCacheTest, UnusedFramesGoEvenUnderSeveralNamesAndFramesInUseStay) {
+    ASSERT_TRUE(cache.addSpriteFramesWithFile(sheet.plistPath));
+    SpriteFrame* red = cache.getSpriteFrameByName("red.png");
+    cache.addSpriteFrame(red, "red-alias.png");
+    RefPtr<SpriteFrame> inUse = cache.getSpriteFrameByName("known.png");
+    cache.removeUnusedSpriteFrames();
+    EXPECT_EQ(cache.getSpriteFrameByName("red.png"), nullptr);
+    EXPECT_EQ(cache.getSpriteFrameByName("red-alias.png"), nullptr);
+    EXPECT_EQ(cache.getSpriteFrameByName("known.png"), inUse.get());
+    EXPECT_EQ(cache.size(), 1u);
+}
+
 TEST_F(SpriteFrameCacheTest, BrokenSheetsLoadNothing) {
     std::string dir = test::makeTempDir("badsheet");
     // A good sheet whose texture is missing.
@@ -75,8 +87,8 @@ TEST_F(SpriteFrameCacheTest, BrokenSheetsLoadNothing) {
     // A truncated sheet.
     std::ofstream(dir + "truncated.plist") << text.substr(0, text.size() / 2);
 
-    for (const std::string& path : {dir + "notexture.plist", dir + "truncated.plist",
-                                    dir + "missing.plist", std::string()}) {
+    for (const std::string& path :
+         {dir + "notexture.plist", dir + "truncated.plist", dir + "missing.plist", std::string()}) {
         EXPECT_FALSE(cache.addSpriteFramesWithFile(path)) << path;
         EXPECT_FALSE(cache.isSpriteFramesWithFileLoaded(path)) << path;
     }
