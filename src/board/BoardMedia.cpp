@@ -1,17 +1,13 @@
 #include "board/BoardMedia.h"
 
-#include "engine/render/SpriteFrameCache.h"
 #include "engine/scene/Node.h"
 
 #include "engine/scene/LabelBMFont.h"
 #include "engine/scene/ParticleSystem.h"
 #include "gex/EditorMgr.h"
+#include "gex/Utils.h"
 
-eng::SpriteFrame* BoardMedia::frame(const std::string& name) {
-    auto& cache = eng::SpriteFrameCache::getInstance();
-    if (eng::SpriteFrame* f = cache.getSpriteFrameByName(name)) return f;
-    return cache.getSpriteFrameByName("error.png");
-}
+eng::SpriteFrame* BoardMedia::frame(const std::string& name) { return gex::safeSpriteFrame(name); }
 
 eng::Node* BoardMedia::newScoreLabel(const std::string& text) {
     if (eng::Node* l = eng::LabelBMFont::create(text, "fonts/zx.fnt")) return l;
