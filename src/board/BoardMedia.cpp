@@ -1,8 +1,7 @@
 #include "board/BoardMedia.h"
 
-#include "engine/scene/Node.h"
-
 #include "engine/scene/LabelBMFont.h"
+#include "engine/scene/Node.h"
 #include "engine/scene/ParticleSystem.h"
 #include "gex/EditorMgr.h"
 #include "gex/Utils.h"
