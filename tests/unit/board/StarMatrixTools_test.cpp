@@ -258,3 +258,31 @@ TEST_F(BoardTest, IdleTimeOnlyCountsWhileTheBoardIsIdle) {
     stepSeconds(0.3f);
     EXPECT_EQ(b->state, MatrixState::MESS);
 }
+
+// The hammer can strike a tile of a group that is waiting to pop; the group
+// then pops without it, and the board stays whole.
+TEST_F(BoardTest, AHammeredTileLeavesItsWaitingGroup) {
+    GAMEDATA::getInstance()->touch_mode = 0;
+    Layout rows(10, "..........");
+    rows[7] = "1.........";
+    rows[8] = "0.....2...";
+    rows[9] = "0212133321";
+    StarMatrix* b = restoredBoard(rows);
+    tap(9, 0);  // the 0s pop; the 1 falls: a settle step runs
+    step();
+    tap(9, 5);  // the three 3s wait
+    ASSERT_EQ(b->waitSelectQueue.size(), 1u);
+    step();
+    Star* struck = at(9, 6);
+    GAMEDATA::getInstance()->hammerStep = 1;
+    b->onClickHammer();
+    tap(9, 6);  // chosen
+    tap(9, 6);  // struck: the 2 above falls into its cell
+    EXPECT_TRUE(struck->isDeleted());
+    ASSERT_TRUE(settle());
+    // The waiting pair that is left popped: 5 + 15 points, not 45.
+    stepSeconds(1.5f);
+    EXPECT_EQ(GAMEDATA::getInstance()->cur_score, 20 + 20);
+    for (int x = 0; x < 10; ++x)
+        for (int y = 1; y < 10; ++y) EXPECT_FALSE(!b->isValid(y, x) && b->isValid(y - 1, x));
+}
