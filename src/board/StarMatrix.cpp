@@ -586,6 +586,9 @@ void StarMatrix::playComboEffect(int n) {
 
 bool StarMatrix::isEnded() {
     if (!checkWaitQueue.empty()) return false;
+    // A confirmed group still waiting to pop is a move in progress, even
+    // when its tiles no longer touch (one of them was hammered meanwhile).
+    if (!waitSelectQueue.empty()) return false;
     if (!Rules::noMoveLeft(grid())) return false;
     state = MatrixState::ENDED;
     return true;
