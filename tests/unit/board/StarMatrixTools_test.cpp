@@ -280,12 +280,16 @@ TEST_F(BoardTest, AHammeredTileLeavesItsWaitingGroup) {
     tap(9, 6);  // struck: the 2 above falls into its cell
     EXPECT_TRUE(struck->isDeleted());
     ASSERT_TRUE(settle());
+    // The pair that was left popped as a pair (5 + 15 points, not 45), and
+    // the board stayed whole.
+    EXPECT_EQ(colours()[9], "12121221..");
     for (int x = 0; x < 10; ++x)
         for (int y = 1; y < 10; ++y) EXPECT_FALSE(!b->isValid(y, x) && b->isValid(y - 1, x));
-    // The pair that was left popped (5 + 15 points, not 45); eight tiles
-    // remain without a move, worth award entry 8.
+    tap(9, 5);
+    ASSERT_TRUE(settle());
+    tap(9, 4);
     ASSERT_TRUE(stepUntil([&] { return !host->callsStartingWith("goto").empty(); }));
     EXPECT_EQ(host->callsStartingWith("floatLeftStarMsg"),
-              std::vector<std::string>{"floatLeftStarMsg 8"});
-    EXPECT_EQ(GAMEDATA::getInstance()->cur_score, 20 + 20 + awards[8]);
+              std::vector<std::string>{"floatLeftStarMsg 4"});
+    EXPECT_EQ(GAMEDATA::getInstance()->cur_score, 4 * 20 + awards[4]);
 }
