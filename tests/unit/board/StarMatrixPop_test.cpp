@@ -388,10 +388,16 @@ TEST_F(BoardTest, CrossingTheGoalShowsTheStageClearWithFireworks) {
     stepSeconds(0.62f);
     EXPECT_FALSE(b->passSprite->isVisible());
     audio->clearCalls();
+    size_t children = b->getChildren().size();
     stepSeconds(0.05f);
     EXPECT_TRUE(b->passSprite->isVisible());
+    EXPECT_GT(b->getChildren().size(), children);  // the stage-clear layout
     EXPECT_EQ(GAMEDATA::getInstance()->cur_score, 1010);
     stepSeconds(1.52f);
+    std::vector<eng::Vec2> fireworks;
+    for (eng::Node* child : b->getChildren())
+        if (child->getLocalZOrder() == -1) fireworks.push_back(child->getPosition());
+    EXPECT_EQ(fireworks, std::vector<eng::Vec2>{eng::Vec2(200, 600)});
     auto count = [&](const char* s) {
         int n = 0;
         for (auto& e : audio->callsOf("playEffect")) n += e.find(s) != std::string::npos;
