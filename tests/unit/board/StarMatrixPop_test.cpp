@@ -388,10 +388,19 @@ TEST_F(BoardTest, CrossingTheGoalShowsTheStageClearWithFireworks) {
     stepSeconds(0.62f);
     EXPECT_FALSE(b->passSprite->isVisible());
     audio->clearCalls();
-    size_t children = b->getChildren().size();
+    // The stage-clear layout's nodes join the board beside its own children.
+    auto layoutNodes = [&] {
+        int n = 0;
+        for (eng::Node* child : b->getChildren()) {
+            int z = child->getLocalZOrder();
+            n += z != 1 && z != 10 && z != 11 && z != 12 && z != 100;
+        }
+        return n;
+    };
+    EXPECT_EQ(layoutNodes(), 0);
     stepSeconds(0.05f);
     EXPECT_TRUE(b->passSprite->isVisible());
-    EXPECT_GT(b->getChildren().size(), children);  // the stage-clear layout
+    EXPECT_GT(layoutNodes(), 0);
     EXPECT_EQ(GAMEDATA::getInstance()->cur_score, 1010);
     stepSeconds(1.52f);
     std::vector<eng::Vec2> fireworks;
