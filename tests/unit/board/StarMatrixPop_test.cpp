@@ -388,19 +388,16 @@ TEST_F(BoardTest, CrossingTheGoalShowsTheStageClearWithFireworks) {
     stepSeconds(0.62f);
     EXPECT_FALSE(b->passSprite->isVisible());
     audio->clearCalls();
-    // The stage-clear layout's nodes join the board beside its own children.
-    auto layoutNodes = [&] {
+    // The stage-clear layout's banner joins the marker on the board.
+    auto atMarkerLevel = [&] {
         int n = 0;
-        for (eng::Node* child : b->getChildren()) {
-            int z = child->getLocalZOrder();
-            n += z != 1 && z != 10 && z != 11 && z != 12 && z != 100;
-        }
+        for (eng::Node* child : b->getChildren()) n += child->getLocalZOrder() == 11;
         return n;
     };
-    EXPECT_EQ(layoutNodes(), 0);
+    EXPECT_EQ(atMarkerLevel(), 1);
     stepSeconds(0.05f);
     EXPECT_TRUE(b->passSprite->isVisible());
-    EXPECT_GT(layoutNodes(), 0);
+    EXPECT_EQ(atMarkerLevel(), 2);
     EXPECT_EQ(GAMEDATA::getInstance()->cur_score, 1010);
     stepSeconds(1.52f);
     std::vector<eng::Vec2> fireworks;
