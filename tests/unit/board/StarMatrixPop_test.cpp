@@ -375,6 +375,10 @@ TEST_F(BoardTest, GroupPoppedFeedback) {
         }
         EXPECT_TRUE(pop);
         EXPECT_EQ(combo, k.sound != nullptr);
+        // A big group plays the combo action on one of the four banners.
+        int playing = 0;
+        for (auto& banner : b->comboSprites) playing += banner->getNumberOfRunningActions() > 0;
+        EXPECT_EQ(playing, k.sound ? 1 : 0);
     }
 }
 
