@@ -36,7 +36,7 @@ build-asan: deps
 build-web:
 	@tools/deps.sh web
 	@$(EMENV) emcmake cmake -S . -B build-web -G Ninja -DCMAKE_BUILD_TYPE=Release \
-	  -DGLEAMDROP_TESTS=OFF -DGLEAMDROP_BENCH=OFF $(CMAKE_FLAGS) >/dev/null
+	  -DGLEAMDROP_TESTS=OFF -DGLEAMDROP_BENCH=OFF $(CMAKE_FLAGS) 2>&1 >/dev/null | sed '/^configure: /d' >&2
 	@$(EMENV) cmake --build build-web -j $(JOBS) $(BUILD_QUIET)
 
 # Serves the web build on the loopback address only.

@@ -175,6 +175,14 @@ EM_BOOL WebHost::onContextLost(int, const void*, void*) {
     return EM_FALSE;
 }
 
+const char* WebHost::onBeforeUnload(int, const void*, void* self) {
+    // Browsers usually hide a page they leave, but not all do: the game
+    // saves on going to the background, so leaving goes there too. Null: no
+    // "leave this page?" question.
+    static_cast<WebHost*>(self)->enterBackground();
+    return nullptr;
+}
+
 void WebHost::installCallbacks() {
     emscripten_set_mousedown_callback(kCanvas, this, EM_TRUE, onMouse);
     // Moves and the release are followed on the whole page, so a press that
@@ -189,6 +197,7 @@ void WebHost::installCallbacks() {
     emscripten_set_visibilitychange_callback(this, EM_TRUE, onVisibility);
     emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_FALSE, onResize);
     emscripten_set_webglcontextlost_callback(kCanvas, this, EM_FALSE, onContextLost);
+    emscripten_set_beforeunload_callback(this, onBeforeUnload);
 }
 
 void WebHost::enterBackground() {

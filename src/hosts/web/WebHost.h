@@ -7,8 +7,9 @@
 //
 // Input: the mouse's left button or the first finger of a touch is the one
 // finger; Escape (or a browser/remote back key) is the back key. The page
-// being hidden (another tab, minimised, the phone's home screen) sends the
-// app to the background, shown again brings it back. When the app ends
+// being hidden (another tab, minimised, the phone's home screen) or left
+// (reload, closed tab) sends the app to the background, so it saves; shown
+// again brings it back. When the app ends
 // (the quit question answered yes) the frame loop stops, the application
 // object is destroyed, so it saves, and the page is told.
 #include <emscripten/html5.h>
@@ -80,6 +81,7 @@ private:
     static EM_BOOL onVisibility(int type, const EmscriptenVisibilityChangeEvent* e, void* self);
     static EM_BOOL onResize(int type, const EmscriptenUiEvent* e, void* self);
     static EM_BOOL onContextLost(int type, const void* reserved, void* self);
+    static const char* onBeforeUnload(int type, const void* reserved, void* self);
 
     EMSCRIPTEN_WEBGL_CONTEXT_HANDLE _gl = 0;
     std::unique_ptr<eng::Renderer> _renderer;
