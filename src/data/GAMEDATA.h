@@ -111,10 +111,10 @@ public:
     int cur_level = 0;                // 0-based current level
     int histroy = 0;                  // highest score reached
     int cur_score = 0;
-    int cur_start_score = 0;          // cur_score when the current level began
-    bool can_continue = false;        // a game is in progress that can be picked up
-    int touch_mode = 1;               // 0: tap pops; 1: tap selects, second tap pops
-    std::string last_time;            // date text of the last daily reset
+    int cur_start_score = 0;    // cur_score when the current level began
+    bool can_continue = false;  // a game is in progress that can be picked up
+    int touch_mode = 1;         // 0: tap pops; 1: tap selects, second tap pops
+    std::string last_time;      // date text of the last daily reset
     bool today_load_award = true;
     bool today_task = true;           // new daily tasks are due
     int get_loadawrad = 0;            // carried in the record only

@@ -21,8 +21,8 @@ Key keyWords(const std::string& key) {
     for (size_t i = 0; i < key.size() && i < 16; ++i) raw[i] = static_cast<unsigned char>(key[i]);
     Key k{};
     for (int i = 0; i < 4; ++i) {
-        k[i] = uint32_t(raw[4 * i]) | uint32_t(raw[4 * i + 1]) << 8 | uint32_t(raw[4 * i + 2]) << 16 |
-               uint32_t(raw[4 * i + 3]) << 24;
+        k[i] = uint32_t(raw[4 * i]) | uint32_t(raw[4 * i + 1]) << 8 |
+               uint32_t(raw[4 * i + 2]) << 16 | uint32_t(raw[4 * i + 3]) << 24;
     }
     return k;
 }
@@ -38,7 +38,8 @@ std::vector<uint32_t> toWords(const std::string& bytes, size_t extraWords) {
 
 std::string toBytes(const std::vector<uint32_t>& v, size_t length) {
     std::string out(length, '\0');
-    for (size_t i = 0; i < length; ++i) out[i] = static_cast<char>((v[i / 4] >> (8 * (i % 4))) & 0xFF);
+    for (size_t i = 0; i < length; ++i)
+        out[i] = static_cast<char>((v[i / 4] >> (8 * (i % 4))) & 0xFF);
     return out;
 }
 
@@ -89,7 +90,8 @@ const std::array<int8_t, 256>& decodeTable() {
     static const std::array<int8_t, 256> table = [] {
         std::array<int8_t, 256> t{};
         t.fill(-1);
-        for (int i = 0; i < 64; ++i) t[static_cast<unsigned char>(kSaveAlphabet[i])] = static_cast<int8_t>(i);
+        for (int i = 0; i < 64; ++i)
+            t[static_cast<unsigned char>(kSaveAlphabet[i])] = static_cast<int8_t>(i);
         return t;
     }();
     return table;

@@ -57,8 +57,8 @@ int leadingInt(const std::string& text, size_t begin, size_t end) {
 void TimeUtil::setCurTime() {
     const std::tm t = eng::Clock::get().localNow();
     char buf[96];
-    std::snprintf(buf, sizeof buf, "%d-%d-%d %d:%d:%d", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour,
-                  t.tm_min, t.tm_sec);
+    std::snprintf(buf, sizeof buf, "%d-%d-%d %d:%d:%d", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday,
+                  t.tm_hour, t.tm_min, t.tm_sec);
     _time = buf;
 }
 
@@ -91,7 +91,9 @@ void TimeUtil::getDate(const std::string& text, d_date* date) {
     const size_t dash2 = dash1 == std::string::npos ? std::string::npos : text.find('-', dash1 + 1);
 
     date->year = leadingInt(text, 0, dash1 == std::string::npos ? end : dash1);
-    date->month = dash1 == std::string::npos ? 0 : leadingInt(text, dash1 + 1, dash2 == std::string::npos ? end : dash2);
+    date->month = dash1 == std::string::npos
+                      ? 0
+                      : leadingInt(text, dash1 + 1, dash2 == std::string::npos ? end : dash2);
     date->day = dash2 == std::string::npos ? 0 : leadingInt(text, dash2 + 1, end);
 }
 

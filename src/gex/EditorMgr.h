@@ -7,9 +7,9 @@
 //
 // The action readers never fail loudly: anything they cannot read gives
 // "no action" (null) and, inside a sequence or spawn, that step is left out.
-#include <string>
-
 #include <rapidjson/document.h>
+
+#include <string>
 
 #include "engine/base/Ref.h"
 

@@ -9,20 +9,24 @@
 namespace {
 
 TEST(DesktopHost, OnlyPlainWebLinksAreHandedToTheOpener) {
-    struct Case { const char* url; bool ok; };
+    struct Case {
+        const char* url;
+        bool ok;
+    };
     const Case cases[] = {
         {"https://example.org/gleamdrop", true},
         {"http://example.org/a?b=c&d=e", true},
         {"file:///etc/passwd", false},
         {"javascript:alert(1)", false},
-        {"-h", false},                           // would read as an option
+        {"-h", false},  // would read as an option
         {"--help https://example.org", false},
         {"https://example.org/ ; rm -rf ~", false},  // spaces never reach the opener
         {"https://example.org/\nsecond", false},
         {"HTTPS://example.org", false},
         {"", false},
     };
-    for (const Case& c : cases) EXPECT_EQ(desktop::DesktopHost::isOpenableUrl(c.url), c.ok) << c.url;
+    for (const Case& c : cases)
+        EXPECT_EQ(desktop::DesktopHost::isOpenableUrl(c.url), c.ok) << c.url;
 }
 
 TEST(DesktopHost, AssetFolderFromTheEnvironmentWinsWhenItExists) {
@@ -32,6 +36,136 @@ TEST(DesktopHost, AssetFolderFromTheEnvironmentWinsWhenItExists) {
     setenv("GLEAMDROP_ASSETS", "/no/such/folder", 1);
     EXPECT_NE(desktop::DesktopHost::findAssetRoot(), "/no/such/folder");
     unsetenv("GLEAMDROP_ASSETS");
+}
+
+}  // namespace
+
+// ---- events, fed by hand as the frame loop would get them ----------------
+
+#include <SDL2/SDL.h>
+
+#include "engine/base/AutoreleasePool.h"
+#include "engine/core/Director.h"
+#include "engine/core/Touch.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/Scene.h"
+
+namespace {
+
+struct Lifecycle : eng::Application {
+    std::vector<std::string>* log;
+    explicit Lifecycle(std::vector<std::string>* l) : log(l) {}
+    bool applicationDidFinishLaunching() override { return true; }
+    void applicationDidEnterBackground() override { log->push_back("background"); }
+    void applicationWillEnterForeground() override { log->push_back("foreground"); }
+};
+
+struct Finger : eng::Layer {
+    std::vector<std::string>* log = nullptr;
+    static Finger* make(std::vector<std::string>* l) {
+        auto* f = new Finger();
+        f->init();
+        f->log = l;
+        f->setTouchEnabled(true);
+        f->setKeypadEnabled(true);
+        f->autorelease();
+        return f;
+    }
+    void note(const char* what, eng::Touch* t) {
+        eng::Vec2 p = t->getLocation();
+        log->push_back(std::string(what) + " " + std::to_string(int(p.x)) + "," +
+                       std::to_string(int(p.y)));
+    }
+    bool onTouchBegan(eng::Touch* t, eng::Event*) override {
+        note("began", t);
+        return true;
+    }
+    void onTouchMoved(eng::Touch* t, eng::Event*) override { note("moved", t); }
+    void onTouchEnded(eng::Touch* t, eng::Event*) override { note("ended", t); }
+    void onTouchCancelled(eng::Touch* t, eng::Event*) override { note("cancelled", t); }
+    void onKeyBackClicked() override { log->push_back("back"); }
+};
+
+class DesktopEvents : public ::testing::Test {
+protected:
+    void SetUp() override {
+        eng::Director* d = eng::Director::getInstance();
+        d->reset();
+        d->setDesignResolutionSize(480, 800, eng::ResolutionPolicy::EXACT_FIT);
+        d->setFrameSize(eng::Size(480, 800));
+        eng::Scene* scene = eng::Scene::create();
+        scene->addChild(Finger::make(&log));
+        d->runWithScene(scene);
+        d->stepFrame(0);
+    }
+    void TearDown() override { eng::Director::getInstance()->reset(); }
+
+    void window(Uint8 what) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = what;
+        host.handleEvent(e, app);
+    }
+    void mouse(Uint32 type, int x, int y, Uint8 button = SDL_BUTTON_LEFT) {
+        SDL_Event e{};
+        e.type = type;
+        if (type == SDL_MOUSEMOTION) {
+            e.motion.x = x;
+            e.motion.y = y;
+        } else {
+            e.button.button = button;
+            e.button.x = x;
+            e.button.y = y;
+        }
+        host.handleEvent(e, app);
+    }
+    void key(SDL_Keycode sym, Uint8 repeat = 0) {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.sym = sym;
+        e.key.repeat = repeat;
+        host.handleEvent(e, app);
+    }
+
+    eng::AutoreleasePool pool;
+    std::vector<std::string> log;
+    Lifecycle app{&log};
+    desktop::DesktopHost host;
+};
+
+TEST_F(DesktopEvents, TheLeftButtonIsOneFingerInDesignPointsWithYUp) {
+    mouse(SDL_MOUSEBUTTONDOWN, 100, 700);
+    mouse(SDL_MOUSEBUTTONDOWN, 110, 700, SDL_BUTTON_RIGHT);  // other buttons are not fingers
+    mouse(SDL_MOUSEMOTION, 120, 650);
+    mouse(SDL_MOUSEBUTTONUP, 130, 600);
+    mouse(SDL_MOUSEMOTION, 140, 600);  // no finger down: nothing
+    EXPECT_EQ(log, (std::vector<std::string>{"began 100,100", "moved 120,150", "ended 130,200"}));
+}
+
+TEST_F(DesktopEvents, EscapeIsTheBackKeyOncePerPress) {
+    key(SDLK_ESCAPE);
+    key(SDLK_ESCAPE, 1);  // auto-repeat while held
+    key(SDLK_a);
+    EXPECT_EQ(log, std::vector<std::string>{"back"});
+}
+
+TEST_F(DesktopEvents, LeavingAndReturningAlternateAndCancelAHeldFinger) {
+    mouse(SDL_MOUSEBUTTONDOWN, 10, 790);
+    window(SDL_WINDOWEVENT_MINIMIZED);
+    window(SDL_WINDOWEVENT_FOCUS_LOST);  // already away: not sent again
+    EXPECT_TRUE(host.isInBackground());
+    mouse(SDL_MOUSEBUTTONDOWN, 10, 790);  // no touches while away
+    window(SDL_WINDOWEVENT_RESTORED);
+    window(SDL_WINDOWEVENT_FOCUS_GAINED);
+    EXPECT_FALSE(host.isInBackground());
+    EXPECT_EQ(log, (std::vector<std::string>{"began 10,10", "cancelled 10,10", "background",
+                                             "foreground"}));
+}
+
+TEST_F(DesktopEvents, ClosingTheWindowAsksTheLoopToEnd) {
+    EXPECT_FALSE(host.isQuitRequested());
+    window(SDL_WINDOWEVENT_CLOSE);
+    EXPECT_TRUE(host.isQuitRequested());
 }
 
 }  // namespace

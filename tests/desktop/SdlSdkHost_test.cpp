@@ -25,8 +25,9 @@ public:
     }
     void onPay(eng::Ref* arg) {
         auto* info = dynamic_cast<gex::PayInfo*>(arg);
-        log.push_back(info ? "pay " + std::to_string(info->result) + " " + std::to_string(info->code)
-                           : "pay ?");
+        log.push_back(info
+                          ? "pay " + std::to_string(info->result) + " " + std::to_string(info->code)
+                          : "pay ?");
     }
     void onExit(eng::Ref* arg) {
         auto* answer = dynamic_cast<gex::Integer*>(arg);

@@ -44,7 +44,8 @@ protected:
         std::string why;
         gl = OffscreenGL::create(kSize, kSize, &why);
         if (!gl) GTEST_SKIP() << why;
-        ASSERT_TRUE(SpriteFrameCache::getInstance().addSpriteFramesWithFile(sheetFixture().plistPath));
+        ASSERT_TRUE(
+            SpriteFrameCache::getInstance().addSpriteFramesWithFile(sheetFixture().plistPath));
         root = Node::create();
     }
     void TearDown() override { SpriteFrameCache::getInstance().removeSpriteFrames(); }

@@ -30,12 +30,15 @@ TEST_F(SpritePixels, CentrePixelHasTheSpritesColourAndTheBackgroundStaysClear) {
     // Half a texel in from the corner (scale 4): linear filtering does not
     // reach the neighbouring pieces of the sheet yet.
     EXPECT_TRUE(near(at(70, 70), {255, 0, 0, 255}));
-    EXPECT_TRUE(near(at(66, 100), {0, 0, 0, 255}));    // just outside the left edge
-    EXPECT_TRUE(near(at(100, 134), {0, 0, 0, 255}));   // just above
+    EXPECT_TRUE(near(at(66, 100), {0, 0, 0, 255}));   // just outside the left edge
+    EXPECT_TRUE(near(at(100, 134), {0, 0, 0, 255}));  // just above
 }
 
 TEST_F(SpritePixels, FlippedSpritesMirrorTheirPicture) {
-    struct Case { bool flipX; Rgba left, right; };
+    struct Case {
+        bool flipX;
+        Rgba left, right;
+    };
     const Case cases[] = {
         {false, {255, 0, 255, 255}, {0, 255, 255, 255}},
         {true, {0, 255, 255, 255}, {255, 0, 255, 255}},
@@ -51,7 +54,7 @@ TEST_F(SpritePixels, FlippedSpritesMirrorTheirPicture) {
 }
 
 TEST_F(SpritePixels, RotatedAndTrimmedFramesLandWhereTheyBelong) {
-    addSprite(root, "rot.png", 60, 100);   // shows 64 × 32: yellow left, blue right
+    addSprite(root, "rot.png", 60, 100);    // shows 64 × 32: yellow left, blue right
     addSprite(root, "trim.png", 150, 100);  // green 32 × 32 at (+8, -8) from the centre
     render();
     keepPicture("rotated-trimmed");

@@ -3,6 +3,8 @@
 #include <stdlib.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <stdexcept>
 #include <vector>
@@ -93,7 +95,10 @@ void fill(std::vector<uint8_t>& px, int texW, int x0, int y0, int w, int h, uint
     for (int y = y0; y < y0 + h; ++y)
         for (int x = x0; x < x0 + w; ++x) {
             uint8_t* p = &px[static_cast<size_t>((y * texW + x) * 4)];
-            p[0] = r; p[1] = g; p[2] = b; p[3] = a;
+            p[0] = r;
+            p[1] = g;
+            p[2] = b;
+            p[3] = a;
         }
 }
 
@@ -114,11 +119,23 @@ SheetFixture write() {
     fill(px, W, 40, 16, 8, 16, 0, 255, 255, 255);
     fill(px, W, 16, 16, 16, 16, 255, 255, 255, 255);
     fill(px, W, 48, 0, 16, 16, 255, 255, 255, 128);
-    if (!Image::writePng(f.pngPath, W, H, px.data())) throw std::runtime_error("cannot write sheet png");
+    if (!Image::writePng(f.pngPath, W, H, px.data()))
+        throw std::runtime_error("cannot write sheet png");
     std::ofstream(f.plistPath) << kPlist;
     return f;
 }
 
+}  // namespace
+
+namespace {
+std::vector<std::string>& madeDirs() {
+    static std::vector<std::string> dirs;
+    return dirs;
+}
+void removeMadeDirs() {
+    std::error_code ignored;
+    for (const std::string& d : madeDirs()) std::filesystem::remove_all(d, ignored);
+}
 }  // namespace
 
 std::string makeTempDir(const char* tag) {
@@ -126,6 +143,10 @@ std::string makeTempDir(const char* tag) {
     std::vector<char> buf(tmpl.begin(), tmpl.end());
     buf.push_back('\0');
     if (!mkdtemp(buf.data())) throw std::runtime_error("mkdtemp failed");
+    // Folders go when the test program ends, not after each test: the
+    // sheet fixture is shared by every test of the program.
+    if (madeDirs().empty()) std::atexit(removeMadeDirs);
+    madeDirs().push_back(buf.data());
     return std::string(buf.data()) + "/";
 }
 

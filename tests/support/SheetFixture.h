@@ -25,7 +25,8 @@ struct SheetFixture {
 // Writes the sheet (once per process) and returns where it is.
 const SheetFixture& sheetFixture();
 
-// A fresh empty temporary folder (absolute, trailing '/').
+// A fresh empty temporary folder (absolute, trailing '/'), removed when the
+// test program exits.
 std::string makeTempDir(const char* tag);
 
 }  // namespace eng::test

@@ -270,15 +270,23 @@ def icon_sound_off(d, S):
 def icon_mode(taps):
     @_icon
     def make(d, S):
-        # a fingertip dot with one ripple per tap, and the number of taps
-        cx, cy = 0.6 * S, 0.6 * S
-        d.ellipse([cx - 0.15 * S, cy - 0.15 * S, cx + 0.15 * S, cy + 0.15 * S], fill=255)
-        w = int(0.07 * S)
+        # a pointing hand with one ripple per tap around the fingertip
+        fx, fy = 0.5 * S, 0.3 * S
+        w = int(0.065 * S)
         for i in range(taps):
-            r = (0.26 + 0.14 * i) * S
-            d.arc([cx - r, cy - r, cx + r, cy + r], 180, 360, fill=255, width=w)
-        f = font(int(0.62 * S))
-        d.text((0.0 * S, -0.12 * S), str(taps), font=f, fill=255)
+            r = (0.16 + 0.12 * i) * S
+            d.arc([fx - r, fy - r, fx + r, fy + r], 200, 340, fill=255, width=w)
+        _rr(d, S, 0.42, 0.24, 0.58, 0.7, 0.08)                 # index finger
+        _rr(d, S, 0.3, 0.54, 0.84, 0.98, 0.14)                 # palm and folded fingers
+        for x in (0.6, 0.72):
+            _rr(d, S, x - 0.005, 0.5, x + 0.115, 0.7, 0.055)
+        d.polygon([(0.3 * S, 0.62 * S), (0.16 * S, 0.52 * S), (0.12 * S, 0.6 * S), (0.3 * S, 0.8 * S)], fill=255)
+        d.ellipse([0.1 * S, 0.5 * S, 0.2 * S, 0.62 * S], fill=255)  # thumb tip
+        # the gaps between the fingers
+        d.line([(0.59 * S, 0.56 * S), (0.59 * S, 0.7 * S)], fill=0, width=int(0.03 * S))
+        d.line([(0.715 * S, 0.56 * S), (0.715 * S, 0.7 * S)], fill=0, width=int(0.03 * S))
+        # and the number of taps, small, at the upper right
+        d.text((0.86 * S, 0.12 * S), str(taps), font=font(int(0.36 * S)), fill=255, anchor="mm")
     return make
 
 

@@ -89,9 +89,11 @@ def save_png(rel, img):
 
 
 def save_contact(name, img):
+    """Review pictures are kept small (palette PNG): they are for eyes only."""
     os.makedirs(CONTACT, exist_ok=True)
+    small = img.convert("RGB").quantize(256, method=Image.Quantize.LIBIMAGEQUANT, dither=Image.Dither.FLOYDSTEINBERG)
     with open(os.path.join(CONTACT, name), "wb") as f:
-        f.write(png_bytes(img))
+        f.write(png_bytes(small))
 
 
 def gzip_deterministic(data):

@@ -542,9 +542,26 @@ def check(path, roots):
                 raise SystemExit("%s: %s names a missing file %s" % (path, key, rel))
 
 
-def check_task_texts(zx):
-    """Task descriptions share a row with the collect button; they must fit."""
+def check_texts(zx, shots):
+    """Every character a label can show must be in its font, and the task
+    descriptions, which share a row with the collect button, must fit."""
     import gen_data
+    texts = [t for _, t in gen_data.TEXTS] + [t["item3"] for t in gen_data.task_pool()]
+
+    def walk(d):
+        if d["type"] == "LabelBMFont":
+            texts.append(d.get("text", ""))
+        if d["type"] == "LabelAtlas" and set(d.get("text", "")) - set("/0123456789:"):
+            raise SystemExit("atlas label %s shows characters outside its map" % d["name"])
+        for c in d.get("children", []):
+            walk(c)
+    for roots in shots.values():
+        for r in roots:
+            walk(r)
+    for t in texts:
+        missing = {c for c in t if c != "\n" and ord(c) not in zx.chars}
+        if missing:
+            raise SystemExit("font has no glyph for %r in %r" % ("".join(sorted(missing)), t))
     for t in gen_data.task_pool():
         w = zx.render(t["item3"]).width * TASK_TEXT_SCALE / 10000
         if w > TASK_TEXT_WIDTH:
@@ -554,13 +571,17 @@ def check_task_texts(zx):
 def main(frames, zx_page, atlases):
     FRAME_SIZES.update({k: v.size for k, v in frames.items()})
     renderer = Renderer(frames, Font(ASSETS + "/" + FNT, zx_page), atlases)
-    check_task_texts(renderer.zx)
     shots = {}
     for path, build in LAYOUTS.items():
         roots = build()
+        # The sheets are loaded at start-up; naming them on the first root
+        # as well lets a layout load on its own (tools, tests).
+        roots[0] = dict([("type", roots[0]["type"]), ("name", roots[0]["name"]), ("plists", SHEETS)]
+                        + [(k, v) for k, v in roots[0].items() if k not in ("type", "name")])
         check(path, roots)
         write_json(path, roots if len(roots) > 1 else roots[0])
         shots[path] = roots
+    check_texts(renderer.zx, shots)
     for path, a in ACTIONS.items():
         write_json(path, a)
     # contact sheet of the layouts; dialogs over the screen they open on

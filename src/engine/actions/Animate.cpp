@@ -34,7 +34,8 @@ void Animate::startWithTarget(Node* target) {
 
 void Animate::stop() {
     if (_originalFrame) {
-        if (auto* sprite = dynamic_cast<Sprite*>(getTarget())) sprite->setSpriteFrame(_originalFrame);
+        if (auto* sprite = dynamic_cast<Sprite*>(getTarget()))
+            sprite->setSpriteFrame(_originalFrame);
         _originalFrame = nullptr;
     }
     ActionInterval::stop();
@@ -57,13 +58,16 @@ void Animate::update(float t) {
     // 0.99999 of a frame on the next frame, where the delay says it belongs.
     size_t index = static_cast<size_t>(local * static_cast<float>(n) + 1e-4f);
     if (index >= n) index = n - 1;
-    if (static_cast<int>(index) != _currentIndex || !sprite->isFrameDisplayed(frames[index].get())) {
+    if (static_cast<int>(index) != _currentIndex ||
+        !sprite->isFrameDisplayed(frames[index].get())) {
         sprite->setSpriteFrame(frames[index].get());
         _currentIndex = static_cast<int>(index);
     }
 }
 
-Animate* Animate::clone() const { return create(_animation->clone()); }
+Animate* Animate::clone() const {
+    return create(_animation->clone());
+}
 
 Animate* Animate::reverse() const {
     std::vector<SpriteFrame*> frames;

@@ -42,6 +42,7 @@ public:
     // and with boxWidth > 0 lines wrap at spaces (a word wider than the box
     // breaks between characters). The bitmap is boxWidth × boxHeight when
     // those are positive, else as large as the text; text outside is cut off.
+    // Sizes that are not positive or above 1024 pixels give an empty bitmap.
     Bitmap render(std::string_view text, float pixelHeight, int boxWidth = 0,
                   int boxHeight = 0) const;
 

@@ -5,7 +5,9 @@
 
 namespace eng {
 
-Animation* Animation::create() { return createWithSpriteFrames({}, 0, 1); }
+Animation* Animation::create() {
+    return createWithSpriteFrames({}, 0, 1);
+}
 
 Animation* Animation::createWithSpriteFrames(const std::vector<SpriteFrame*>& frames,
                                              float delayPerUnit, unsigned loops) {

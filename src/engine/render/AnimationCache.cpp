@@ -16,8 +16,12 @@ Animation* AnimationCache::getAnimation(const std::string& name) const {
     return it == _animations.end() ? nullptr : it->second.get();
 }
 
-void AnimationCache::removeAnimation(const std::string& name) { _animations.erase(name); }
+void AnimationCache::removeAnimation(const std::string& name) {
+    _animations.erase(name);
+}
 
-void AnimationCache::removeAllAnimations() { _animations.clear(); }
+void AnimationCache::removeAllAnimations() {
+    _animations.clear();
+}
 
 }  // namespace eng

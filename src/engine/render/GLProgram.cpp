@@ -53,7 +53,9 @@ bool GLProgram::initWithSources(const std::string& vs, const std::string& fs) {
     return true;
 }
 
-GLProgram::~GLProgram() { releaseGL(); }
+GLProgram::~GLProgram() {
+    releaseGL();
+}
 
 void GLProgram::releaseGL() {
     if (_program && _epoch == detail::liveGLEpoch()) glDeleteProgram(_program);

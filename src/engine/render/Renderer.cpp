@@ -22,12 +22,16 @@ namespace {
 unsigned g_live = 0;
 unsigned g_next = 0;
 }  // namespace
-unsigned liveGLEpoch() { return g_live; }
+unsigned liveGLEpoch() {
+    return g_live;
+}
 unsigned beginGLEpoch() {
     g_live = ++g_next;
     return g_live;
 }
-void endGLEpoch() { g_live = 0; }
+void endGLEpoch() {
+    g_live = 0;
+}
 }  // namespace detail
 
 namespace {
@@ -111,7 +115,9 @@ void Renderer::clear(const Color4F& c) {
     if (scissor) applyScissor();
 }
 
-void Renderer::endFrame() { flush(); }
+void Renderer::endFrame() {
+    flush();
+}
 
 void Renderer::prepareState(Texture2D* texture, GLProgram* program, const BlendFunc& blend,
                             size_t verts) {
@@ -144,9 +150,12 @@ void Renderer::drawQuads(Texture2D* texture, GLProgram* program, const BlendFunc
             _vertices.push_back(q.br);
             _vertices.push_back(q.tl);
             _vertices.push_back(q.tr);
-            const uint16_t idx[6] = {base, static_cast<uint16_t>(base + 1),
-                                     static_cast<uint16_t>(base + 2), static_cast<uint16_t>(base + 2),
-                                     static_cast<uint16_t>(base + 1), static_cast<uint16_t>(base + 3)};
+            const uint16_t idx[6] = {base,
+                                     static_cast<uint16_t>(base + 1),
+                                     static_cast<uint16_t>(base + 2),
+                                     static_cast<uint16_t>(base + 2),
+                                     static_cast<uint16_t>(base + 1),
+                                     static_cast<uint16_t>(base + 3)};
             _indices.insert(_indices.end(), idx, idx + 6);
         }
         quads += n;
@@ -185,9 +194,8 @@ void Renderer::flush() {
         _vertices.clear();
         return;
     }
-    _batches.push_back(
-        Batch{_texture.get(), _program.get(), _blend, _indices.size(), !_scissors.empty(),
-              currentScissor()});
+    _batches.push_back(Batch{_texture.get(), _program.get(), _blend, _indices.size(),
+                             !_scissors.empty(), currentScissor()});
     ++_stats.drawCalls;
     if (_backend == Backend::GLES2) flushGL();
     _vertices.clear();
@@ -216,8 +224,9 @@ void Renderer::flushGL() {
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_vertices.size() * sizeof(V3F_C4B_T2F)),
                  _vertices.data(), GL_STREAM_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _ibo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(_indices.size() * sizeof(uint16_t)),
-                 _indices.data(), GL_STREAM_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(_indices.size() * sizeof(uint16_t)), _indices.data(),
+                 GL_STREAM_DRAW);
 
     const GLsizei stride = sizeof(V3F_C4B_T2F);
     glEnableVertexAttribArray(GLProgram::kAttribPosition);

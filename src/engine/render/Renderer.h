@@ -53,8 +53,9 @@ public:
     };
 
     // GLES2 needs the host's context to be current already; when none is,
-    // the renderer logs it and runs as Null (check backend()). Only one GL
-    // renderer should exist per context.
+    // the renderer logs it and runs as Null (check backend()). One GL
+    // renderer at a time per process: textures and programs belong to the
+    // context of the live one and are rebuilt for the next.
     explicit Renderer(Backend backend = Backend::Null);
     ~Renderer();
     Renderer(const Renderer&) = delete;

@@ -49,11 +49,19 @@ ShaderCache& ShaderCache::getInstance() {
     return cache;
 }
 
-ShaderCache::ShaderCache() { loadDefaults(); }
+ShaderCache::ShaderCache() {
+    loadDefaults();
+}
 
-const char* ShaderCache::positionTextureColorVertex() { return kVertex; }
-const char* ShaderCache::positionTextureColorFragment() { return kFragment; }
-const char* ShaderCache::positionTextureColorGrayFragment() { return kGrayFragment; }
+const char* ShaderCache::positionTextureColorVertex() {
+    return kVertex;
+}
+const char* ShaderCache::positionTextureColorFragment() {
+    return kFragment;
+}
+const char* ShaderCache::positionTextureColorGrayFragment() {
+    return kGrayFragment;
+}
 
 void ShaderCache::loadDefaults() {
     // Built with new (not create) so nothing lands in an autorelease pool

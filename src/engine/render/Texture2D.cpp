@@ -39,7 +39,9 @@ bool Texture2D::initWithRGBA(const uint8_t* rgba, size_t byteCount, int width, i
     return true;
 }
 
-Texture2D::~Texture2D() { releaseGL(); }
+Texture2D::~Texture2D() {
+    releaseGL();
+}
 
 void Texture2D::releaseGL() {
     if (_name && _epoch == detail::liveGLEpoch()) {

@@ -26,7 +26,8 @@ public:
     // when the size is not positive or the data is too short.
     static Texture2D* createWithRGBA(const uint8_t* rgba, size_t byteCount, int width, int height,
                                      bool premultiply = true);
-    bool initWithRGBA(const uint8_t* rgba, size_t byteCount, int width, int height, bool premultiply);
+    bool initWithRGBA(const uint8_t* rgba, size_t byteCount, int width, int height,
+                      bool premultiply);
     ~Texture2D() override;
 
     int getPixelsWide() const { return _width; }

@@ -14,7 +14,7 @@ class TextureCache {
 public:
     static TextureCache& getInstance();
 
-    // The texture of the picture at assetPath (PNG, JPEG, BMP), loading it on
+    // The texture of the picture at assetPath (PNG or BMP), loading it on
     // first use; null when the file is missing or not a picture.
     Texture2D* addImage(const std::string& assetPath);
     // Registers a texture made elsewhere (an embedded particle picture) under key.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 #include "engine/formats/Image.h"
 #include "engine/render/Renderer.h"
@@ -88,13 +89,42 @@ ParticleSystem* ParticleSystem::createWithConfig(const ParticleConfig& config,
     return nullptr;
 }
 
+namespace {
+
+// Parsed particle files by path: a tile pop makes two systems and the level
+// end makes dozens in one frame, which must not each read and decode a file.
+std::unordered_map<std::string, std::shared_ptr<const ParticleConfig>>& configCache() {
+    static std::unordered_map<std::string, std::shared_ptr<const ParticleConfig>> cache;
+    return cache;
+}
+
+}  // namespace
+
+void ParticleSystem::purgeCachedData() {
+    configCache().clear();
+}
+
 bool ParticleSystem::initWithFile(const std::string& plistFile) {
-    return initWithConfig(ParticleConfig::load(plistFile), plistFile);
+    auto& cache = configCache();
+    auto it = cache.find(plistFile);
+    if (it == cache.end()) {
+        ParticleConfig config = ParticleConfig::load(plistFile);
+        if (!config.valid) return false;  // not cached: the file may appear later
+        it = cache.emplace(plistFile, std::make_shared<const ParticleConfig>(std::move(config)))
+                 .first;
+    }
+    return initWithSharedConfig(it->second, plistFile);
 }
 
 bool ParticleSystem::initWithConfig(const ParticleConfig& config, const std::string& sourcePath) {
+    return initWithSharedConfig(std::make_shared<const ParticleConfig>(config), sourcePath);
+}
+
+bool ParticleSystem::initWithSharedConfig(std::shared_ptr<const ParticleConfig> shared,
+                                          const std::string& sourcePath) {
+    const ParticleConfig& config = *shared;
     if (!config.valid || config.maxParticles <= 0 || !Node::init()) return false;
-    _config = config;
+    _config = std::move(shared);
     _totalParticles = config.maxParticles;
     _particles.reserve(size_t(_totalParticles));
     _mode = config.emitterType == ParticleConfig::Radial ? Mode::RADIUS : Mode::GRAVITY;
@@ -154,7 +184,7 @@ void ParticleSystem::loadTexture(const std::string& sourcePath) {
     // Particle textures are kept with straight alpha (unlike sprites), under
     // keys of their own so they never collide with the premultiplied copy
     // of the same picture.
-    const std::string& name = _config.texturePath;
+    const std::string& name = _config->texturePath;
     std::string key = "particle:" + (name.empty() ? sourcePath + "#texture" : name);
     TextureCache& cache = TextureCache::getInstance();
     if (Texture2D* cached = cache.getTextureForKey(key)) {
@@ -163,8 +193,8 @@ void ParticleSystem::loadTexture(const std::string& sourcePath) {
     }
     Image image;
     bool ok = !name.empty() && FileUtils::getInstance().exists(name) && image.initWithFile(name);
-    if (!ok && !_config.textureImageBytes.empty())
-        ok = image.initWithBytes(_config.textureImageBytes);
+    if (!ok && !_config->textureImageBytes.empty())
+        ok = image.initWithBytes(_config->textureImageBytes);
     if (!ok) return;  // no picture: particles draw as plain squares
     Texture2D* tex = Texture2D::createWithRGBA(image.pixels().data(), image.pixels().size(),
                                                image.width(), image.height(), false);
@@ -250,8 +280,8 @@ void ParticleSystem::addParticle() {
         p.deltaSize = (endSize - startSize) / life;
     }
 
-    float startSpin = _config.rotationStart + _config.rotationStartVariance * random11();
-    float endSpin = _config.rotationEnd + _config.rotationEndVariance * random11();
+    float startSpin = _config->rotationStart + _config->rotationStartVariance * random11();
+    float endSpin = _config->rotationEnd + _config->rotationEndVariance * random11();
     p.rotation = startSpin;
     p.deltaRotation = (endSpin - startSpin) / life;
 
@@ -260,20 +290,20 @@ void ParticleSystem::addParticle() {
         float speed = _speed + _speedVar * random11();
         p.dir = Vec2(std::cos(a), std::sin(a)) * speed;
         p.radialAccel =
-            _config.radialAcceleration + _config.radialAccelerationVariance * random11();
+            _config->radialAcceleration + _config->radialAccelerationVariance * random11();
         p.tangentialAccel =
-            _config.tangentialAcceleration + _config.tangentialAccelerationVariance * random11();
-        if (_config.rotationIsDir) p.rotation = -std::atan2(p.dir.y, p.dir.x) / kDegToRad;
+            _config->tangentialAcceleration + _config->tangentialAccelerationVariance * random11();
+        if (_config->rotationIsDir) p.rotation = -std::atan2(p.dir.y, p.dir.x) / kDegToRad;
     } else {
-        float startRadius = _config.maxRadius + _config.maxRadiusVariance * random11();
-        float endRadius = _config.minRadius + _config.minRadiusVariance * random11();
+        float startRadius = _config->maxRadius + _config->maxRadiusVariance * random11();
+        float endRadius = _config->minRadius + _config->minRadiusVariance * random11();
         p.radius = startRadius;
-        p.deltaRadius = _config.minRadius == START_RADIUS_EQUAL_TO_END_RADIUS
+        p.deltaRadius = _config->minRadius == START_RADIUS_EQUAL_TO_END_RADIUS
                             ? 0
                             : (endRadius - startRadius) / life;
         p.angle = a;
         p.degreesPerSecond =
-            (_config.rotatePerSecond + _config.rotatePerSecondVariance * random11()) * kDegToRad;
+            (_config->rotatePerSecond + _config->rotatePerSecondVariance * random11()) * kDegToRad;
     }
     _particles.push_back(p);
 }

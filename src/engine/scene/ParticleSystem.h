@@ -8,6 +8,7 @@
 // test can step it frame by frame. The randomness comes from the system's
 // own generator: the same seed and the same steps give the same particles.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -122,7 +123,10 @@ public:
     void setStartSize(float s) { _startSize = s; }
     float getEndSize() const { return _endSize; }
     void setEndSize(float s) { _endSize = s; }
-    const ParticleConfig& getConfig() const { return _config; }
+    // The settings the system was made from.
+    const ParticleConfig& getConfig() const { return *_config; }
+    // Forgets the parsed particle files kept between systems.
+    static void purgeCachedData();
 
     Texture2D* getTexture() const { return _texture.get(); }
     void setTexture(Texture2D* texture) { _texture = texture; }
@@ -139,7 +143,10 @@ private:
                       const AffineTransform& worldToNode) const;
     void loadTexture(const std::string& sourcePath);
 
-    ParticleConfig _config;
+    bool initWithSharedConfig(std::shared_ptr<const ParticleConfig> config,
+                              const std::string& sourcePath);
+
+    std::shared_ptr<const ParticleConfig> _config = std::make_shared<const ParticleConfig>();
     std::vector<Particle> _particles;
     int _totalParticles = 0;
     bool _active = false;

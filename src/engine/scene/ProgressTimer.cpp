@@ -17,7 +17,9 @@ float clamp01(float v) {
     return v > 1 ? 1 : v;
 }
 
-float lerp(float a, float b, float t) { return a + (b - a) * t; }
+float lerp(float a, float b, float t) {
+    return a + (b - a) * t;
+}
 
 // Clockwise angle of direction (dx, dy) from "up", in [0, 2π).
 float clockwiseAngle(float dx, float dy) {
@@ -134,11 +136,24 @@ void ProgressTimer::buildBar() const {
     float y0 = _midpoint.y - hy, y1 = _midpoint.y + hy;
     // A bar that would stick out of the picture slides back inside, so a
     // mid-point at an edge grows away from that edge.
-    if (x0 < 0) { x1 -= x0; x0 = 0; }
-    if (x1 > 1) { x0 -= x1 - 1; x1 = 1; }
-    if (y0 < 0) { y1 -= y0; y0 = 0; }
-    if (y1 > 1) { y0 -= y1 - 1; y1 = 1; }
-    x0 = clamp01(x0); y0 = clamp01(y0);
+    if (x0 < 0) {
+        x1 -= x0;
+        x0 = 0;
+    }
+    if (x1 > 1) {
+        x0 -= x1 - 1;
+        x1 = 1;
+    }
+    if (y0 < 0) {
+        y1 -= y0;
+        y0 = 0;
+    }
+    if (y1 > 1) {
+        y0 -= y1 - 1;
+        y1 = 1;
+    }
+    x0 = clamp01(x0);
+    y0 = clamp01(y0);
     _vertices.push_back(vertexAt(x0, y0));
     _vertices.push_back(vertexAt(x1, y0));
     _vertices.push_back(vertexAt(x0, y1));
@@ -159,7 +174,9 @@ void ProgressTimer::buildRadial() const {
     _vertices.push_back(vertexAt(mx, my));
     _vertices.push_back(vertexAt(mx, 1));
 
-    struct Corner { float x, y, angle; };
+    struct Corner {
+        float x, y, angle;
+    };
     Corner corners[4] = {{1, 1, 0}, {1, 0, 0}, {0, 0, 0}, {0, 1, 0}};
     for (Corner& c : corners) c.angle = clockwiseAngle(toSweep(c.x) - mx, c.y - my);
     std::sort(std::begin(corners), std::end(corners),

@@ -103,7 +103,9 @@ bool Sprite::setTexture(const std::string& file) {
     return true;
 }
 
-void Sprite::setTextureRect(const Rect& rect) { setTextureRect(rect, false, rect.size); }
+void Sprite::setTextureRect(const Rect& rect) {
+    setTextureRect(rect, false, rect.size);
+}
 
 void Sprite::setTextureRect(const Rect& rect, bool rotated, const Size& untrimmedSize) {
     _frame = nullptr;
@@ -169,7 +171,9 @@ void Sprite::setGLProgram(GLProgram* program) {
     _program = program;
 }
 
-void Sprite::onDisplayedColorChanged() { updateQuadColors(); }
+void Sprite::onDisplayedColorChanged() {
+    updateQuadColors();
+}
 
 void Sprite::updateQuadPositions() {
     // A trimmed piece sits at its offset from the centre of the untrimmed
@@ -181,10 +185,14 @@ void Sprite::updateQuadPositions() {
     float y1 = (box.height - _rect.size.height) * 0.5f + oy;
     float x2 = x1 + _rect.size.width;
     float y2 = y1 + _rect.size.height;
-    _quad.bl.x = x1; _quad.bl.y = y1;
-    _quad.br.x = x2; _quad.br.y = y1;
-    _quad.tl.x = x1; _quad.tl.y = y2;
-    _quad.tr.x = x2; _quad.tr.y = y2;
+    _quad.bl.x = x1;
+    _quad.bl.y = y1;
+    _quad.br.x = x2;
+    _quad.br.y = y1;
+    _quad.tl.x = x1;
+    _quad.tl.y = y2;
+    _quad.tr.x = x2;
+    _quad.tr.y = y2;
 }
 
 void Sprite::updateQuadTexCoords() {
@@ -198,17 +206,25 @@ void Sprite::updateQuadTexCoords() {
         // Packed 90° clockwise: the texels span height × width.
         float right = (_rect.origin.x + _rect.size.height) / tw;
         float bottom = (_rect.origin.y + _rect.size.width) / th;
-        _quad.bl.u = left;  _quad.bl.v = top;
-        _quad.br.u = left;  _quad.br.v = bottom;
-        _quad.tl.u = right; _quad.tl.v = top;
-        _quad.tr.u = right; _quad.tr.v = bottom;
+        _quad.bl.u = left;
+        _quad.bl.v = top;
+        _quad.br.u = left;
+        _quad.br.v = bottom;
+        _quad.tl.u = right;
+        _quad.tl.v = top;
+        _quad.tr.u = right;
+        _quad.tr.v = bottom;
     } else {
         float right = (_rect.origin.x + _rect.size.width) / tw;
         float bottom = (_rect.origin.y + _rect.size.height) / th;
-        _quad.bl.u = left;  _quad.bl.v = bottom;
-        _quad.br.u = right; _quad.br.v = bottom;
-        _quad.tl.u = left;  _quad.tl.v = top;
-        _quad.tr.u = right; _quad.tr.v = top;
+        _quad.bl.u = left;
+        _quad.bl.v = bottom;
+        _quad.br.u = right;
+        _quad.br.v = bottom;
+        _quad.tl.u = left;
+        _quad.tl.v = top;
+        _quad.tr.u = right;
+        _quad.tr.v = top;
     }
     // Flips swap what the displayed corners sample, which works the same
     // for rotated frames.

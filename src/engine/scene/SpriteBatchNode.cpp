@@ -64,7 +64,8 @@ void SpriteBatchNode::collect(Node* node, const AffineTransform& parentWorld) {
     node->sortAllChildren();
     const std::vector<Node*>& children = node->getChildren();
     size_t i = 0;
-    for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i) collect(children[i], world);
+    for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i)
+        collect(children[i], world);
     if (sprite->getDisplayedOpacity() > 0 && sprite->getTextureRect().size.width > 0 &&
         sprite->getTextureRect().size.height > 0) {
         _quads.emplace_back();

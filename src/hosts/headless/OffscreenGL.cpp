@@ -31,7 +31,8 @@ EGLDisplay openDisplay() {
         auto getPlatformDisplay = reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(
             eglGetProcAddress("eglGetPlatformDisplayEXT"));
         if (getPlatformDisplay) {
-            EGLDisplay d = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+            EGLDisplay d =
+                getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
             if (d != EGL_NO_DISPLAY && eglInitialize(d, nullptr, nullptr)) return d;
         }
     }
@@ -71,12 +72,18 @@ bool OffscreenGL::init(int width, int height, std::string& whyNot) {
     }
     const char* exts = eglQueryString(dpy, EGL_EXTENSIONS);
     bool surfaceless = hasExtension(exts, "EGL_KHR_surfaceless_context");
-    const EGLint configAttrs[] = {EGL_RENDERABLE_TYPE, EGL_OPENGL_ES2_BIT,
-                                  EGL_SURFACE_TYPE,    surfaceless ? 0 : EGL_PBUFFER_BIT,
-                                  EGL_RED_SIZE,        8,
-                                  EGL_GREEN_SIZE,      8,
-                                  EGL_BLUE_SIZE,       8,
-                                  EGL_ALPHA_SIZE,      8,
+    const EGLint configAttrs[] = {EGL_RENDERABLE_TYPE,
+                                  EGL_OPENGL_ES2_BIT,
+                                  EGL_SURFACE_TYPE,
+                                  surfaceless ? 0 : EGL_PBUFFER_BIT,
+                                  EGL_RED_SIZE,
+                                  8,
+                                  EGL_GREEN_SIZE,
+                                  8,
+                                  EGL_BLUE_SIZE,
+                                  8,
+                                  EGL_ALPHA_SIZE,
+                                  8,
                                   EGL_NONE};
     EGLConfig config = nullptr;
     EGLint count = 0;
@@ -135,9 +142,10 @@ bool OffscreenGL::init(int width, int height, std::string& whyNot) {
 
 OffscreenGL::~OffscreenGL() {
     auto dpy = static_cast<EGLDisplay>(_display);
-    if (dpy && _context) eglMakeCurrent(dpy, static_cast<EGLSurface>(_surface ? _surface : EGL_NO_SURFACE),
-                                        static_cast<EGLSurface>(_surface ? _surface : EGL_NO_SURFACE),
-                                        static_cast<EGLContext>(_context));
+    if (dpy && _context)
+        eglMakeCurrent(dpy, static_cast<EGLSurface>(_surface ? _surface : EGL_NO_SURFACE),
+                       static_cast<EGLSurface>(_surface ? _surface : EGL_NO_SURFACE),
+                       static_cast<EGLContext>(_context));
     _renderer.reset();
     if (_fbo) {
         GLuint f = _fbo;

@@ -2,7 +2,8 @@
 // Offscreen drawing for tests and screenshots: an OpenGL ES 2 context made
 // through EGL without any window (Mesa's surfaceless platform, software
 // rendering when there is no GPU), drawing into a framebuffer of a given
-// pixel size that can be read back and written as PNG.
+// pixel size that can be read back and written as PNG. One at a time per
+// process: it owns the process's GL renderer while it lives.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -21,7 +22,8 @@ public:
     // A context with a width × height framebuffer, current on this thread,
     // and a GLES2 renderer for it. Null when no GL can be had here; then
     // *whyNot (if given) says why, for a test's skip message.
-    static std::unique_ptr<OffscreenGL> create(int width, int height, std::string* whyNot = nullptr);
+    static std::unique_ptr<OffscreenGL> create(int width, int height,
+                                               std::string* whyNot = nullptr);
     ~OffscreenGL();
     OffscreenGL(const OffscreenGL&) = delete;
     OffscreenGL& operator=(const OffscreenGL&) = delete;

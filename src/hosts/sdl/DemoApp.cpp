@@ -1,7 +1,8 @@
 #include "hosts/sdl/DemoApp.h"
 
 #include <cmath>
-#include <cstdlib>
+#include <random>
+#include <string>
 
 #include "engine/actions/ActionEase.h"
 #include "engine/actions/ActionInstant.h"
@@ -11,8 +12,10 @@
 #include "engine/core/Director.h"
 #include "engine/core/Touch.h"
 #include "engine/render/SpriteFrameCache.h"
+#include "engine/scene/LabelBMFont.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/LayerColor.h"
+#include "engine/scene/ParticleSystem.h"
 #include "engine/scene/ProgressTimer.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
@@ -24,11 +27,14 @@ namespace {
 
 const char* const kTiles[] = {"block_blue.png", "block_green.png", "block_purple.png",
                               "block_red.png", "block_yellow.png"};
-constexpr int kCols = 8;
-constexpr int kRows = 8;
-constexpr float kCell = 54;
-const eng::Vec2 kBoardOrigin(240 - kCols * kCell / 2 + kCell / 2, 150);
+// The sparkles in each tile's colour, same order as kTiles.
+const char* const kColours[] = {"blue", "green", "purple", "red", "yellow"};
+constexpr int kCols = 10;
+constexpr int kRows = 10;
+constexpr float kCell = 46;
+const eng::Vec2 kBoardOrigin(240 - kCols * kCell / 2 + kCell / 2, 130);
 const char kPopSound[] = "music/pop.ogg";
+const char kMusic[] = "music/music.mp3";
 
 class DemoLayer : public eng::Layer {
 public:
@@ -47,6 +53,7 @@ public:
         buildBackdrop();
         buildBoard();
         buildTimer();
+        buildLabels();
         setTouchEnabled(true);
         scheduleUpdate();
         eng::AudioEngine::getInstance().preloadEffect(kPopSound);
@@ -72,18 +79,17 @@ public:
 
 private:
     void buildBackdrop() {
-        // Night sky: a deep blue base, a lighter band near the horizon, faint stars.
-        addChild(eng::LayerColor::create(eng::Color4B(10, 16, 52, 255), 480, 800), -10);
-        auto* glow = eng::LayerColor::create(eng::Color4B(40, 60, 140, 255), 480, 260);
-        glow->setOpacity(90);
-        addChild(glow, -9);
-        std::srand(7);
-        for (int i = 0; i < 40; ++i) {
-            auto* star = eng::LayerColor::create(eng::Color4B(255, 255, 255, 255), 2, 2);
-            star->setPosition(static_cast<float>(std::rand() % 480),
-                              static_cast<float>(620 + std::rand() % 180));
-            star->setOpacity(static_cast<uint8_t>(80 + std::rand() % 150));
-            addChild(star, -8);
+        // The game's own night-sky picture when it is there; otherwise a
+        // plain deep blue so the demo still shows something.
+        if (eng::Sprite* sky = eng::Sprite::create("image/bg_game.png")) {
+            sky->setAnchorPoint(eng::Vec2(0, 0));
+            addChild(sky, -10);
+        } else {
+            addChild(eng::LayerColor::create(eng::Color4B(10, 16, 52, 255), 480, 800), -10);
+        }
+        if (eng::Sprite* well = eng::Sprite::create("image/board_well.png")) {
+            well->setPosition(240, kBoardOrigin.y - kCell / 2 + kRows * kCell / 2);
+            addChild(well, -5);
         }
     }
 
@@ -97,8 +103,10 @@ private:
         addChild(_board);
         for (int r = 0; r < kRows; ++r) {
             for (int c = 0; c < kCols; ++c) {
-                eng::Sprite* tile = eng::Sprite::createWithSpriteFrameName(kTiles[(r * 3 + c * 7 + r * c) % 5]);
+                int colour = _pick(_rng);
+                eng::Sprite* tile = eng::Sprite::createWithSpriteFrameName(kTiles[colour]);
                 if (!tile) continue;
+                tile->setTag(colour);
                 tile->setScale(kCell / tile->getContentSize().width * 0.94f);
                 tile->setPosition(kBoardOrigin + eng::Vec2(c * kCell, r * kCell));
                 // A gentle wave running across the board shows the actions at work.
@@ -113,22 +121,54 @@ private:
     }
 
     void buildTimer() {
-        eng::Sprite* face = eng::Sprite::createWithSpriteFrameName("block_select.png");
+        eng::Sprite* face = eng::Sprite::createWithSpriteFrameName("block_yellow.png");
         if (!face) return;
         _timer = eng::ProgressTimer::create(face);
-        _timer->setPosition(240, 660);
-        _timer->setScale(1.6f);
+        _timer->setPosition(240, 680);
+        _timer->setScale(1.4f);
         addChild(_timer);
     }
 
+    void buildLabels() {
+        if (auto* title = eng::LabelBMFont::create("Gleamdrop", "fonts/zx.fnt")) {
+            title->setPosition(240, 760);
+            addChild(title, 5);
+        }
+        _counter = eng::LabelBMFont::create("Tap a tile", "fonts/zx.fnt");
+        if (_counter) {
+            _counter->setPosition(240, 600);
+            _counter->setScale(0.8f);
+            addChild(_counter, 5);
+        }
+    }
+
     void pop(eng::Node* tile) {
+        ++_popped;
+        if (_counter) _counter->setString("Popped " + std::to_string(_popped));
+        // Hearts and stars in the tile's colour, where the tile was.
+        int colour = tile->getTag();
+        if (colour >= 0 && colour < 5) {
+            for (const char* kind : {"heart", "star"}) {
+                std::string file =
+                    std::string("particles/") + kind + "_" + kColours[colour] + ".plist";
+                if (eng::ParticleSystem* burst = eng::ParticleSystem::create(file)) {
+                    burst->setPosition(tile->getPosition());
+                    burst->setAutoRemoveOnFinish(true);
+                    addChild(burst, 10);
+                }
+            }
+        }
         tile->runAction(eng::Sequence::create(
             eng::Spawn::create(eng::ScaleBy::create(0.25f, 1.6f), eng::FadeOut::create(0.25f)),
             eng::RemoveSelf::create()));
     }
 
+    std::mt19937 _rng{20261223};
+    std::uniform_int_distribution<int> _pick{0, 4};
     eng::SpriteBatchNode* _board = nullptr;
     eng::ProgressTimer* _timer = nullptr;
+    eng::LabelBMFont* _counter = nullptr;
+    int _popped = 0;
     float _time = 0;
 };
 
@@ -142,6 +182,7 @@ bool DemoApp::applicationDidFinishLaunching() {
     eng::Scene* scene = eng::Scene::create();
     if (DemoLayer* layer = DemoLayer::create()) scene->addChild(layer);
     d->runWithScene(scene);
+    eng::AudioEngine::getInstance().playBackgroundMusic(kMusic, true);
     return true;
 }
 

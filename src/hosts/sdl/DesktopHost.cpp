@@ -158,13 +158,16 @@ bool DesktopHost::openWindow(std::string& error) {
     return true;
 }
 
-void DesktopHost::updateFrameSize() { eng::Director::getInstance()->setFrameSize(frameSize()); }
+void DesktopHost::updateFrameSize() {
+    if (_window) eng::Director::getInstance()->setFrameSize(frameSize());
+}
 
 eng::Vec2 DesktopHost::toFramePixels(int x, int y) const {
-    // Mouse positions are in window units; the director wants drawable pixels.
-    int ww = 1, wh = 1;
-    SDL_GetWindowSize(_window, &ww, &wh);
+    // Mouse positions are in window units; the director wants drawable
+    // pixels (they differ on high-density screens).
     eng::Size px = frameSize();
+    int ww = static_cast<int>(px.width), wh = static_cast<int>(px.height);
+    if (_window) SDL_GetWindowSize(_window, &ww, &wh);
     return eng::Vec2(x * px.width / std::max(ww, 1), y * px.height / std::max(wh, 1));
 }
 
@@ -174,7 +177,7 @@ void DesktopHost::enterBackground(eng::Application& app) {
     if (_mouseDown) {
         // The finger cannot stay down while the app is away.
         _mouseDown = false;
-        eng::Director::getInstance()->dispatchTouchCancelled(0, eng::Vec2());
+        eng::Director::getInstance()->dispatchTouchCancelled(0, _lastFinger);
     }
     app.applicationDidEnterBackground();
 }
@@ -186,49 +189,65 @@ void DesktopHost::enterForeground(eng::Application& app) {
 }
 
 void DesktopHost::handleEvents(eng::Application& app) {
-    eng::Director* director = eng::Director::getInstance();
     SDL_Event e;
-    while (SDL_PollEvent(&e)) {
-        switch (e.type) {
-            case SDL_QUIT:
-                _quit = true;
-                break;
-            case SDL_WINDOWEVENT:
-                switch (e.window.event) {
-                    case SDL_WINDOWEVENT_CLOSE: _quit = true; break;
-                    case SDL_WINDOWEVENT_MINIMIZED:
-                    case SDL_WINDOWEVENT_FOCUS_LOST:
-                    case SDL_WINDOWEVENT_HIDDEN: enterBackground(app); break;
-                    case SDL_WINDOWEVENT_RESTORED:
-                    case SDL_WINDOWEVENT_FOCUS_GAINED:
-                    case SDL_WINDOWEVENT_SHOWN: enterForeground(app); break;
-                    case SDL_WINDOWEVENT_SIZE_CHANGED:
-                    case SDL_WINDOWEVENT_RESIZED: updateFrameSize(); break;
-                    default: break;
-                }
-                break;
-            case SDL_MOUSEBUTTONDOWN:
-                if (e.button.button == SDL_BUTTON_LEFT && !_mouseDown && !_background) {
-                    _mouseDown = true;
-                    director->dispatchTouchBegan(0, toFramePixels(e.button.x, e.button.y));
-                }
-                break;
-            case SDL_MOUSEMOTION:
-                if (_mouseDown) director->dispatchTouchMoved(0, toFramePixels(e.motion.x, e.motion.y));
-                break;
-            case SDL_MOUSEBUTTONUP:
-                if (e.button.button == SDL_BUTTON_LEFT && _mouseDown) {
-                    _mouseDown = false;
-                    director->dispatchTouchEnded(0, toFramePixels(e.button.x, e.button.y));
-                }
-                break;
-            case SDL_KEYDOWN:
-                if (!e.key.repeat && (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK))
-                    director->dispatchBackKey();
-                break;
-            default:
-                break;
-        }
+    while (SDL_PollEvent(&e)) handleEvent(e, app);
+}
+
+void DesktopHost::handleEvent(const SDL_Event& e, eng::Application& app) {
+    eng::Director* director = eng::Director::getInstance();
+    switch (e.type) {
+        case SDL_QUIT:
+            _quit = true;
+            break;
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+                case SDL_WINDOWEVENT_CLOSE:
+                    _quit = true;
+                    break;
+                case SDL_WINDOWEVENT_MINIMIZED:
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                case SDL_WINDOWEVENT_HIDDEN:
+                    enterBackground(app);
+                    break;
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                case SDL_WINDOWEVENT_SHOWN:
+                    enterForeground(app);
+                    break;
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                case SDL_WINDOWEVENT_RESIZED:
+                    updateFrameSize();
+                    break;
+                default:
+                    break;
+            }
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.button == SDL_BUTTON_LEFT && !_mouseDown && !_background) {
+                _mouseDown = true;
+                _lastFinger = toFramePixels(e.button.x, e.button.y);
+                director->dispatchTouchBegan(0, _lastFinger);
+            }
+            break;
+        case SDL_MOUSEMOTION:
+            if (_mouseDown) {
+                _lastFinger = toFramePixels(e.motion.x, e.motion.y);
+                director->dispatchTouchMoved(0, _lastFinger);
+            }
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.button == SDL_BUTTON_LEFT && _mouseDown) {
+                _mouseDown = false;
+                director->dispatchTouchEnded(0, toFramePixels(e.button.x, e.button.y));
+            }
+            break;
+        case SDL_KEYDOWN:
+            if (!e.key.repeat &&
+                (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK))
+                director->dispatchBackKey();
+            break;
+        default:
+            break;
     }
 }
 
@@ -253,9 +272,9 @@ int DesktopHost::run(const std::function<std::unique_ptr<eng::Application>()>& m
     _renderer = std::make_unique<eng::Renderer>(eng::Renderer::Backend::GLES2);
     eng::attachRenderer(*director, _renderer.get(), eng::Color4F(0, 0, 0, 1));
     updateFrameSize();
-    eng::log("desktop: %dx%d drawable, vsync %s, assets in %s",
-             static_cast<int>(frameSize().width), static_cast<int>(frameSize().height),
-             _vsync ? "on" : "off (paced)", _assetRoot.c_str());
+    eng::log("desktop: %dx%d drawable, vsync %s, assets in %s", static_cast<int>(frameSize().width),
+             static_cast<int>(frameSize().height), _vsync ? "on" : "off (paced)",
+             _assetRoot.c_str());
 
     int code = 0;
     {
@@ -266,8 +285,10 @@ int DesktopHost::run(const std::function<std::unique_ptr<eng::Application>()>& m
         } else {
             const Uint64 freq = SDL_GetPerformanceFrequency();
             Uint64 last = SDL_GetPerformanceCounter();
+            const Uint64 started = last;
+            const uint64_t framesBefore = director->getTotalFrames();
+            Uint64 nextFrame = last;
             while (!_quit && !director->isEnded()) {
-                Uint64 frameStart = SDL_GetPerformanceCounter();
                 handleEvents(*app);
                 _sdk->deliverAnswers();
                 reapChildren();
@@ -278,16 +299,29 @@ int DesktopHost::run(const std::function<std::unique_ptr<eng::Application>()>& m
                 if (_background || !director->isAnimating()) {
                     // Nothing is drawn while away; wait for the window to come back.
                     SDL_WaitEventTimeout(nullptr, 100);
-                    last = SDL_GetPerformanceCounter();
+                    last = nextFrame = SDL_GetPerformanceCounter();
                     continue;
                 }
                 director->stepFrame(static_cast<float>(dt));
                 // Pacing: with a working vsync the swap already waited; without
-                // one (or when the driver ignores it) sleep out the rest of the frame.
-                double interval = director->getAnimationInterval();
-                double spent = double(SDL_GetPerformanceCounter() - frameStart) / double(freq);
-                if (spent + 0.002 < interval) SDL_Delay(static_cast<Uint32>((interval - spent) * 1000.0));
+                // one (or when the driver ignores it) sleep until the next
+                // frame's deadline. Deadlines are absolute, so the millisecond
+                // rounding of each sleep does not add up into a faster rate.
+                const Uint64 interval =
+                    static_cast<Uint64>(director->getAnimationInterval() * double(freq));
+                nextFrame += interval;
+                Uint64 after = SDL_GetPerformanceCounter();
+                if (after >= nextFrame + interval) {
+                    nextFrame = after;  // far behind (a stall): start counting afresh
+                } else if (after < nextFrame) {
+                    SDL_Delay(static_cast<Uint32>((nextFrame - after) * 1000 / freq));
+                }
             }
+            double seconds = double(SDL_GetPerformanceCounter() - started) / double(freq);
+            uint64_t frames = director->getTotalFrames() - framesBefore;
+            if (seconds > 0)
+                eng::log("desktop: %llu frames in %.1f s (%.1f fps)",
+                         static_cast<unsigned long long>(frames), seconds, frames / seconds);
             // A frame more lets an ended director finish its scene exit.
             if (director->isEnded()) director->stepFrame(0);
         }

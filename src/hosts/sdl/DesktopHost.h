@@ -20,6 +20,7 @@
 #include "engine/platform/Platform.h"
 
 struct SDL_Window;
+union SDL_Event;
 typedef void* SDL_GLContext;
 
 namespace eng {
@@ -57,6 +58,12 @@ public:
     // control characters, not starting with '-').
     static bool isOpenableUrl(const std::string& url);
 
+    // Reacts to one SDL event as the frame loop does (input to the director,
+    // lifecycle to app). Public so tests can feed events without a window.
+    void handleEvent(const SDL_Event& event, eng::Application& app);
+    bool isQuitRequested() const { return _quit; }
+    bool isInBackground() const { return _background; }
+
 private:
     bool openWindow(std::string& error);
     void handleEvents(eng::Application& app);
@@ -74,6 +81,7 @@ private:
     bool _quit = false;
     bool _background = false;
     bool _mouseDown = false;
+    eng::Vec2 _lastFinger;  // frame pixels of the held finger
     bool _vsync = false;
     std::vector<pid_t> _children;  // openers still to be reaped
 };

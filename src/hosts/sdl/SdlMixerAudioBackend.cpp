@@ -46,7 +46,9 @@ SdlMixerAudioBackend::SdlMixerAudioBackend() {
     _channelIds.assign(kInitialChannels, 0);
 }
 
-SdlMixerAudioBackend::~SdlMixerAudioBackend() { end(); }
+SdlMixerAudioBackend::~SdlMixerAudioBackend() {
+    end();
+}
 
 SdlMixerAudioBackend::Music* SdlMixerAudioBackend::loadMusic(const std::string& path) {
     auto it = _music.find(path);
@@ -92,7 +94,9 @@ void SdlMixerAudioBackend::freeMusic(const std::string& path) {
     _music.erase(it);
 }
 
-void SdlMixerAudioBackend::preloadBackgroundMusic(const std::string& path) { loadMusic(path); }
+void SdlMixerAudioBackend::preloadBackgroundMusic(const std::string& path) {
+    loadMusic(path);
+}
 
 void SdlMixerAudioBackend::playBackgroundMusic(const std::string& path, bool loop) {
     Music* m = loadMusic(path);
@@ -169,7 +173,9 @@ void SdlMixerAudioBackend::stopAllEffects() {
     std::fill(_channelIds.begin(), _channelIds.end(), 0);
 }
 
-void SdlMixerAudioBackend::preloadEffect(const std::string& path) { loadChunk(path); }
+void SdlMixerAudioBackend::preloadEffect(const std::string& path) {
+    loadChunk(path);
+}
 
 void SdlMixerAudioBackend::unloadEffect(const std::string& path) {
     auto it = _chunks.find(path);

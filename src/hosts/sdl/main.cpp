@@ -6,7 +6,9 @@
 #include "hosts/sdl/DesktopHost.h"
 
 namespace {
-std::unique_ptr<eng::Application> makeApplication() { return std::make_unique<desktop::DemoApp>(); }
+std::unique_ptr<eng::Application> makeApplication() {
+    return std::make_unique<desktop::DemoApp>();
+}
 }  // namespace
 
 int main(int, char**) {

@@ -24,7 +24,8 @@ std::string standardBase64(const std::string& in) {
     std::string out;
     size_t i = 0;
     for (; i + 2 < in.size(); i += 3) {
-        const uint32_t g = uint32_t(uint8_t(in[i])) << 16 | uint32_t(uint8_t(in[i + 1])) << 8 | uint8_t(in[i + 2]);
+        const uint32_t g =
+            uint32_t(uint8_t(in[i])) << 16 | uint32_t(uint8_t(in[i + 1])) << 8 | uint8_t(in[i + 2]);
         for (int s = 18; s >= 0; s -= 6) out += kStdAlphabet[(g >> s) & 63];
     }
     if (in.size() - i == 1) {
@@ -87,7 +88,9 @@ TEST(SaveKey, IsSixteenPrintableCharacters) {
 // is "Hello World! " followed by CJK text and a flag emoji, in UTF-8.
 TEST(Xxtea, MatchesThePublishedVector) {
     const std::string plain =
-        "Hello World! \xe4\xbd\xa0\xe5\xa5\xbd\xef\xbc\x8c\xe4\xb8\xad\xe5\x9b\xbd\xf0\x9f\x87\xa8\xf0\x9f\x87\xb3"
+        "Hello World! "
+        "\xe4\xbd\xa0\xe5\xa5\xbd\xef\xbc\x8c\xe4\xb8\xad\xe5\x9b\xbd\xf0\x9f\x87\xa8\xf0\x9f\x87"
+        "\xb3"
         "\xef\xbc\x81";
     const std::string key = "1234567890";
     const std::string published = "D4t0rVXUDl3bnWdERhqJmFIanfn/6zAxAY9jD6n9MSMQNoD8TOS4rHHcGuE=";
@@ -122,7 +125,8 @@ TEST(Xxtea, FramingOfShortInputs) {
 
 TEST(Xxtea, KeyUsesOnlyItsFirst16BytesAndZeroPadsShortKeys) {
     const std::string plain = "{\"histroy\":12}";
-    EXPECT_EQ(xxteaEncipher(plain, "0123456789abcdef"), xxteaEncipher(plain, "0123456789abcdefXYZ"));
+    EXPECT_EQ(xxteaEncipher(plain, "0123456789abcdef"),
+              xxteaEncipher(plain, "0123456789abcdefXYZ"));
     EXPECT_EQ(xxteaEncipher(plain, "abc"), xxteaEncipher(plain, std::string("abc\0\0\0", 6)));
     EXPECT_NE(xxteaEncipher(plain, "abc"), xxteaEncipher(plain, "abd"));
 }
@@ -203,7 +207,8 @@ TEST(SaveEncoding, RejectsTextsTheEncoderNeverWrites) {
         {"lone final character", good.substr(0, 5)},
         {"lone final character before fill", good.substr(0, 5) + "???"},
         {"spare bits of a 2-character group", good.substr(0, 5) + lastData + "??"},
-        {"spare bits of a 3-character group", encode("ab").substr(0, 2) + kSaveAlphabet[0] + lastData + "?"},
+        {"spare bits of a 3-character group",
+         encode("ab").substr(0, 2) + kSaveAlphabet[0] + lastData + "?"},
     };
     for (const auto& c : cases) EXPECT_EQ(base64_decode(c.text), "") << c.what << ": " << c.text;
 }

@@ -11,8 +11,8 @@
 namespace {
 
 std::string dateText(int y, int m, int d, int hh = 12, int mm = 0, int ss = 0) {
-    return std::to_string(y) + "-" + std::to_string(m) + "-" + std::to_string(d) + " " + std::to_string(hh) + ":" +
-           std::to_string(mm) + ":" + std::to_string(ss);
+    return std::to_string(y) + "-" + std::to_string(m) + "-" + std::to_string(d) + " " +
+           std::to_string(hh) + ":" + std::to_string(mm) + ":" + std::to_string(ss);
 }
 
 // The C library's own calendar: UTC seconds of a civil date at noon.
@@ -70,9 +70,11 @@ TEST(TimeUtil, DaysWithMonth) {
     struct Case {
         int year, month, days;
     };
-    const Case cases[] = {{2000, 2, 29}, {1900, 2, 28}, {2016, 2, 29}, {2015, 2, 28}, {2015, 4, 30},
-                          {2015, 1, 31}, {2015, 12, 31}, {2015, 13, -1}, {2015, 0, -1}, {-1, 5, -1}};
-    for (const auto& c : cases) EXPECT_EQ(TimeUtil::getDaysWithMonth(c.year, c.month), c.days) << c.year << "-" << c.month;
+    const Case cases[] = {{2000, 2, 29}, {1900, 2, 28}, {2016, 2, 29},  {2015, 2, 28},
+                          {2015, 4, 30}, {2015, 1, 31}, {2015, 12, 31}, {2015, 13, -1},
+                          {2015, 0, -1}, {-1, 5, -1}};
+    for (const auto& c : cases)
+        EXPECT_EQ(TimeUtil::getDaysWithMonth(c.year, c.month), c.days) << c.year << "-" << c.month;
 
     EXPECT_EQ(TimeUtil::getDaysWithMonth(nullptr), -1);
     TimeUtil::d_date d;
@@ -116,15 +118,13 @@ TEST(TimeUtil, CountDaysExamples) {
         int days;
     };
     const Case cases[] = {
-        {"2016-1-1 0:0:0", "2015-12-31 23:59:59", 1},
-        {"2016-3-1 0:0:0", "2016-2-28 0:0:0", 2},
-        {"2015-3-1 0:0:0", "2015-2-28 0:0:0", 1},
-        {"2015-5-1 0:0:0", "2015-4-30 0:0:0", 1},
+        {"2016-1-1 0:0:0", "2015-12-31 23:59:59", 1}, {"2016-3-1 0:0:0", "2016-2-28 0:0:0", 2},
+        {"2015-3-1 0:0:0", "2015-2-28 0:0:0", 1},     {"2015-5-1 0:0:0", "2015-4-30 0:0:0", 1},
         {"2016-3-7 0:0:1", "2016-3-7 23:59:59", 0},  // time of day does not count
-        {"2015-12-31 12:0:0", "2016-1-1 12:0:0", -1},
-        {"2026-12-23 5:0:0", "2015-1-1 12:0:0", 4374},
+        {"2015-12-31 12:0:0", "2016-1-1 12:0:0", -1}, {"2026-12-23 5:0:0", "2015-1-1 12:0:0", 4374},
     };
-    for (const auto& c : cases) EXPECT_EQ(TimeUtil::countDays(c.a, c.b), c.days) << c.a << " - " << c.b;
+    for (const auto& c : cases)
+        EXPECT_EQ(TimeUtil::countDays(c.a, c.b), c.days) << c.a << " - " << c.b;
 }
 
 TEST(TimeUtil, AnUnparsableTextIsLongPast) {
@@ -132,7 +132,8 @@ TEST(TimeUtil, AnUnparsableTextIsLongPast) {
     EXPECT_GT(TimeUtil::countDays("2015-1-1 12:0:0", ""), 0);
     EXPECT_LT(TimeUtil::countDays("", "1-1-1 0:0:0"), 0);
     // Extreme numbers saturate rather than overflow.
-    EXPECT_EQ(TimeUtil::countDays("2147483647-99999-99999 0:0:0", "-2147483648-1-1 0:0:0"), 2147483647);
+    EXPECT_EQ(TimeUtil::countDays("2147483647-99999-99999 0:0:0", "-2147483648-1-1 0:0:0"),
+              2147483647);
 }
 
 TEST(TimeUtil, CountDaysAgreesWithTheCLibraryCalendar) {
@@ -143,7 +144,9 @@ TEST(TimeUtil, CountDaysAgreesWithTheCLibraryCalendar) {
         const int d1 = 1 + int(rng() % TimeUtil::getDaysWithMonth(y1, m1));
         const int d2 = 1 + int(rng() % TimeUtil::getDaysWithMonth(y2, m2));
         const long long expected = (civilSeconds(y1, m1, d1) - civilSeconds(y2, m2, d2)) / 86400;
-        ASSERT_EQ(TimeUtil::countDays(dateText(y1, m1, d1, 23, 59, 59), dateText(y2, m2, d2, 0, 0, 0)), expected)
+        ASSERT_EQ(
+            TimeUtil::countDays(dateText(y1, m1, d1, 23, 59, 59), dateText(y2, m2, d2, 0, 0, 0)),
+            expected)
             << dateText(y1, m1, d1) << " vs " << dateText(y2, m2, d2);
     }
 }

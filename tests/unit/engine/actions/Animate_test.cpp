@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include "support/SheetFixture.h"
 #include "engine/actions/ActionInterval.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/render/AnimationCache.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/scene/Sprite.h"
+#include "support/SheetFixture.h"
 
 namespace eng {
 namespace {
@@ -63,7 +63,7 @@ TEST_F(AnimateTest, LoopsRunTheFramesAgain) {
     EXPECT_FLOAT_EQ(a->getDuration(), 0.6f);
     auto shown = play(a, 10, 0.1f);
     // Frame k shows from k × delay on: steps land on 0.1, 0.2, ... 0.6 s.
-    const std::vector<SpriteFrame*> want = {frames[1], frames[2], frames[0],  // second loop
+    const std::vector<SpriteFrame*> want = {frames[1], frames[2], frames[0],   // second loop
                                             frames[1], frames[2], frames[2]};  // ends on the last
     EXPECT_EQ(shown, want);
 }

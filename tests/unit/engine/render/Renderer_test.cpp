@@ -19,10 +19,14 @@ RefPtr<Texture2D> solidTexture(int w = 2, int h = 2) {
 
 V3F_C4B_T2F_Quad quadAt(float x, float y) {
     V3F_C4B_T2F_Quad q;
-    q.bl.x = x; q.bl.y = y;
-    q.br.x = x + 1; q.br.y = y;
-    q.tl.x = x; q.tl.y = y + 1;
-    q.tr.x = x + 1; q.tr.y = y + 1;
+    q.bl.x = x;
+    q.bl.y = y;
+    q.br.x = x + 1;
+    q.br.y = y;
+    q.tl.x = x;
+    q.tl.y = y + 1;
+    q.tr.x = x + 1;
+    q.tr.y = y + 1;
     return q;
 }
 
@@ -33,7 +37,8 @@ protected:
     Renderer r;
     RefPtr<Texture2D> a = solidTexture();
     RefPtr<Texture2D> b = solidTexture();
-    GLProgram* grey = ShaderCache::getInstance().getGLProgram(ShaderCache::kPositionTextureColorGray);
+    GLProgram* grey =
+        ShaderCache::getInstance().getGLProgram(ShaderCache::kPositionTextureColorGray);
 };
 
 TEST_F(RendererTest, ConsecutiveDrawsWithTheSameStateShareOneDrawCall) {

@@ -4,9 +4,9 @@
 
 #include <fstream>
 
-#include "support/SheetFixture.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/render/TextureCache.h"
+#include "support/SheetFixture.h"
 
 namespace eng {
 namespace {
@@ -75,8 +75,8 @@ TEST_F(SpriteFrameCacheTest, BrokenSheetsLoadNothing) {
     // A truncated sheet.
     std::ofstream(dir + "truncated.plist") << text.substr(0, text.size() / 2);
 
-    for (const std::string& path : {dir + "notexture.plist", dir + "truncated.plist",
-                                    dir + "missing.plist", std::string()}) {
+    for (const std::string& path :
+         {dir + "notexture.plist", dir + "truncated.plist", dir + "missing.plist", std::string()}) {
         EXPECT_FALSE(cache.addSpriteFramesWithFile(path)) << path;
         EXPECT_FALSE(cache.isSpriteFramesWithFileLoaded(path)) << path;
     }

@@ -29,7 +29,11 @@ TEST(Texture2D, PremultipliesColourByAlphaOnlyWhenAsked) {
 TEST(Texture2D, RefusesImpossibleInput) {
     AutoreleasePool pool;
     const uint8_t px[16] = {};
-    struct Case { const uint8_t* data; size_t bytes; int w, h; };
+    struct Case {
+        const uint8_t* data;
+        size_t bytes;
+        int w, h;
+    };
     const Case cases[] = {
         {nullptr, 16, 2, 2}, {px, 16, 0, 2}, {px, 16, 2, -1}, {px, 15, 2, 2}, {px, 16, 100000, 1},
     };

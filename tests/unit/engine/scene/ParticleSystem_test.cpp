@@ -7,7 +7,9 @@
 #include <cmath>
 
 #include "engine/base/AutoreleasePool.h"
+#include "engine/core/Director.h"
 #include "engine/render/Renderer.h"
+#include "engine/scene/Scene.h"
 #include "unit/engine/formats/FormatsFixture.h"
 
 namespace eng {
@@ -130,6 +132,31 @@ TEST_F(ParticleSystemTest, AFinishedSystemRemovesItselfWhenAsked) {
     // Stopped after 0.3 s, the last particles live at most 1.0 s more.
     EXPECT_GE(frames, 18 + 6);
     EXPECT_LE(frames, 18 + 61);
+}
+
+TEST_F(ParticleSystemTest, BurstsInARunningSceneEmitAndGoAwayOnTheirOwn) {
+    // What the board does on every pop: make, place, add, forget.
+    Director* d = Director::getInstance();
+    d->reset();
+    Scene* scene = Scene::create();
+    d->runWithScene(scene);
+    d->stepFrame(0);
+    for (int i = 0; i < 20; ++i) {
+        ParticleSystem* ps = ParticleSystem::create(fixturePath("particle_embedded.plist"));
+        ASSERT_NE(ps, nullptr);
+        ps->setAutoRemoveOnFinish(true);
+        ps->setPosition(float(20 * i), 100);
+        scene->addChild(ps, 100);
+    }
+    d->stepFrame(1.f / 60);
+    d->stepFrame(1.f / 60);
+    size_t live = 0;
+    for (Node* n : scene->getChildren())
+        live += static_cast<ParticleSystem*>(n)->getParticleCount();
+    EXPECT_GE(live, 20u) << "scheduled on entering the scene";
+    for (int i = 0; i < 120 && scene->getChildrenCount(); ++i) d->stepFrame(1.f / 60);
+    EXPECT_EQ(scene->getChildrenCount(), 0u);
+    d->reset();
 }
 
 TEST_F(ParticleSystemTest, SameSeedSameParticles) {

@@ -6,9 +6,9 @@
 #include <limits>
 #include <vector>
 
-#include "support/SheetFixture.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/render/Renderer.h"
+#include "support/SheetFixture.h"
 
 namespace eng {
 namespace {
@@ -36,7 +36,7 @@ bool covers(const ProgressTimer& t, float x, float y) {
             return (q.x - p.x) * (y - p.y) - (q.y - p.y) * (x - p.x);
         };
         float d1 = side(a, b), d2 = side(b, c), d3 = side(c, a);
-        bool neg = d1 < 0 || d2 < 0 || d3 < 0, pos = d1 > 0 || d2 > 0 || d3 > 0;
+        bool neg = d1 < 0 || d2 < 0 || d3<0, pos = d1> 0 || d2 > 0 || d3 > 0;
         if (!(neg && pos)) return true;
     }
     return false;
@@ -58,12 +58,14 @@ TEST_F(ProgressTimerTest, RadialSweepsClockwiseFromTwelveOClock) {
     const Size box = t->getContentSize();
     auto at = [&](float fx, float fy) { return covers(*t, fx * box.width, fy * box.height); };
 
-    struct Case { float percent; float area; bool topRight, bottomRight, bottomLeft, topLeft; };
+    struct Case {
+        float percent;
+        float area;
+        bool topRight, bottomRight, bottomLeft, topLeft;
+    };
     const Case cases[] = {
-        {0, 0, false, false, false, false},
-        {25, 0.25f, true, false, false, false},
-        {50, 0.5f, true, true, false, false},
-        {75, 0.75f, true, true, true, false},
+        {0, 0, false, false, false, false},   {25, 0.25f, true, false, false, false},
+        {50, 0.5f, true, true, false, false}, {75, 0.75f, true, true, true, false},
         {100, 1, true, true, true, true},
     };
     for (const Case& c : cases) {
@@ -97,7 +99,11 @@ TEST_F(ProgressTimerTest, AnOffCentreMidpointStillCoversThePercentageOfTheAngle)
 TEST_F(ProgressTimerTest, BarsGrowFromTheirMidpointAlongTheChangingAxis) {
     ProgressTimer* t = make();
     t->setType(ProgressTimer::Type::BAR);
-    struct Case { Vec2 mid, rate; float percent; float x0, x1, y0, y1; };
+    struct Case {
+        Vec2 mid, rate;
+        float percent;
+        float x0, x1, y0, y1;
+    };
     const Case cases[] = {
         {{0, 0}, {1, 0}, 50, 0, 50, 0, 100},      // from the left
         {{1, 0}, {1, 0}, 25, 75, 100, 0, 100},    // from the right

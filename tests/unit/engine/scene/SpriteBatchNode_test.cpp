@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include "support/SheetFixture.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/scene/Sprite.h"
+#include "support/SheetFixture.h"
 
 namespace eng {
 namespace {
@@ -39,9 +39,9 @@ TEST_F(SpriteBatchNodeTest, DrawsEverySpriteOfTheSheetInOneCallInTreeOrder) {
     EXPECT_EQ(r.stats().quads, 5u);
     // z 0 (known) first, then rot, trim, red and red's child last.
     ASSERT_EQ(batch->lastQuads().size(), 5u);
-    EXPECT_FLOAT_EQ(batch->lastQuads()[0].bl.v, 32 / 32.f);   // known.png: bottom row of the sheet
-    EXPECT_FLOAT_EQ(batch->lastQuads()[3].tl.u, 0);           // red.png
-    EXPECT_FLOAT_EQ(batch->lastQuads()[4].tl.u, 16 / 64.f);   // white.png
+    EXPECT_FLOAT_EQ(batch->lastQuads()[0].bl.v, 32 / 32.f);  // known.png: bottom row of the sheet
+    EXPECT_FLOAT_EQ(batch->lastQuads()[3].tl.u, 0);          // red.png
+    EXPECT_FLOAT_EQ(batch->lastQuads()[4].tl.u, 16 / 64.f);  // white.png
 }
 
 TEST_F(SpriteBatchNodeTest, RefusesNodesThatCannotShareTheDrawCall) {

@@ -4,11 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include "support/SheetFixture.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/ShaderCache.h"
 #include "engine/render/SpriteFrameCache.h"
+#include "support/SheetFixture.h"
 
 namespace eng {
 namespace {
@@ -135,8 +135,10 @@ TEST_F(SpriteTest, SpriteFramesCanBeSwappedAndReadBack) {
     EXPECT_EQ(s->getContentSize(), Size(16, 16));
     EXPECT_TRUE(s->setSpriteFrame("rot.png"));
     EXPECT_EQ(s->getContentSize(), Size(16, 8));
-    EXPECT_TRUE(s->isFrameDisplayed(SpriteFrameCache::getInstance().getSpriteFrameByName("rot.png")));
-    EXPECT_FALSE(s->isFrameDisplayed(SpriteFrameCache::getInstance().getSpriteFrameByName("red.png")));
+    EXPECT_TRUE(
+        s->isFrameDisplayed(SpriteFrameCache::getInstance().getSpriteFrameByName("rot.png")));
+    EXPECT_FALSE(
+        s->isFrameDisplayed(SpriteFrameCache::getInstance().getSpriteFrameByName("red.png")));
     // A sprite made from a texture reports a frame for what it shows.
     Sprite* t = Sprite::create(sheet.pngPath, Rect(0, 0, 16, 16));
     ASSERT_NE(t, nullptr);

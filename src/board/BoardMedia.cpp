@@ -1,0 +1,40 @@
+#include "board/BoardMedia.h"
+
+#include "engine/render/SpriteFrameCache.h"
+#include "engine/scene/Node.h"
+
+#include "engine/scene/LabelBMFont.h"
+#include "engine/scene/ParticleSystem.h"
+
+eng::SpriteFrame* BoardMedia::frame(const std::string& name) {
+    auto& cache = eng::SpriteFrameCache::getInstance();
+    if (eng::SpriteFrame* f = cache.getSpriteFrameByName(name)) return f;
+    return cache.getSpriteFrameByName("error.png");
+}
+
+eng::Node* BoardMedia::newScoreLabel(const std::string& text) {
+    if (eng::Node* l = eng::LabelBMFont::create(text, "fonts/zx.fnt")) return l;
+    return eng::Node::create();
+}
+
+eng::Node* BoardMedia::newParticle(const std::string& file) {
+    if (eng::ParticleSystem* ps = eng::ParticleSystem::create(file)) {
+        ps->setAutoRemoveOnFinish(true);
+        return ps;
+    }
+    return nullptr;
+}
+
+eng::Action* BoardMedia::readAction(const std::string& file) {
+    // The action file reader is not part of the build yet; until it is, the
+    // hint and the combo banners play no animation.
+    (void)file;
+    return nullptr;
+}
+
+void BoardMedia::loadLayout(eng::Node* parent, const std::string& file) {
+    // The layout loader is not part of the build yet: the display then shows
+    // its marker and fireworks without the layout's decoration.
+    (void)parent;
+    (void)file;
+}
