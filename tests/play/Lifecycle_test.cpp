@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <string>
 
-#include "PlayFixture.h"
+#include "support/PlayFixture.h"
 #include "data/GAMEDATA.h"
 #include "engine/audio/RecordingAudioBackend.h"
 #include "engine/storage/SettingsStore.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "PlayFixture.h"
+#include "support/PlayFixture.h"
 #include "data/GAMEDATA.h"
 #include "engine/audio/RecordingAudioBackend.h"
 #include "engine/storage/SettingsStore.h"

@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "PlayFixture.h"
+#include "support/PlayFixture.h"
 #include "app/SdkBridge.h"
 #include "engine/scene/Layer.h"
 #include "engine/storage/SettingsStore.h"

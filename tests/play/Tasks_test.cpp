@@ -4,7 +4,7 @@
 #include <set>
 #include <string>
 
-#include "PlayFixture.h"
+#include "support/PlayFixture.h"
 #include "data/GAMEDATA.h"
 #include "data/TimeUtil.h"
 #include "engine/scene/LabelAtlas.h"

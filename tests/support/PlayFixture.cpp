@@ -1,4 +1,4 @@
-#include "PlayFixture.h"
+#include "support/PlayFixture.h"
 
 #include <stdlib.h>
 
