@@ -52,5 +52,17 @@ TEST_F(DirectorPixels, TheDesignAreaIsStretchedOntoTheFrameAndClearedFirst) {
     EXPECT_TRUE(near(at(175, 195), {0, 0, 255, 255}));
 }
 
+TEST_F(DirectorPixels, APictureOfTheRunningSceneCanBeTakenAtAnyPoint) {
+    attachRenderer(*Director::getInstance(), nullptr);  // a headless run draws nothing itself
+    Scene* scene = Scene::create();
+    scene->addChild(LayerColor::create(Color4B(255, 255, 0, 255), 50, 50));  // left half
+    Director::getInstance()->runWithScene(scene);
+    Director::getInstance()->stepFrame(1.0f / 60);
+    gl->renderRunningScene(Color4F(0, 0, 0, 1));
+    EXPECT_TRUE(near(at(50, 100), {255, 255, 0, 255}));
+    EXPECT_TRUE(near(at(150, 100), {0, 0, 0, 255}));
+    EXPECT_TRUE(gl->writePng(makeTempDir("shot") + "scene.png"));
+}
+
 }  // namespace
 }  // namespace eng::test

@@ -1,5 +1,7 @@
 #include "engine/render/SpriteFrameCache.h"
 
+#include <set>
+
 #include "engine/formats/SpriteSheet.h"
 #include "engine/render/TextureCache.h"
 
@@ -70,8 +72,16 @@ void SpriteFrameCache::removeSpriteFramesFromFile(const std::string& plistPath) 
 }
 
 void SpriteFrameCache::removeUnusedSpriteFrames() {
+    // A frame registered under several names (aliases) is held once per
+    // name; it is unused when those are its only owners.
+    // Decide for every frame before erasing any, since erasing drops counts.
+    std::map<const SpriteFrame*, unsigned> entries;
+    for (const auto& [name, frame] : _frames) ++entries[frame.get()];
+    std::set<const SpriteFrame*> unused;
+    for (const auto& [frame, count] : entries)
+        if (frame->getReferenceCount() == count) unused.insert(frame);
     for (auto it = _frames.begin(); it != _frames.end();) {
-        if (it->second->getReferenceCount() == 1)
+        if (unused.count(it->second.get()))
             it = _frames.erase(it);
         else
             ++it;

@@ -205,6 +205,12 @@ void ProgressTimer::buildRadial() const {
     }
 }
 
+void ProgressTimer::visit(Renderer* renderer, const AffineTransform& parentTransform) {
+    if (_sprite && _sprite->getContentSize() != getContentSize())
+        setContentSize(_sprite->getContentSize());
+    Node::visit(renderer, parentTransform);
+}
+
 void ProgressTimer::draw(Renderer* renderer, const AffineTransform& world) {
     if (!renderer || !_sprite || !_sprite->getTexture()) return;
     updateGeometry();

@@ -51,6 +51,9 @@ public:
     const std::vector<V3F_C4B_T2F>& vertices() const;
     const std::vector<uint16_t>& indices() const;
 
+    // Takes the sprite's content size first when it changed (a new frame or
+    // texture shown through the timer), so the anchor stays right.
+    void visit(Renderer* renderer, const AffineTransform& parentTransform) override;
     void draw(Renderer* renderer, const AffineTransform& world) override;
 
 protected:

@@ -6,9 +6,11 @@
 
 #include <cstring>
 
+#include "engine/core/Director.h"
 #include "engine/formats/Image.h"
 #include "engine/render/RenderSetup.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
 
 namespace eng {
 
@@ -171,6 +173,11 @@ void OffscreenGL::render(Node* root, const Size& designSize, const Color4F& clea
     _renderer->clear(clear);
     if (root) root->visit(_renderer.get(), AffineTransform::IDENTITY);
     _renderer->endFrame();
+}
+
+void OffscreenGL::renderRunningScene(const Color4F& clear) {
+    Director* d = Director::getInstance();
+    render(d->getRunningScene(), d->getWinSize(), clear);
 }
 
 std::vector<uint8_t> OffscreenGL::readPixels() {

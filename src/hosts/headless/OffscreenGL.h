@@ -37,6 +37,10 @@ public:
     // One frame: the design area (designSize points) mapped onto the whole
     // framebuffer, cleared to `clear`, then root's tree drawn.
     void render(Node* root, const Size& designSize, const Color4F& clear = Color4F(0, 0, 0, 1));
+    // One frame of the director's running scene (its design size over the
+    // whole framebuffer), without stepping it: for pictures of a headless
+    // run at any point. Draws only the clear colour when no scene runs.
+    void renderRunningScene(const Color4F& clear = Color4F(0, 0, 0, 1));
     // The framebuffer as RGBA rows, top row first.
     std::vector<uint8_t> readPixels();
     // One pixel as 0xRRGGBBAA, x from the left, y from the top (as in the PNG).

@@ -66,6 +66,18 @@ TEST_F(SpriteFrameCacheTest, RemovingASheetRemovesOnlyItsFrames) {
     EXPECT_NE(cache.getSpriteFrameByName("red.png"), nullptr);
 }
 
+TEST_F(SpriteFrameCacheTest, UnusedFramesGoEvenUnderSeveralNamesAndFramesInUseStay) {
+    ASSERT_TRUE(cache.addSpriteFramesWithFile(sheet.plistPath));
+    SpriteFrame* red = cache.getSpriteFrameByName("red.png");
+    cache.addSpriteFrame(red, "red-alias.png");
+    RefPtr<SpriteFrame> inUse = cache.getSpriteFrameByName("known.png");
+    cache.removeUnusedSpriteFrames();
+    EXPECT_EQ(cache.getSpriteFrameByName("red.png"), nullptr);
+    EXPECT_EQ(cache.getSpriteFrameByName("red-alias.png"), nullptr);
+    EXPECT_EQ(cache.getSpriteFrameByName("known.png"), inUse.get());
+    EXPECT_EQ(cache.size(), 1u);
+}
+
 TEST_F(SpriteFrameCacheTest, BrokenSheetsLoadNothing) {
     std::string dir = test::makeTempDir("badsheet");
     // A good sheet whose texture is missing.

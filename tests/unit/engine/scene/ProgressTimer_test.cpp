@@ -149,5 +149,23 @@ TEST_F(ProgressTimerTest, DrawSubmitsTheFanAsOneBatchWithTheSpritesTexture) {
     EXPECT_EQ(r.batches()[0].indexCount, t->indices().size());
 }
 
+TEST_F(ProgressTimerTest, FollowsTheSpriteWhenItShowsSomethingElse) {
+    ProgressTimer* t = make();
+    t->setPercentage(100);
+    std::vector<uint8_t> px(40 * 20 * 4, 255);
+    Texture2D* wide = Texture2D::createWithRGBA(px.data(), px.size(), 40, 20);
+    t->getSprite()->setTexture(wide);
+    t->getSprite()->setTextureRect(Rect(0, 0, 40, 20));
+    t->setPosition(100, 100);
+    Renderer r;
+    r.beginFrame(Size(480, 800), 480, 800);
+    t->visit(&r, AffineTransform::IDENTITY);
+    r.endFrame();
+    EXPECT_EQ(t->getContentSize(), Size(40, 20));
+    // Still centred on its position with the new size.
+    EXPECT_EQ(t->getBoundingBox(), Rect(80, 90, 40, 20));
+    EXPECT_NEAR(coveredFraction(*t), 1.0f, 1e-4);
+}
+
 }  // namespace
 }  // namespace eng

@@ -1,0 +1,294 @@
+// The save record of the player state: one compact JSON object, enciphered
+// and encoded (data/SaveCipher.h), kept in the settings store under "res".
+#include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+#include <array>
+
+#include "board/Star.h"
+#include "data/GAMEDATA.h"
+#include "data/SaveCipher.h"
+#include "engine/storage/SettingsStore.h"
+
+namespace {
+
+const char kRecordKey[] = "res";
+constexpr int kStateCount = 24;  // tile states 0-23
+constexpr int kColorCount = 5;   // tile colours 0-4
+
+using Value = rapidjson::Value;
+
+const Value* member(const Value& obj, const char* name) {
+    if (!obj.IsObject()) return nullptr;
+    auto it = obj.FindMember(name);
+    return it == obj.MemberEnd() ? nullptr : &it->value;
+}
+
+// A member that is present as a JSON integer within the int range; anything
+// else counts as absent.
+bool readInt(const Value& obj, const char* name, int& out) {
+    const Value* v = member(obj, name);
+    if (!v || !v->IsInt()) return false;
+    out = v->GetInt();
+    return true;
+}
+
+int intOr(const Value& obj, const char* name, int fallback) {
+    int v = fallback;
+    readInt(obj, name, v);
+    return v;
+}
+
+// A present member is true only when it is JSON true.
+bool readBool(const Value& obj, const char* name, bool& out) {
+    const Value* v = member(obj, name);
+    if (!v) return false;
+    out = v->IsTrue();
+    return true;
+}
+
+bool readString(const Value& obj, const char* name, std::string& out) {
+    const Value* v = member(obj, name);
+    if (!v || !v->IsString()) return false;
+    out.assign(v->GetString(), v->GetStringLength());
+    return true;
+}
+
+// The three tasks of a record, or false when "task" is not exactly three
+// objects (the writer never produces anything else).
+bool readTasks(const Value& arr, std::array<GAMEDATA::taskData, 3>& out) {
+    if (!arr.IsArray() || arr.Size() != 3) return false;
+    for (rapidjson::SizeType k = 0; k < 3; ++k) {
+        const Value& e = arr[k];
+        if (!e.IsObject()) return false;
+        GAMEDATA::taskData t;
+        t.main = intOr(e, "main", 0);
+        t.sub = intOr(e, "sub", 0);
+        t.completed = intOr(e, "completed", 0);
+        readString(e, "award_type", t.award_type);
+        t.award_num = intOr(e, "award_num", 0);
+        readString(e, "dec", t.dec);
+        t.count = intOr(e, "count", 0);
+        out[k] = t;
+    }
+    return true;
+}
+
+using Grid = std::array<eng::RefPtr<Star>, GAMEDATA::kRows * GAMEDATA::kCols>;
+
+// Makes the 100 tiles of a saved grid, or nothing at all: a grid that is not
+// exactly 100 tiles with a colour, place and state the board knows must not
+// come back half built.
+bool readGrid(const Value& arr, Grid& out) {
+    if (!arr.IsArray() || arr.Size() != out.size()) return false;
+    for (rapidjson::SizeType i = 0; i < arr.Size(); ++i) {
+        const Value& e = arr[i];
+        int color = 0, row = 0, col = 0, status = 0;
+        if (!readInt(e, "color", color) || !readInt(e, "indexI", row) ||
+            !readInt(e, "indexJ", col) || !readInt(e, "status", status)) {
+            return false;
+        }
+        if (color < 0 || color >= kColorCount || row < 0 || row >= GAMEDATA::kRows || col < 0 ||
+            col >= GAMEDATA::kCols || status < 0 || status >= kStateCount) {
+            return false;
+        }
+        Star* star = Star::create(static_cast<Star::StarColor>(color));
+        if (!star) return false;
+        bool selected = false;
+        readBool(e, "selected", selected);
+        star->selected = selected;
+        star->row = row;
+        star->col = col;
+        star->state = static_cast<StarState>(status);
+        out[i] = star;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string GAMEDATA::toJsonText() const {
+    rapidjson::StringBuffer buf;
+    rapidjson::Writer<rapidjson::StringBuffer> w(buf);
+    auto str = [&](const std::string& s) {
+        w.String(s.data(), static_cast<rapidjson::SizeType>(s.size()));
+    };
+
+    w.StartObject();
+    w.Key("histroy");
+    w.Int(histroy);
+    w.Key("cur_level");
+    w.Int(cur_level);
+    w.Key("cur_score");
+    w.Int(cur_score);
+    w.Key("cur_start_score");
+    w.Int(cur_start_score);
+    w.Key("can_continue");
+    w.Bool(can_continue);
+    w.Key("touch_mode");
+    w.Int(touch_mode);
+    w.Key("last_time");
+    str(last_time);
+    w.Key("today_task");
+    w.Bool(today_task);
+    w.Key("today_load_award");
+    w.Bool(today_load_award);
+    w.Key("get_loadawrad");
+    w.Int(get_loadawrad);
+    w.Key("num_lucy_star");
+    w.Int(num_lucy_star);
+    w.Key("num_reset");
+    w.Int(num_reset);
+    w.Key("num_hammer");
+    w.Int(num_hammer);
+    w.Key("has_Resetted");
+    w.Bool(has_Resetted);
+    w.Key("matrix_state");
+    w.Int(matrix_state);
+    w.Key("left_star_sum");
+    w.Int(left_star_sum);
+    // Only the guide step 5 is worth resuming; every other step restarts.
+    w.Key("cur_new_step");
+    w.Int(cur_new_step == 5 ? 5 : -1);
+    w.Key("new_gift");
+    w.Bool(new_gift);
+
+    if (isHaveTask()) {
+        w.Key("task");
+        w.StartArray();
+        for (int k = 1; k <= 3; ++k) {
+            auto it = taskMap.find(k);
+            const taskData t = it == taskMap.end() ? taskData{} : it->second;
+            w.StartObject();
+            w.Key("main");
+            w.Int(t.main);
+            w.Key("sub");
+            w.Int(t.sub);
+            w.Key("completed");
+            w.Int(t.completed);
+            w.Key("award_type");
+            str(t.award_type);
+            w.Key("award_num");
+            w.Int(t.award_num);
+            w.Key("dec");
+            str(t.dec);
+            w.Key("count");
+            w.Int(t.count);
+            w.EndObject();
+        }
+        w.EndArray();
+    }
+
+    if (!haveReadLevels.empty()) {
+        w.Key("level");
+        w.StartArray();
+        for (int level : haveReadLevels) w.Int(level);
+        w.EndArray();
+    }
+
+    if (can_continue) {
+        w.Key("stars");
+        w.StartArray();
+        for (const auto& row : stars) {
+            for (const auto& cell : row) {
+                // A row ends at its first empty cell; a continuable board has none.
+                if (!cell) break;
+                w.StartObject();
+                w.Key("color");
+                w.Int(static_cast<int>(cell->color));
+                w.Key("selected");
+                w.Bool(cell->selected);
+                w.Key("indexI");
+                w.Int(cell->row);
+                w.Key("indexJ");
+                w.Int(cell->col);
+                w.Key("status");
+                w.Int(static_cast<int>(cell->state));
+                w.EndObject();
+            }
+        }
+        w.EndArray();
+    }
+    w.EndObject();
+    return std::string(buf.GetString(), buf.GetSize());
+}
+
+void GAMEDATA::applyJsonText(const std::string& text) {
+    rapidjson::Document doc;
+    doc.Parse(text.data(), text.size());
+    // Anything that is not a JSON object reads as an empty object.
+    static const Value kEmptyObject(rapidjson::kObjectType);
+    const Value& root =
+        (!doc.HasParseError() && doc.IsObject()) ? static_cast<const Value&>(doc) : kEmptyObject;
+
+    bool continuable = false;
+    readBool(root, "can_continue", continuable);
+
+    // The tasks and the grid are checked before anything is applied so a
+    // record outside what the writer produces cannot leave half a state.
+    std::array<taskData, 3> tasks;
+    const Value* taskValue = member(root, "task");
+    const bool tasksOk = taskValue && readTasks(*taskValue, tasks);
+    Grid grid;
+    if (continuable) {
+        const Value* starsValue = member(root, "stars");
+        if ((taskValue && !tasksOk) || !starsValue || !readGrid(*starsValue, grid))
+            continuable = false;
+    }
+
+    histroy = intOr(root, "histroy", 0);
+    can_continue = continuable;
+    int v = 0;
+    if (readInt(root, "touch_mode", v)) touch_mode = v != 0 ? 1 : 0;
+    readString(root, "last_time", last_time);
+    readBool(root, "today_task", today_task);
+    readBool(root, "today_load_award", today_load_award);
+    readInt(root, "get_loadawrad", get_loadawrad);
+    readInt(root, "num_lucy_star", num_lucy_star);
+    readInt(root, "num_reset", num_reset);
+    readInt(root, "num_hammer", num_hammer);
+    readBool(root, "has_Resetted", has_Resetted);
+    readInt(root, "cur_new_step", cur_new_step);
+    readBool(root, "new_gift", new_gift);
+
+    if (tasksOk) {
+        for (int k = 1; k <= 3; ++k) taskMap[k] = tasks[static_cast<size_t>(k - 1)];
+    }
+
+    if (const Value* levels = member(root, "level"); levels && levels->IsArray()) {
+        for (const auto& e : levels->GetArray()) {
+            if (e.IsInt()) haveReadLevels.push_back(e.GetInt());
+        }
+    }
+
+    if (!can_continue) {
+        cur_level = 0;
+        cur_score = 0;
+        cur_start_score = 0;
+        return;
+    }
+    cur_level = intOr(root, "cur_level", 0);
+    cur_score = intOr(root, "cur_score", 0);
+    cur_start_score = intOr(root, "cur_start_score", 0);
+    readInt(root, "matrix_state", matrix_state);
+    readInt(root, "left_star_sum", left_star_sum);
+    for (int r = 0; r < kRows; ++r) {
+        for (int c = 0; c < kCols; ++c) stars[r][c] = grid[static_cast<size_t>(r * kCols + c)];
+    }
+}
+
+void GAMEDATA::writeJson() {
+    eng::SettingsStore::getInstance().setString(kRecordKey, xxtea_encrypt(toJsonText(), xxtee_key));
+}
+
+void GAMEDATA::readJson() {
+    const std::string stored = eng::SettingsStore::getInstance().getString(kRecordKey, "");
+    if (stored.empty()) {
+        can_continue = false;
+        return;
+    }
+    // A record that does not decipher reads as "false_false", which is not
+    // JSON and so applies as an empty object: the start state.
+    applyJsonText(xxtea_decrypt(stored, xxtee_key));
+}
