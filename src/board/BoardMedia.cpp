@@ -1,16 +1,12 @@
 #include "board/BoardMedia.h"
 
-#include "engine/render/SpriteFrameCache.h"
-#include "engine/scene/Node.h"
-
 #include "engine/scene/LabelBMFont.h"
+#include "engine/scene/Node.h"
 #include "engine/scene/ParticleSystem.h"
+#include "gex/EditorMgr.h"
+#include "gex/Utils.h"
 
-eng::SpriteFrame* BoardMedia::frame(const std::string& name) {
-    auto& cache = eng::SpriteFrameCache::getInstance();
-    if (eng::SpriteFrame* f = cache.getSpriteFrameByName(name)) return f;
-    return cache.getSpriteFrameByName("error.png");
-}
+eng::SpriteFrame* BoardMedia::frame(const std::string& name) { return gex::safeSpriteFrame(name); }
 
 eng::Node* BoardMedia::newScoreLabel(const std::string& text) {
     if (eng::Node* l = eng::LabelBMFont::create(text, "fonts/zx.fnt")) return l;
@@ -26,10 +22,7 @@ eng::Node* BoardMedia::newParticle(const std::string& file) {
 }
 
 eng::Action* BoardMedia::readAction(const std::string& file) {
-    // The action file reader is not part of the build yet; until it is, the
-    // hint and the combo banners play no animation.
-    (void)file;
-    return nullptr;
+    return gex::EditorMgr::sharedEditorMgr()->readActionFormFile(file);
 }
 
 void BoardMedia::loadLayout(eng::Node* parent, const std::string& file) {

@@ -123,30 +123,26 @@ bool xxteaDecipher(const std::string& cipher, const std::string& key, std::strin
 }
 
 std::string base64_encode(const unsigned char* bytes, size_t length) {
-    std::string out;
-    if (bytes == nullptr || length == 0) return out;
-    out.reserve((length + 2) / 3 * 4);
+    if (bytes == nullptr || length == 0) return {};
+    std::string out((length + 2) / 3 * 4, kSaveFill);
+    char* o = &out[0];
+    const char* a = kSaveAlphabet;
     size_t i = 0;
-    for (; i + 3 <= length; i += 3) {
+    for (; i + 3 <= length; i += 3, o += 4) {
         const uint32_t g = uint32_t(bytes[i]) << 16 | uint32_t(bytes[i + 1]) << 8 | bytes[i + 2];
-        out += kSaveAlphabet[(g >> 18) & 63];
-        out += kSaveAlphabet[(g >> 12) & 63];
-        out += kSaveAlphabet[(g >> 6) & 63];
-        out += kSaveAlphabet[g & 63];
+        o[0] = a[(g >> 18) & 63];
+        o[1] = a[(g >> 12) & 63];
+        o[2] = a[(g >> 6) & 63];
+        o[3] = a[g & 63];
     }
+    // A final 1 or 2 bytes give 2 or 3 characters; the fill is already there.
     const size_t rest = length - i;
-    if (rest == 1) {
-        const uint32_t g = uint32_t(bytes[i]) << 16;
-        out += kSaveAlphabet[(g >> 18) & 63];
-        out += kSaveAlphabet[(g >> 12) & 63];
-        out += kSaveFill;
-        out += kSaveFill;
-    } else if (rest == 2) {
-        const uint32_t g = uint32_t(bytes[i]) << 16 | uint32_t(bytes[i + 1]) << 8;
-        out += kSaveAlphabet[(g >> 18) & 63];
-        out += kSaveAlphabet[(g >> 12) & 63];
-        out += kSaveAlphabet[(g >> 6) & 63];
-        out += kSaveFill;
+    if (rest > 0) {
+        const uint32_t g =
+            uint32_t(bytes[i]) << 16 | (rest == 2 ? uint32_t(bytes[i + 1]) << 8 : 0u);
+        o[0] = a[(g >> 18) & 63];
+        o[1] = a[(g >> 12) & 63];
+        if (rest == 2) o[2] = a[(g >> 6) & 63];
     }
     return out;
 }
@@ -167,29 +163,27 @@ std::string base64_decode(const std::string& text) {
         }
     }
 
-    std::string out;
-    out.reserve(dataLen / 4 * 3 + 2);
-    uint32_t group = 0;
-    int count = 0;
-    for (size_t i = 0; i < dataLen; ++i) {
-        const int value = table[static_cast<unsigned char>(text[i])];
-        if (value < 0) return {};
-        group = group << 6 | uint32_t(value);
-        if (++count == 4) {
-            out += static_cast<char>((group >> 16) & 0xFF);
-            out += static_cast<char>((group >> 8) & 0xFF);
-            out += static_cast<char>(group & 0xFF);
-            group = 0;
-            count = 0;
-        }
+    const size_t full = dataLen / 4;
+    std::string out(full * 3 + (rest == 0 ? 0 : rest - 1), '\0');
+    char* o = &out[0];
+    const unsigned char* in = reinterpret_cast<const unsigned char*>(text.data());
+    for (size_t g = 0; g < full; ++g, in += 4, o += 3) {
+        const int v0 = table[in[0]], v1 = table[in[1]], v2 = table[in[2]], v3 = table[in[3]];
+        if ((v0 | v1 | v2 | v3) < 0) return {};
+        const uint32_t group =
+            uint32_t(v0) << 18 | uint32_t(v1) << 12 | uint32_t(v2) << 6 | uint32_t(v3);
+        o[0] = static_cast<char>((group >> 16) & 0xFF);
+        o[1] = static_cast<char>((group >> 8) & 0xFF);
+        o[2] = static_cast<char>(group & 0xFF);
     }
-    if (count == 2) {
-        if (group & 0x0F) return {};  // the encoder leaves the spare bits zero
-        out += static_cast<char>((group >> 4) & 0xFF);
-    } else if (count == 3) {
-        if (group & 0x03) return {};
-        out += static_cast<char>((group >> 10) & 0xFF);
-        out += static_cast<char>((group >> 2) & 0xFF);
+    if (rest >= 2) {
+        const int v0 = table[in[0]], v1 = table[in[1]], v2 = rest == 3 ? table[in[2]] : 0;
+        if ((v0 | v1 | v2) < 0) return {};
+        const uint32_t group = uint32_t(v0) << 18 | uint32_t(v1) << 12 | uint32_t(v2) << 6;
+        // The encoder leaves the bits below the last whole byte zero.
+        if (group & (rest == 2 ? 0xFFFFu : 0xFFu)) return {};
+        o[0] = static_cast<char>((group >> 16) & 0xFF);
+        if (rest == 3) o[1] = static_cast<char>((group >> 8) & 0xFF);
     }
     return out;
 }

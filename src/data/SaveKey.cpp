@@ -3,6 +3,9 @@
 // every record on players' devices is enciphered with it.
 #include "data/SaveCipher.h"
 
+// Written into the build folder by CMake; defines GLEAMDROP_SAVE_KEY.
+#include "SaveKeyValue.h"
+
 #ifndef GLEAMDROP_SAVE_KEY
 #error "GLEAMDROP_SAVE_KEY must be defined by the build"
 #endif

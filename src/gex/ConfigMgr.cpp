@@ -27,7 +27,9 @@ const rapidjson::Value& ConfigMgr::open(const std::string& path) {
     // callers treat a null root as "every section empty".
     const std::string text = eng::FileUtils::getInstance().readAll(path);
     auto doc = std::make_unique<rapidjson::Document>();
-    doc->Parse(text.data(), text.size());
+    // Iteratively: the recursive parser would run out of stack on a file of
+    // a few hundred thousand nested brackets.
+    doc->Parse<rapidjson::kParseIterativeFlag>(text.data(), text.size());
     if (doc->HasParseError()) doc->SetNull();
 
     const rapidjson::Value& root = *doc;

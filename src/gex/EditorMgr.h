@@ -9,13 +9,17 @@
 // "no action" (null) and, inside a sequence or spawn, that step is left out.
 #include <rapidjson/document.h>
 
+#include <map>
+#include <set>
 #include <string>
 
 #include "engine/base/Ref.h"
+#include "gex/EditorWidget.h"
 
 namespace eng {
 class Action;
 class ActionInterval;
+class Node;
 }  // namespace eng
 
 namespace gex {
@@ -26,6 +30,31 @@ public:
     static EditorMgr* sharedEditorMgr();
     // Destroys the instance (a later sharedEditorMgr() makes a fresh one).
     static void purgeEditorMgr();
+
+    // --- layout files ----------------------------------------------------
+    // Names of the last load -> their nodes (null for a node that was not made).
+    using WidgetMap = std::map<std::string, EditorWidget>;
+
+    // Builds the trees of a layout file (one node object or an array of them)
+    // under parent, each added with its own z-order and tag, and returns the
+    // names this load registered. The map is cleared by the next loadUI, so
+    // callers copy it at once. A missing or unparsable file adds nothing and
+    // gives an empty map.
+    WidgetMap& loadUI(eng::Node* parent, const std::string& path);
+    // Builds one tree from a node object and registers its names with prefix,
+    // children before their parent; the first node registered under a name
+    // keeps it. Null when no node was made for the object.
+    eng::Node* readUI(const rapidjson::Value& json, const std::string& prefix);
+    // Builds one node (without its "children", without registering its name):
+    // the node of its "type", then its type's keys, then the common keys.
+    // Null for a type it cannot make or a required key that is missing.
+    eng::Node* readNode(const rapidjson::Value& json);
+    // The names registered since the last loadUI.
+    const WidgetMap& getWidgets() const { return _widgets; }
+
+    // Nesting limit of layout trees (children, back nodes, sub-layouts);
+    // deeper nodes are left out, so a hostile file cannot exhaust the stack.
+    static constexpr int kMaxLayoutDepth = 64;
 
     // --- action descriptions ---------------------------------------------
     // One action object -> a new autoreleased action, or null when its
@@ -60,6 +89,19 @@ private:
     eng::ActionInterval* readSpawnAt(const rapidjson::Value& json, int depth);
     eng::ActionInterval* readSequenceAt(const rapidjson::Value& json, int depth);
     eng::ActionInterval* readTimedAt(const rapidjson::Value& json, int depth);
+
+    eng::Node* readUIAt(const rapidjson::Value& json, const std::string& prefix, int depth);
+    eng::Node* readNodeAt(const rapidjson::Value& json, int depth);
+    eng::Node* makeNode(const rapidjson::Value& json, const std::string& type, int depth);
+    void applyCommonKeys(eng::Node* node, const rapidjson::Value& json, int depth);
+    // Builds the root trees of a layout file with prefix, each handed to add.
+    template <typename Add>
+    void buildFile(const std::string& path, const std::string& prefix, int depth, Add add);
+
+    WidgetMap _widgets;
+    // Layout files being built right now, so a file that includes itself
+    // (directly or through others) is not followed round in circles.
+    std::set<std::string> _building;
 
     static EditorMgr* s_instance;
 };

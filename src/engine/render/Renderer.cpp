@@ -117,6 +117,10 @@ void Renderer::clear(const Color4F& c) {
 
 void Renderer::endFrame() {
     flush();
+    // Let go of the last batch's texture and program, so between frames the
+    // renderer keeps nothing alive that the caches were asked to drop.
+    _texture = nullptr;
+    _program = nullptr;
 }
 
 void Renderer::prepareState(Texture2D* texture, GLProgram* program, const BlendFunc& blend,

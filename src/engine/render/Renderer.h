@@ -42,7 +42,8 @@ public:
     };
 
     // One flushed batch, kept for the current frame so tests can check what
-    // was merged and in which order (cleared by beginFrame).
+    // was merged and in which order (cleared by beginFrame). The pointers are
+    // for comparing only: after endFrame the objects may be gone.
     struct Batch {
         const Texture2D* texture;
         const GLProgram* program;

@@ -6,6 +6,16 @@
 
 namespace eng {
 
+namespace {
+// Keep well inside what GLES2 drivers accept and what size_t math allows.
+bool validSize(int width, int height) {
+    return width > 0 && height > 0 && width <= 16384 && height <= 16384;
+}
+size_t byteSize(int width, int height) {
+    return static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
+}
+}  // namespace
+
 Texture2D* Texture2D::createWithRGBA(const uint8_t* rgba, size_t byteCount, int width, int height,
                                      bool premultiply) {
     auto* t = new Texture2D();
@@ -19,17 +29,21 @@ Texture2D* Texture2D::createWithRGBA(const uint8_t* rgba, size_t byteCount, int 
 
 bool Texture2D::initWithRGBA(const uint8_t* rgba, size_t byteCount, int width, int height,
                              bool premultiply) {
-    if (!rgba || width <= 0 || height <= 0) return false;
-    // Keep well inside what GLES2 drivers accept and what size_t math allows.
-    if (width > 16384 || height > 16384) return false;
-    size_t need = static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
-    if (byteCount < need) return false;
+    if (!rgba || !validSize(width, height) || byteCount < byteSize(width, height)) return false;
+    return initWithPixels(std::vector<uint8_t>(rgba, rgba + byteSize(width, height)), width, height,
+                          premultiply);
+}
+
+bool Texture2D::initWithPixels(std::vector<uint8_t>&& rgba, int width, int height,
+                               bool premultiply) {
+    if (!validSize(width, height) || rgba.size() < byteSize(width, height)) return false;
     _width = width;
     _height = height;
     _premultiplied = premultiply;
-    _pixels.assign(rgba, rgba + need);
+    _pixels = std::move(rgba);
+    _pixels.resize(byteSize(width, height));
     if (premultiply) {
-        for (size_t i = 0; i < need; i += 4) {
+        for (size_t i = 0; i < _pixels.size(); i += 4) {
             unsigned a = _pixels[i + 3];
             if (a == 255) continue;
             for (size_t k = 0; k < 3; ++k)

@@ -28,6 +28,10 @@ public:
                                      bool premultiply = true);
     bool initWithRGBA(const uint8_t* rgba, size_t byteCount, int width, int height,
                       bool premultiply);
+    // The same, taking over the pixel buffer instead of copying it (big
+    // sheets come straight from the decoder this way); false for a buffer
+    // shorter than width × height × 4.
+    bool initWithPixels(std::vector<uint8_t>&& rgba, int width, int height, bool premultiply);
     ~Texture2D() override;
 
     int getPixelsWide() const { return _width; }

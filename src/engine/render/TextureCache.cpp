@@ -1,5 +1,7 @@
 #include "engine/render/TextureCache.h"
 
+#include <utility>
+
 #include "engine/formats/Image.h"
 
 namespace eng {
@@ -16,8 +18,8 @@ Texture2D* TextureCache::addImage(const std::string& assetPath) {
     Image image;
     if (!image.initWithFile(assetPath, false)) return nullptr;
     auto* tex = new Texture2D();
-    if (!tex->initWithRGBA(image.pixels().data(), image.pixels().size(), image.width(),
-                           image.height(), true)) {
+    int w = image.width(), h = image.height();
+    if (!tex->initWithPixels(std::move(image.pixels()), w, h, true)) {
         delete tex;
         return nullptr;
     }

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 
 #include "app/SdkBridge.h"
@@ -38,7 +39,8 @@ bool isDir(const std::string& path) {
 
 }  // namespace
 
-DesktopHost::DesktopHost() : _assetRoot(findAssetRoot()) {}
+DesktopHost::DesktopHost()
+    : _assetRoot(findAssetRoot()), _created(std::chrono::steady_clock::now()) {}
 
 DesktopHost::~DesktopHost() {
     if (eng::Platform::current() == this) eng::Platform::setCurrent(nullptr);
@@ -303,6 +305,13 @@ int DesktopHost::run(const std::function<std::unique_ptr<eng::Application>()>& m
                     continue;
                 }
                 director->stepFrame(static_cast<float>(dt));
+                if (!_firstFrameLogged) {
+                    // Cold start: host created to first frame on screen.
+                    _firstFrameLogged = true;
+                    std::chrono::duration<double, std::milli> ms =
+                        std::chrono::steady_clock::now() - _created;
+                    eng::log("desktop: first frame drawn %.0f ms after start", ms.count());
+                }
                 // Pacing: with a working vsync the swap already waited; without
                 // one (or when the driver ignores it) sleep until the next
                 // frame's deadline. Deadlines are absolute, so the millisecond

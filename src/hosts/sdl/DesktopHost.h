@@ -11,6 +11,7 @@
 // object, so it can save, before anything else is torn down.
 #include <sys/types.h>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -83,7 +84,9 @@ private:
     bool _mouseDown = false;
     eng::Vec2 _lastFinger;  // frame pixels of the held finger
     bool _vsync = false;
-    std::vector<pid_t> _children;  // openers still to be reaped
+    bool _firstFrameLogged = false;
+    std::chrono::steady_clock::time_point _created;  // when the host was made
+    std::vector<pid_t> _children;                    // openers still to be reaped
 };
 
 }  // namespace desktop

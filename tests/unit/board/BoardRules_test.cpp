@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "GridModel.h"
+
 #include <array>
 #include <deque>
 #include <random>
@@ -73,62 +75,13 @@ int popGroup(Board& b, const std::deque<FakeTile*>& group, MovedSet& moved) {
     return Rules::closeColumns(b.g, minCol, maxCol, kGeo, moved);
 }
 
-// --- the independent model: colours only, written without the rules -----
-using Model = std::array<std::array<int, 10>, 10>;  // -1 empty
+using gridmodel::Model;
 
 Model modelOf(const Board& b) {
     Model m;
     for (int r = 0; r < 10; ++r)
-        for (int c = 0; c < 10; ++c)
-            m[r][c] = Rules::isEmpty(b.g, r, c) ? -1 : b.g[r][c]->color;
+        for (int c = 0; c < 10; ++c) m[r][c] = Rules::isEmpty(b.g, r, c) ? -1 : b.g[r][c]->color;
     return m;
-}
-
-// Connected same-coloured component of (r, c), by depth-first search.
-std::set<int> modelComponent(const Model& m, int r, int c) {
-    std::set<int> seen;
-    std::vector<std::pair<int, int>> stack{{r, c}};
-    int colour = m[r][c];
-    while (!stack.empty()) {
-        auto [y, x] = stack.back();
-        stack.pop_back();
-        if (y < 0 || y > 9 || x < 0 || x > 9 || m[y][x] != colour || seen.count(y * 10 + x))
-            continue;
-        seen.insert(y * 10 + x);
-        stack.push_back({y - 1, x});
-        stack.push_back({y + 1, x});
-        stack.push_back({y, x - 1});
-        stack.push_back({y, x + 1});
-    }
-    return seen;
-}
-
-// Remove cells, drop every column's survivors to the bottom in order, then
-// pack non-empty columns to the left in order.
-Model modelPop(Model m, const std::set<int>& cells) {
-    for (int cell : cells) m[cell / 10][cell % 10] = -1;
-    std::vector<std::vector<int>> cols;
-    for (int c = 0; c < 10; ++c) {
-        std::vector<int> col;  // bottom first
-        for (int r = 9; r >= 0; --r)
-            if (m[r][c] >= 0) col.push_back(m[r][c]);
-        if (!col.empty()) cols.push_back(col);
-    }
-    Model out;
-    for (auto& row : out) row.fill(-1);
-    for (size_t c = 0; c < cols.size(); ++c)
-        for (size_t k = 0; k < cols[c].size(); ++k) out[9 - k][c] = cols[c][k];
-    return out;
-}
-
-bool modelHasMove(const Model& m) {
-    for (int r = 0; r < 10; ++r)
-        for (int c = 0; c < 10; ++c) {
-            if (m[r][c] < 0) continue;
-            if (r < 9 && m[r + 1][c] == m[r][c]) return true;
-            if (c < 9 && m[r][c + 1] == m[r][c]) return true;
-        }
-    return false;
 }
 
 }  // namespace
@@ -233,10 +186,10 @@ TEST(BoardRules, GravityAndColumnClosingMatchTheModelOnRandomBoards) {
         Board b(rows);
         for (int tap = 0; tap < 60; ++tap) {
             Model before = modelOf(b);
-            if (!modelHasMove(before)) break;
+            if (!gridmodel::hasMove(before)) break;
             int r = rng() % 10, c = rng() % 10;
             if (before[r][c] < 0) continue;
-            std::set<int> comp = modelComponent(before, r, c);
+            std::set<int> comp = gridmodel::component(before, r, c);
             std::deque<FakeTile*> group;
             Rules::floodSelect(b.g, b.g[r][c], group);
             std::set<int> got;
@@ -251,7 +204,7 @@ TEST(BoardRules, GravityAndColumnClosingMatchTheModelOnRandomBoards) {
             for (auto* t : group) t->state = StarState::ELIMINATED;
             ++pops;
             Model after = modelOf(b);
-            ASSERT_EQ(after, modelPop(before, comp)) << b.text();
+            ASSERT_EQ(after, gridmodel::pop(before, comp)) << b.text();
             for (int y = 0; y < 10; ++y)
                 for (int x = 0; x < 10; ++x) {
                     FakeTile* t = b.g[y][x];
@@ -430,7 +383,7 @@ TEST(BoardRules, HintFindsTheLargestGroupFirstInRowMajorOnTies) {
         Model m = modelOf(rb);
         std::set<int> best;
         for (int cell = 0; cell < 100; ++cell) {
-            std::set<int> comp = modelComponent(m, cell / 10, cell % 10);
+            std::set<int> comp = gridmodel::component(m, cell / 10, cell % 10);
             if (comp.size() >= 2 && comp.size() > best.size()) best = comp;
         }
         std::set<FakeTile*> got;

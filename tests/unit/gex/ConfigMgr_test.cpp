@@ -86,6 +86,19 @@ TEST_F(ConfigMgrTest, MissingOrDamagedFilesGiveANullRootThatIsCachedToo) {
     std::remove(path("missing.json").c_str());
 }
 
+TEST_F(ConfigMgrTest, DeeplyNestedDocumentsParseWithoutExhaustingTheStack) {
+    // Far deeper than a recursive parser's stack allows.
+    const size_t depth = 300000;
+    write("a.json", std::string(depth, '[') + std::string(depth, ']'));
+    const rapidjson::Value* v = &gex::ConfigMgr::sharedConfigMgr()->open(path("a.json"));
+    size_t levels = 0;
+    while (v->IsArray() && !v->Empty()) {
+        v = &(*v)[0];
+        ++levels;
+    }
+    EXPECT_EQ(levels, depth - 1);
+}
+
 TEST_F(ConfigMgrTest, PurgeConfigMgrDropsTheInstanceAndItsDocuments) {
     write("a.json", "{}");
     gex::ConfigMgr::sharedConfigMgr()->open(path("a.json"));

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/base/AutoreleasePool.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/TextureCache.h"
 
 namespace eng {
@@ -60,6 +61,23 @@ TEST(TextureCache, RegisteredTexturesAreFoundAndRemovedByKey) {
     EXPECT_EQ(cache.getTextureForKey("embedded:test"), t);
     cache.removeTexture(t);
     EXPECT_EQ(cache.getTextureForKey("embedded:test"), nullptr);
+}
+
+TEST(TextureCache, TexturesDrawnLastFrameCanStillBeDroppedAsUnused) {
+    auto& cache = TextureCache::getInstance();
+    Renderer r;
+    {
+        AutoreleasePool pool;
+        const uint8_t px[4] = {1, 2, 3, 255};
+        cache.addTexture(Texture2D::createWithRGBA(px, 4, 1, 1), "drawn:test");
+        V3F_C4B_T2F_Quad q;
+        r.beginFrame(Size(480, 800), 480, 800);
+        r.drawQuads(cache.getTextureForKey("drawn:test"), nullptr, BlendFunc::ALPHA_PREMULTIPLIED,
+                    &q, 1);
+        r.endFrame();
+    }
+    cache.removeUnusedTextures();
+    EXPECT_EQ(cache.getTextureForKey("drawn:test"), nullptr);
 }
 
 }  // namespace

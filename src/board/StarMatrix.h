@@ -1,0 +1,198 @@
+#pragma once
+// The board: a node on the game screen that owns the rules of the puzzle.
+//
+// The grid itself lives in GAMEDATA (so the saved game can write it and a
+// new board can pick it up); the board fills it, maps touches to cells,
+// selects, pops and settles groups, scores them, runs the level end, the
+// tools and the idle hint, and tells its host (a GameDelegate) what to show
+// outside the grid. The host drives it once per frame, in this order:
+// updateStar(dt), mess(idle seconds), updateEnd(dt), updateResult(dt).
+//
+// Fields carry the names the rest of the game and the saved game use; the
+// host reads `state` and writes `clearPhase`.
+#include <array>
+#include <deque>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "board/BoardGeometry.h"
+#include "board/BoardTuning.h"
+#include "board/BoardTypes.h"
+#include "board/Star.h"
+#include "board/StarParticles.h"
+#include "engine/base/RefPtr.h"
+#include "engine/scene/Node.h"
+
+class GameDelegate;
+namespace eng {
+class Sprite;
+}  // namespace eng
+
+class StarMatrix : public eng::Node {
+public:
+    // A confirmed group waiting to pop, in flood-fill order.
+    struct waitSelectList {
+        std::deque<Star*> stars;
+        int id = 0;  // waitSelectCount after it was counted: 1, 2, 3, ...
+    };
+    // One planned tile move.
+    struct waitStarAction {
+        Star* star = nullptr;
+        int state = 0;  // the requested StarState, 7-11
+        float startDelay = 0.0f;
+        float slideDelay = 0.0f;
+    };
+    // One settle step: 0 planned (waits for its tiles to rest), 1 moves
+    // started, 2 finished.
+    struct checkWaitAction {
+        std::vector<waitStarAction> actions;
+        int status = 0;
+    };
+
+    // Daily-task progress sink: (kind, a, b, board). The game screen installs
+    // its task counter here; without one, progress is simply not counted.
+    using TaskReporter = void (*)(int type, int a, int b, eng::Node* board);
+    static void setTaskReporter(TaskReporter reporter);
+
+    // Builds, fills (or restores) the board for the host; null on failure.
+    static StarMatrix* create(GameDelegate* delegate);
+    ~StarMatrix() override;
+
+    // --- touch and selection --------------------------------------------
+    // A touch began at p (design points). False only when p is in the
+    // board's band while the shown group is already confirmed.
+    bool onTouch(const eng::Vec2& p);
+    bool isTouchStar(const eng::Vec2& p) const { return geometry.isTouchStar(p); }
+    // The visible tile under p, or null.
+    Star* getStarByTouch(const eng::Vec2& p) const;
+    eng::Vec2 getPositionByIndex(int row, int col) const {
+        return geometry.positionByIndex(row, col);
+    }
+    bool isValid(int row, int col) const;
+    bool compareStarPos(float a, float b) const { return geometry.samePlace(a, b); }
+    void genSelectedList(Star* start);
+    bool isCanSelected(Star* t) const;
+    bool inSelectedList(Star* t) const;
+    void pushToSelectedList();
+    void reduceState();
+    void cancelSelect();
+    bool isInRUNNING() const;
+    void updateGameDataMatrixState();
+    // Detaches every tile of the grid from the scene (stopping their actions
+    // when cleanup); the tiles stay in GAMEDATA's grid.
+    void clearStarMatrix(bool cleanup);
+
+    // --- filling ---------------------------------------------------------
+    void initMatrix();
+    void initMatrixWithSrand();
+    void initMatrixWithConfig();
+    // Picks an unused configured layout and marks it used; -1 when all are.
+    int generateLevel();
+
+    // --- popping and settling --------------------------------------------
+    void updateStar(float dt);
+    void distribQueue();
+    void deleteSelectedList();
+    void adjustMatrix(const std::deque<Star*>& group);
+    void adjustMatrixY(int col, const std::deque<Star*>& group);
+    void adjustMatrixX(int minCol, int maxCol, const std::deque<Star*>& group);
+    void adjustMatrixAction(const std::deque<Star*>& group);
+    void updateStarMatrixState(const std::set<Star*>& moved, int groupSize);
+    bool listStarAllStop(const std::vector<waitStarAction>& actions) const;
+    void doWaitAction(const std::vector<waitStarAction>& actions);
+
+    // --- scoring and level end -------------------------------------------
+    // Adds the points of the next tile of the latest pop (10 k + 5).
+    void refreshScore();
+    void afterInitRefreshScore();
+    void playComboEffect(int groupSize);
+    bool isEnded();
+    int getLeftStarNum() const;
+    bool isAllEmlinated() const;
+    void updateEnd(float dt);
+    void updateResult(float dt);
+    void blikLeftAllStar();
+    void clearMatrixOneByOne();
+    void clearLeftStar(int left);
+    static float delayPassTime(bool passed) { return passed ? 0.1f : 2.5f; }
+    void handleResult();
+
+    // --- tools and hint --------------------------------------------------
+    void messHammer();
+    void onClickHammer();
+    bool touchHammer(Star* tile);
+    void chooseToHammer(Star* tile);
+    void useHammer(Star* tile);
+    void adjustHammer(Star* tile);
+    void cancleHammer(bool setRunning);
+    Star* findMessHammer() const;
+    void ReArrangement();
+    void mess(float idleSeconds);
+    void genMessSelectedList(Star* start);
+    void stopMess();
+    void cancelMessSelect();
+
+    // --- effects ---------------------------------------------------------
+    void initLabelList();
+    // The first label of `labels` that is hidden and not in flight, or null.
+    eng::Node* getFromScoreLabel(const std::vector<eng::RefPtr<eng::Node>>& labels);
+    void initComboEffect();
+    void initPassSprite();
+
+    // --- fields -----------------------------------------------------------
+    int awardIndex = 0;
+    int leftCount = 0;
+    std::deque<Star*> messSelectedList;
+    std::deque<Star*> selectedList;
+    std::deque<waitSelectList> waitSelectQueue;
+    int waitSelectCount = 0;
+    std::set<Star*> movedSet;
+    std::set<Star*> messSet;
+    GameDelegate* delegate = nullptr;
+    // Score labels by point value; each label also carries its value as its tag.
+    std::map<int, std::vector<eng::RefPtr<eng::Node>>> labelPool;
+    std::array<eng::RefPtr<eng::Sprite>, 4> comboSprites;
+    int clearPhase = -1;
+    float clearTimer = 0.0f;
+    float labelFlyTime = 0.8f;
+    eng::Vec2 scoreTarget{240.0f, 740.0f};
+    int tileCounter = 0;
+    StarParticles particles;
+    int selectStep = 0;
+    MatrixState state = MatrixState::NONE;
+    Star* hammerTarget = nullptr;
+    eng::Sprite* passSprite = nullptr;  // child of the board
+    std::deque<checkWaitAction> checkWaitQueue;
+    int leftmostShiftCol = -1;
+
+    // Tuning and geometry taken once when the board is built.
+    BoardTuning tuning;
+    BoardGeometry geometry;
+
+    // Child tag of the hammer sprite.
+    static constexpr int kHammerTag = 20;
+
+protected:
+    StarMatrix() = default;
+    bool initWithDelegate(GameDelegate* delegate);
+
+private:
+    void placeNewStar(int row, int col, int color);
+    void finishFill();
+    void restoreMatrix(int restored);
+    void startScoreLabel(Star* t, int index, float delay);
+    // Adds one landed label's points, starting the stage-clear display when
+    // they carry the score over the goal.
+    void addTilePoints(int points);
+    void showStageClear(float fireworksY);
+    void groupPopped(int n, int color);
+    void clearingStep(float dt);
+    void showHammerOn(Star* tile, bool chosen);
+    void reportTask(int type, int a, int b);
+    // Lets the host's shown score catch up with the real one.
+    void catchUpShownScore();
+
+    static TaskReporter s_taskReporter;
+};
