@@ -94,8 +94,9 @@ bool GameLayer::init() {
     }
 
     const eng::Size vs = eng::Director::getInstance()->getVisibleSize();
-    linkLabel = eng::LabelBMFont::create("", FloatWord::kFont, kLinkLineWidth);
+    linkLabel = eng::LabelBMFont::create("", FloatWord::kFont, kLinkLineWidth, eng::TextHAlignment::CENTER);
     if (!linkLabel) linkLabel = eng::LabelBMFont::create();
+    // As the floating words: breaks at spaces only, lines centred.
     linkLabel->setLineBreakWithoutSpace(false);
     linkLabel->setPosition(vs.width * 0.5f, vs.height - 250.0f);
     linkLabel->setColor(kTextColor);

@@ -1,9 +1,9 @@
 // A level from the menu to its end: the level-start words, the board, the
 // level end with its words, and what follows a pass or a loss.
+#include <algorithm>
 #include <string>
 
 #include "GamePlay.h"
-#include <algorithm>
 #include "game/FloatWord.h"
 #include "game/GameScene.h"
 
@@ -52,7 +52,8 @@ TEST_F(GameLevel, ANewGameShowsTheLevelAndGoalWordsThenTheBoard) {
 TEST_F(GameLevel, PassingALevelBuildsTheNextBoardAfterTheWords) {
     startNewGame();
     if (HasFatalFailure()) return;
-    StarMatrix* first = board();
+    // Held so the passed board can be looked at after the screen let it go.
+    eng::RefPtr<StarMatrix> first(board());
 
     // Watch the level end's words while the level is played out.
     bool sawLeftWords = false;
@@ -92,12 +93,12 @@ TEST_F(GameLevel, PassingALevelBuildsTheNextBoardAfterTheWords) {
     EXPECT_EQ(hud("_curScore"), std::to_string(data()->cur_score));
     ASSERT_NE(game()->getLevelWord(), nullptr);
     EXPECT_EQ(game()->getLevelWord()->getLabel()->getString(), "Level:2");
-    EXPECT_EQ(board(), first);
+    EXPECT_EQ(board(), first.get());
     const std::string passReport = "showSDKPay " + std::to_string(data()->cur_score) + " 1098";
     EXPECT_NE(std::find(sdk.requestTexts().begin(), sdk.requestTexts().end(), passReport),
               sdk.requestTexts().end());
 
-    ASSERT_TRUE(playUntil([&] { return board() != first; }, 3));
+    ASSERT_TRUE(playUntil([&] { return board() != first.get(); }, 3));
     waitForPlay();
     EXPECT_EQ(first->getParent(), nullptr) << "the passed board is gone";
     EXPECT_TRUE(data()->can_continue);
