@@ -387,6 +387,13 @@ void StarMatrix::deleteSelectedList() {
     if (waitSelectQueue.empty()) return;
     std::deque<Star*> group = std::move(waitSelectQueue.front().stars);
     waitSelectQueue.pop_front();
+    // A tile can leave a waiting group before it pops (the hammer may strike
+    // a highlighted tile while a settle step runs). It is gone already: it
+    // must neither score nor take part in the gravity a second time, where
+    // its stale cell would misplace the tiles above.
+    group.erase(std::remove_if(group.begin(), group.end(),
+                               [](Star* t) { return !t || t->isDeleted(); }),
+                group.end());
     int n = static_cast<int>(group.size());
     if (n == 0) return;
     tileCounter = 0;
@@ -579,6 +586,9 @@ void StarMatrix::playComboEffect(int n) {
 
 bool StarMatrix::isEnded() {
     if (!checkWaitQueue.empty()) return false;
+    // A confirmed group still waiting to pop is a move in progress, even
+    // when its tiles no longer touch (one of them was hammered meanwhile).
+    if (!waitSelectQueue.empty()) return false;
     if (!Rules::noMoveLeft(grid())) return false;
     state = MatrixState::ENDED;
     return true;

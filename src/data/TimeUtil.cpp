@@ -1,12 +1,11 @@
 #include "data/TimeUtil.h"
 
-#include <cerrno>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 
 #include "engine/base/Clock.h"
+#include "gex/Utils.h"
 
 namespace {
 
@@ -38,18 +37,11 @@ int64_t dayNumber(const TimeUtil::d_date& d) {
     return days + d.day;
 }
 
-// The optional sign and leading digits of text[begin, end) as an int (0 when
-// there are none), saturated at the int range.
+// The number at the start of text[begin, end), read as gex::str2int reads
+// every number of the game's texts (0 when there is none).
 int leadingInt(const std::string& text, size_t begin, size_t end) {
     if (begin >= end) return 0;
-    const std::string field = text.substr(begin, end - begin);
-    errno = 0;
-    char* stop = nullptr;
-    const long long v = std::strtoll(field.c_str(), &stop, 10);
-    if (stop == field.c_str()) return 0;
-    if (v > INT_MAX) return INT_MAX;
-    if (v < INT_MIN) return INT_MIN;
-    return static_cast<int>(v);
+    return gex::str2int(text.substr(begin, end - begin));
 }
 
 }  // namespace

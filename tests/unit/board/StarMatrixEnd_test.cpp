@@ -27,6 +27,7 @@ TEST_F(BoardTest, EndTestWaitsUntilNothingIsHappening) {
     };
     const Case busy[] = {
         {"a settle step queued", [&] { b->checkWaitQueue.emplace_back(); }},
+        {"a group waiting to pop", [&] { b->waitSelectQueue.emplace_back(); }},
         {"a tile falling", [] { at(3, 3)->state = StarState::MOVING; }},
         {"a tile being reshuffled", [] { at(3, 3)->state = StarState::REARRANGING; }},
         {"a tile waiting to be highlighted", [] { at(3, 3)->state = StarState::SELECT; }},
@@ -39,6 +40,7 @@ TEST_F(BoardTest, EndTestWaitsUntilNothingIsHappening) {
         EXPECT_FALSE(b->isEnded());
         EXPECT_EQ(b->state, MatrixState::RUNNING);
         b->checkWaitQueue.clear();
+        b->waitSelectQueue.clear();
         at(3, 3)->state = StarState::STOP;
     }
     Star::StarColor original = at(4, 4)->color;

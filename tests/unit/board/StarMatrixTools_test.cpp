@@ -225,13 +225,17 @@ TEST_F(BoardTest, IdleHintShowsTheLargestGroupAfterMaxMess) {
     stepSeconds(0.2f);
     ASSERT_EQ(b->state, MatrixState::MESS);
     EXPECT_EQ(b->messSet.size(), 5u);
-    for (int c = 5; c < 10; ++c) EXPECT_EQ(at(9, c)->state, StarState::MESS_RUNNING);
+    for (int c = 5; c < 10; ++c) {
+        EXPECT_EQ(at(9, c)->state, StarState::MESS_RUNNING);
+        EXPECT_EQ(at(9, c)->getNumberOfRunningActions(), 1u);  // the hint animation
+    }
     for (int c = 0; c < 3; ++c) EXPECT_TRUE(at(0, c)->isStop());
     // A touch on the board stops the hint.
     tap(4, 4);
     EXPECT_EQ(b->state, MatrixState::RUNNING);
     EXPECT_TRUE(b->messSet.empty());
     for (int c = 5; c < 10; ++c) {
+        EXPECT_EQ(at(9, c)->getNumberOfRunningActions(), 0u);
         EXPECT_TRUE(at(9, c)->state == StarState::STOP || at(9, c)->state == StarState::SELECT ||
                     at(9, c)->state == StarState::SELECTED);
         EXPECT_FLOAT_EQ(at(9, c)->getScale(), 0.75f);
@@ -257,4 +261,39 @@ TEST_F(BoardTest, IdleTimeOnlyCountsWhileTheBoardIsIdle) {
     EXPECT_EQ(b->state, MatrixState::RUNNING);
     stepSeconds(0.3f);
     EXPECT_EQ(b->state, MatrixState::MESS);
+}
+
+// The hammer can strike a tile of a group that is waiting to pop; the group
+// then pops without it, and the board stays whole.
+TEST_F(BoardTest, AHammeredTileLeavesItsWaitingGroup) {
+    GAMEDATA::getInstance()->touch_mode = 0;
+    Layout rows(10, "..........");
+    rows[7] = "1.........";
+    rows[8] = "0.....2...";
+    rows[9] = "0212133321";
+    StarMatrix* b = restoredBoard(rows);
+    tap(9, 0);  // the 0s pop; the 1 falls: a settle step runs
+    step();
+    tap(9, 5);  // the three 3s wait
+    ASSERT_EQ(b->waitSelectQueue.size(), 1u);
+    step();
+    Star* struck = at(9, 6);
+    GAMEDATA::getInstance()->hammerStep = 1;
+    b->onClickHammer();
+    tap(9, 6);  // chosen
+    tap(9, 6);  // struck: the 2 above falls into its cell
+    EXPECT_TRUE(struck->isDeleted());
+    ASSERT_TRUE(settle());
+    // The pair that was left popped as a pair (5 + 15 points, not 45), and
+    // the board stayed whole.
+    EXPECT_EQ(colours()[9], "12121221..");
+    for (int x = 0; x < 10; ++x)
+        for (int y = 1; y < 10; ++y) EXPECT_FALSE(!b->isValid(y, x) && b->isValid(y - 1, x));
+    tap(9, 5);
+    ASSERT_TRUE(settle());
+    tap(9, 4);
+    ASSERT_TRUE(stepUntil([&] { return !host->callsStartingWith("goto").empty(); }));
+    EXPECT_EQ(host->callsStartingWith("floatLeftStarMsg"),
+              std::vector<std::string>{"floatLeftStarMsg 4"});
+    EXPECT_EQ(GAMEDATA::getInstance()->cur_score, 4 * 20 + awards[4]);
 }
