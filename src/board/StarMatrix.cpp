@@ -888,8 +888,12 @@ void StarMatrix::mess(float idleSeconds) {
     state = MatrixState::MESS;
     if (delegate) delegate->resetMessTime();
     Rules::findLargestGroup(grid(), messSet, messSelectedList);
+    // A touch beside the board leaves the hint running while the board goes
+    // back to RUNNING; when the hint comes round again, tiles still playing
+    // it must not get a second copy of the endless animation.
     if (messSet.size() >= 2)
-        for (Star* t : messSet) t->state = StarState::MESS;
+        for (Star* t : messSet)
+            if (t->state != StarState::MESS_RUNNING) t->state = StarState::MESS;
     cancelMessSelect();
 }
 
