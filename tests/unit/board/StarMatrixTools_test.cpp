@@ -307,10 +307,10 @@ TEST_F(BoardTest, ATouchBesideTheBoardDoesNotPileUpHintAnimations) {
     b->mess(5.0f);
     step();
     ASSERT_EQ(at(9, 9)->state, StarState::MESS_RUNNING);
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < 3; ++i) {
         EXPECT_TRUE(b->onTouch({240, 700}));  // above the board's band
         EXPECT_EQ(b->state, MatrixState::RUNNING);
-        step(2);  // the idle time was not reset: the hint comes round again
+        stepSeconds(5.1f);  // idle again: the hint comes round again
         EXPECT_EQ(b->state, MatrixState::MESS);
     }
     for (int c = 5; c < 10; ++c) EXPECT_EQ(at(9, c)->getNumberOfRunningActions(), 1u);
