@@ -68,6 +68,14 @@ TEST_F(WidgetTest, NineSliceKeepsCornersAndStretchesEdgesAndCentre) {
     EXPECT_EQ(s->getSlice(0)->getTextureRect(), eng::Rect(32, 16, 4, 4));
     EXPECT_EQ(s->getSlice(4)->getTextureRect(), eng::Rect(36, 20, 8, 8));
     EXPECT_EQ(s->getSlice(8)->getTextureRect(), eng::Rect(44, 28, 4, 4));
+
+    // Colour and opacity reach every slice.
+    s->setColor(eng::Color3B(10, 20, 30));
+    s->setOpacity(128);
+    for (int i = 0; i < 9; ++i) {
+        EXPECT_EQ(s->getSlice(i)->getDisplayedColor(), eng::Color3B(10, 20, 30)) << i;
+        EXPECT_EQ(s->getSlice(i)->getDisplayedOpacity(), 128) << i;
+    }
 }
 
 TEST_F(WidgetTest, NineSliceZeroInsetsMeanACentreThirdAndRotatedFramesCutRight) {
