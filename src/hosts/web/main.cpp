@@ -1,13 +1,12 @@
-// The browser game. Until the game's application object exists, the host
-// runs the engine demo; swapping it is the one line in makeApplication().
+// The browser game: the web host running the game's application object.
 #include <memory>
 
-#include "hosts/sdl/DemoApp.h"
+#include "app/AppDelegate.h"
 #include "hosts/web/WebHost.h"
 
 namespace {
 std::unique_ptr<eng::Application> makeApplication() {
-    return std::make_unique<desktop::DemoApp>();
+    return std::make_unique<AppDelegate>();
 }
 // The browser keeps calling into the host after main() returns.
 web::WebHost host;
