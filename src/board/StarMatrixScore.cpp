@@ -162,7 +162,12 @@ void StarMatrix::updateEnd(float) {
     int left = leftCount;
     runAction(eng::Sequence::create(
         eng::CallFunc::create([this, left] {
-            if (delegate) delegate->floatLeftStarMsg(left);
+            // The host starts the removal when it shows its message; a board
+            // without a host starts it itself rather than wait for ever.
+            if (delegate)
+                delegate->floatLeftStarMsg(left);
+            else
+                clearPhase = 0;
         }),
         eng::DelayTime::create(tuning.allBlinkDelay), eng::CallFunc::create([this] { blikLeftAllStar(); }),
         eng::DelayTime::create(0.6f), eng::CallFunc::create([this] { state = MatrixState::CLEAR_LEFT; })));

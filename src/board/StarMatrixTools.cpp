@@ -93,7 +93,7 @@ void StarMatrix::chooseToHammer(Star* tile) {
     cancleHammer(false);
     if (delegate) delegate->hideLinkNum();
     hammerTarget = tile;
-    showHammerOn(tile, true);
+    if (tile) showHammerOn(tile, true);
 }
 
 void StarMatrix::cancleHammer(bool setRunning) {
@@ -128,6 +128,7 @@ void StarMatrix::useHammer(Star* tile) {
 }
 
 void StarMatrix::adjustHammer(Star* tile) {
+    if (!tile) return;
     selectedList.clear();
     selectedList.push_back(tile);
     adjustMatrixY(tile->col, selectedList);

@@ -1,13 +1,12 @@
-// The desktop game. Until the game's application object exists, the host
-// runs the engine demo; swapping it is the one line in makeApplication().
+// The desktop game: the desktop host running the game's application object.
 #include <memory>
 
-#include "hosts/sdl/DemoApp.h"
+#include "app/AppDelegate.h"
 #include "hosts/sdl/DesktopHost.h"
 
 namespace {
 std::unique_ptr<eng::Application> makeApplication() {
-    return std::make_unique<desktop::DemoApp>();
+    return std::make_unique<AppDelegate>();
 }
 }  // namespace
 

@@ -1,0 +1,245 @@
+#include "meta/MenuLayer.h"
+
+#include "app/SdkBridge.h"
+#include "data/GAMEDATA.h"
+#include "data/TimeUtil.h"
+#include "engine/actions/ActionInterval.h"
+#include "engine/core/Director.h"
+#include "engine/platform/Platform.h"
+#include "engine/scene/LabelAtlas.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/Sprite.h"
+#include "engine/storage/SettingsStore.h"
+#include "game/GameScene.h"
+#include "game/PauseLayer.h"
+#include "gex/AudioMgr.h"
+#include "gex/EventMgr.h"
+#include "gex/ExNode.h"
+#include "gex/Utils.h"
+#include "meta/BuyItems.h"
+#include "meta/PromptLayer.h"
+#include "meta/TaskLayer.h"
+
+bool MenuLayer::isInitDate = true;
+
+namespace {
+
+constexpr int kPassedMatrixState = 10;
+constexpr uint8_t kDimmedOpacity = 153;
+
+bool canContinue() {
+    const GAMEDATA* data = GAMEDATA::getInstance();
+    return data->can_continue || data->matrix_state == kPassedMatrixState;
+}
+
+// The link comes from the settings store, which anyone with the file can
+// edit; only web links go to the platform's opener, never a file path or
+// another scheme.
+bool isWebLink(const std::string& url) {
+    auto starts = [&](const char* p) { return url.rfind(p, 0) == 0; };
+    if (!starts("https://") && !starts("http://")) return false;
+    for (unsigned char c : url)
+        if (c <= 0x20 || c == 0x7f) return false;
+    return true;
+}
+
+}  // namespace
+
+MenuLayer* MenuLayer::create() {
+    return eng::createAutoreleased<MenuLayer>();
+}
+
+gex::EditorWidget MenuLayer::widget(const std::string& name) const {
+    auto it = uiMap.find(name);
+    return it == uiMap.end() ? gex::EditorWidget() : it->second;
+}
+
+bool MenuLayer::init() {
+    if (!gex::Form::init()) return false;
+    GAMEDATA* data = GAMEDATA::getInstance();
+    data->lastScreen = data->curScreen;
+    data->curScreen = GAMEDATA::SCREEN_MENU;
+    refreshTimer = dailyTimer = 0;
+    setKeypadEnabled(true);
+    touchThrough = true;
+    gex::AudioMgr::sharedAudioMgr()->playEffect("music/logo.mp3", false);
+
+    uiMap = gex::EditorMgr::sharedEditorMgr()->loadUI(this, "ui/menu.gui");
+
+    if (gex::ExNode* resume = widget("_btn_conitune").asExNode()) {
+        const bool on = canContinue();
+        resume->setOpacity(on ? 255 : kDimmedOpacity);
+        resume->touchAble = on;
+    }
+    if (eng::LabelAtlas* stars = widget("_numstar").asLabelAtlas())
+        stars->setString(gex::int2str(data->num_lucy_star));
+    scheduleUpdate();
+    updateTaskBadge();
+
+    auto subscribe = [this](const char* name, void (MenuLayer::*handler)(eng::Ref*)) {
+        if (gex::ExNode* button = widget(name).asExNode())
+            button->getEventMgr()->addEvent(gex::EXNODE_CLICK, this, gex::eventHandler(handler));
+    };
+    subscribe("_btn_start", &MenuLayer::newGame);
+    subscribe("_btn_conitune", &MenuLayer::startGame);
+    subscribe("_btn_shop", &MenuLayer::showShop);
+    subscribe("_btn_setting", &MenuLayer::showSetting);
+    subscribe("faceBtn", &MenuLayer::showGiftBox);
+    subscribe("_btn_rank", &MenuLayer::rank);
+    subscribe("_menu_quest", &MenuLayer::showTask);
+    subscribe("_menu_about", &MenuLayer::showHelp);
+    subscribe("_gameCenter", &MenuLayer::gameCenter);
+
+    if (eng::Node* icon = widget("_all_star").node) {
+        if (eng::Action* action =
+                gex::EditorMgr::sharedEditorMgr()->readActionFormFile("ani/show_shop_icon.ani"))
+            icon->runAction(action);
+    }
+    if (eng::Node* panel = widget("node").node) {
+        panel->setScale(0);
+        panel->runAction(eng::ScaleTo::create(0.6f, 1.0f));
+    }
+    return true;
+}
+
+void MenuLayer::onEnter() {
+    gex::Form::onEnter();
+    if (!_listening) {
+        gex::EventMgr::sharedEventMgr()->addEvent(gex::EVENT_SDK_EXIT, this,
+                                                  gex::eventHandler(&MenuLayer::onSdkExitCB));
+        _listening = true;
+    }
+}
+
+void MenuLayer::onExit() {
+    if (_listening) {
+        gex::EventMgr::sharedEventMgr()->removeEvent(gex::EVENT_SDK_EXIT, this,
+                                                     gex::eventHandler(&MenuLayer::onSdkExitCB));
+        _listening = false;
+    }
+    gex::Form::onExit();
+}
+
+void MenuLayer::updateTaskBadge() {
+    const int n = TaskLayer::updateCompletedTaskNum();
+    eng::Node* count = widget("_task_completed").node;
+    eng::Node* badge = widget("_red").node;
+    if (count) count->setVisible(n >= 1);
+    if (badge) badge->setVisible(n >= 1);
+    if (n >= 1) {
+        if (eng::LabelAtlas* label = widget("_task_completed").asLabelAtlas())
+            label->setString(gex::int2str(n));
+    }
+}
+
+void MenuLayer::refreshUI() {
+    if (eng::LabelAtlas* stars = widget("_numstar").asLabelAtlas()) {
+        const std::string text = gex::int2str(GAMEDATA::getInstance()->num_lucy_star);
+        if (stars->getString() != text) stars->setString(text);
+    }
+    updateTaskBadge();
+}
+
+void MenuLayer::update(float dt) {
+    refreshTimer += dt;
+    dailyTimer += dt;
+    if (refreshTimer > 1.0f) {
+        refreshUI();
+        refreshTimer = 0;
+    }
+    if (dailyTimer >= kDailyResetDelay && isInitDate) {
+        isInitDate = false;
+        initDataAboutLocalDate();
+        GAMEDATA* data = GAMEDATA::getInstance();
+        if (data->today_task) {
+            TaskLayer::getRandom3Task();
+            data->save();
+        }
+    }
+}
+
+void MenuLayer::initDataAboutLocalDate() {
+    GAMEDATA* data = GAMEDATA::getInstance();
+    TimeUtil now;
+    now.setCurTime();
+    if (TimeUtil::countDays(now.getTime(), data->last_time) > 0) {
+        data->today_task = true;
+        data->today_load_award = true;
+        data->last_time = now.getTime();
+    }
+}
+
+void MenuLayer::beginNewGame() {
+    gex::AudioMgr::sharedAudioMgr()->playEffect("music/button_start.mp3", false);
+    GAMEDATA* data = GAMEDATA::getInstance();
+    data->can_continue = false;
+    data->cur_start_score = 0;
+    data->has_Resetted = false;
+    data->clearHaveReadLevelList();
+    if (eng::Scene* game = GameScene::create()) eng::Director::getInstance()->replaceScene(game);
+}
+
+void MenuLayer::newGame(eng::Ref*) {
+    if (canContinue()) {
+        if (PromptLayer* prompt = PromptLayer::create()) addChild(prompt, kZPrompt);
+        return;
+    }
+    beginNewGame();
+}
+
+void MenuLayer::startGame(eng::Ref*) {
+    gex::AudioMgr::sharedAudioMgr()->playEffect("music/button_start.mp3", false);
+    if (eng::Scene* game = GameScene::create()) eng::Director::getInstance()->replaceScene(game);
+}
+
+void MenuLayer::showShop(eng::Ref*) {
+    if (BuyItems* shop = BuyItems::createInst()) addChild(shop);
+}
+
+void MenuLayer::showHelp(eng::Ref*) {
+    BuyItems* shop = BuyItems::createInst();
+    if (!shop) return;
+    eng::Layer* holder = eng::Layer::create();
+    holder->addChild(shop);
+    addChild(holder, kZBuyLayer);
+}
+
+void MenuLayer::showSetting(eng::Ref*) {
+    if (PauseLayer* settings = PauseLayer::create(nullptr)) {
+        addChild(settings, kZPause);
+        settings->fromMenu = true;
+    }
+}
+
+void MenuLayer::showGiftBox(eng::Ref*) {
+    const std::string link = eng::SettingsStore::getInstance().getString(kSocialLinkKey, "");
+    if (link.empty() || !isWebLink(link)) return;
+    if (eng::Platform* platform = eng::Platform::current()) platform->openURL(link);
+}
+
+void MenuLayer::rank(eng::Ref*) {
+    gex::showSDKAd(1099);
+}
+
+void MenuLayer::gameCenter(eng::Ref*) {
+    gex::showSDKAd(1100);
+}
+
+void MenuLayer::showTask(eng::Ref*) {
+    GAMEDATA* data = GAMEDATA::getInstance();
+    if (!data->isHaveTask()) {
+        TaskLayer::getRandom3Task();
+        data->save();
+    }
+    if (TaskLayer* tasks = TaskLayer::create()) addChild(tasks, kZTask);
+}
+
+void MenuLayer::keyBackClicked() {
+    gex::showSDKAd(1001);
+    gex::showSdkExit("Gleamdrop", "Are you sure quit?");
+}
+
+void MenuLayer::onSdkExitCB(eng::Ref* arg) {
+    auto* answer = dynamic_cast<gex::Integer*>(arg);
+    if (answer && answer->getValue() != 0) eng::Director::getInstance()->end();
+}

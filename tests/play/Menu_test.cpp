@@ -1,0 +1,200 @@
+// The main menu played through its buttons: new game, continue after a
+// relaunch, the new-game prompt, the back key and the quit dialog, and the
+// buttons that only talk to the Java side or the browser.
+#include <string>
+#include <vector>
+
+#include "support/PlayFixture.h"
+#include "data/GAMEDATA.h"
+#include "engine/audio/RecordingAudioBackend.h"
+#include "engine/storage/SettingsStore.h"
+#include "game/GameScene.h"
+#include "gex/ExNode.h"
+#include "meta/MenuLayer.h"
+#include "meta/MenuScene.h"
+#include "meta/PromptLayer.h"
+
+namespace {
+
+class MenuPlay : public PlayFixture {
+protected:
+    // The menu after its panel has scaled in.
+    MenuLayer* menu() {
+        MenuLayer* m = find<MenuLayer>();
+        EXPECT_NE(m, nullptr) << "the menu is not on screen";
+        return m;
+    }
+    gex::ExNode* button(const std::string& name) {
+        MenuLayer* m = menu();
+        return m ? dynamic_cast<gex::ExNode*>(nodeIn(m->getUiMap(), name)) : nullptr;
+    }
+    void pressMenu(const std::string& name) {
+        MenuLayer* m = menu();
+        ASSERT_NE(m, nullptr);
+        press(m->getUiMap(), name);
+    }
+    bool effectPlayed(const std::string& path) const {
+        for (const std::string& call : audio()->callsOf("playEffect"))
+            if (call.rfind("playEffect " + path + " ", 0) == 0) return true;
+        return false;
+    }
+    // A new game played until its board is on screen.
+    void startAGame() {
+        pressMenu("_btn_start");
+        ASSERT_NE(dynamic_cast<GameScene*>(scene()), nullptr);
+        play(8.0f);
+        ASSERT_TRUE(GAMEDATA::getInstance()->can_continue) << "the board never filled";
+    }
+};
+
+TEST_F(MenuPlay, FreshInstallDimsContinueAndStartsANewGameAtOnce) {
+    play(1.0f);
+    ASSERT_NE(dynamic_cast<MenuScene*>(scene()), nullptr);
+    EXPECT_TRUE(effectPlayed("music/logo.mp3"));
+    gex::ExNode* resume = button("_btn_conitune");
+    ASSERT_NE(resume, nullptr);
+    EXPECT_EQ(resume->getOpacity(), 153);
+    EXPECT_FALSE(resume->touchAble);
+
+    pressMenu("_btn_conitune");
+    play(0.2f);
+    EXPECT_NE(dynamic_cast<MenuScene*>(scene()), nullptr) << "a dimmed continue must do nothing";
+
+    audio()->clearCalls();
+    pressMenu("_btn_start");
+    EXPECT_NE(dynamic_cast<GameScene*>(scene()), nullptr) << "no prompt on a fresh install";
+    EXPECT_TRUE(effectPlayed("music/button_start.mp3"));
+    EXPECT_EQ(GAMEDATA::getInstance()->cur_level, 0);
+    EXPECT_EQ(GAMEDATA::getInstance()->cur_score, 0);
+}
+
+TEST_F(MenuPlay, ContinueAfterARelaunchResumesTheSavedGame) {
+    play(1.0f);
+    startAGame();
+    GAMEDATA* data = GAMEDATA::getInstance();
+    const int level = data->cur_level;
+    const int score = data->cur_score;
+    const std::string saved = data->toJsonText();
+
+    relaunch();  // the application object is destroyed mid-level and saves
+    play(1.0f);
+    EXPECT_EQ(data->toJsonText(), saved) << "the relaunch did not restore what was saved";
+    gex::ExNode* resume = button("_btn_conitune");
+    ASSERT_NE(resume, nullptr);
+    EXPECT_EQ(resume->getOpacity(), 255);
+    EXPECT_TRUE(resume->touchAble);
+
+    pressMenu("_btn_conitune");
+    ASSERT_NE(dynamic_cast<GameScene*>(scene()), nullptr);
+    play(0.5f);
+    EXPECT_EQ(data->cur_level, level);
+    EXPECT_EQ(data->cur_score, score);
+}
+
+TEST_F(MenuPlay, WithASavedGameNewGameAsksFirst) {
+    play(1.0f);
+    startAGame();
+    relaunch();
+    play(1.0f);
+
+    pressMenu("_btn_start");
+    PromptLayer* prompt = find<PromptLayer>();
+    ASSERT_NE(prompt, nullptr) << "new game did not ask";
+    EXPECT_EQ(prompt->getParent(), menu());
+    EXPECT_EQ(prompt->getLocalZOrder(), MenuLayer::kZPrompt);
+    EXPECT_NE(dynamic_cast<MenuScene*>(scene()), nullptr);
+
+    // "No" keeps the saved game and the menu as it was.
+    press(prompt->getUiMap(), "_btn_no");
+    EXPECT_EQ(find<PromptLayer>(), nullptr);
+    EXPECT_TRUE(GAMEDATA::getInstance()->can_continue);
+    EXPECT_TRUE(button("_btn_conitune")->touchAble);
+
+    // While the prompt is up, the menu's own buttons are out of reach.
+    pressMenu("_btn_start");
+    prompt = find<PromptLayer>();
+    ASSERT_NE(prompt, nullptr);
+    pressMenu("_btn_conitune");
+    EXPECT_NE(dynamic_cast<MenuScene*>(scene()), nullptr) << "continue was pressed through the prompt";
+
+    audio()->clearCalls();
+    press(prompt->getUiMap(), "_btn_ok");
+    ASSERT_NE(dynamic_cast<GameScene*>(scene()), nullptr);
+    EXPECT_TRUE(effectPlayed("music/button_start.mp3"));
+    GAMEDATA* data = GAMEDATA::getInstance();
+    EXPECT_EQ(data->cur_level, 0);
+    EXPECT_EQ(data->cur_start_score, 0);
+    EXPECT_FALSE(data->has_Resetted);
+}
+
+TEST_F(MenuPlay, BackKeyAsksToQuitAndOnlyAYesEndsTheApp) {
+    play(1.0f);
+    sdk.answerExitWith(0);
+    host->pressBack();
+    EXPECT_EQ(sdk.requestTexts(),
+              (std::vector<std::string>{"showSDKAd 1001", "showSdkExit Gleamdrop / Are you sure quit?"}));
+    play(0.2f);
+    EXPECT_FALSE(director()->isEnded());
+    EXPECT_NE(dynamic_cast<MenuScene*>(scene()), nullptr);
+
+    // A "no" leaves the menu listening: the next back key asks again.
+    sdk.clearRequests();
+    sdk.answerExitWith(1);
+    host->pressBack();
+    EXPECT_EQ(sdk.requestTexts().size(), 2u);
+    play(0.2f);
+    EXPECT_TRUE(director()->isEnded());
+    EXPECT_TRUE(host->quitRequested());
+}
+
+TEST_F(MenuPlay, AnAnswerAfterTheMenuIsGoneQuitsNothing) {
+    play(1.0f);
+    pressMenu("_btn_start");
+    ASSERT_NE(dynamic_cast<GameScene*>(scene()), nullptr);
+    gex::onSdkExitCB(1);
+    play(0.2f);
+    EXPECT_FALSE(director()->isEnded());
+}
+
+TEST_F(MenuPlay, ServiceButtonsTalkToTheJavaSide) {
+    play(1.0f);
+    const struct {
+        const char* button;
+        const char* request;
+    } cases[] = {{"_btn_rank", "showSDKAd 1099"}, {"_gameCenter", "showSDKAd 1100"}};
+    for (const auto& c : cases) {
+        sdk.clearRequests();
+        pressMenu(c.button);
+        EXPECT_EQ(sdk.requestTexts(), std::vector<std::string>{c.request}) << c.button;
+    }
+}
+
+TEST_F(MenuPlay, SocialButtonOpensOnlyAConfiguredWebLink) {
+    play(1.0f);
+    const struct {
+        const char* setting;  // null: not set
+        bool opens;
+    } cases[] = {
+        {nullptr, false},
+        {"", false},
+        {"https://example.org/gleamdrop", true},
+        {"http://example.org/", true},
+        {"file:///etc/passwd", false},
+        {"javascript:alert(1)", false},
+        {"https://example.org/a b", false},
+    };
+    for (const auto& c : cases) {
+        eng::SettingsStore& store = eng::SettingsStore::getInstance();
+        if (c.setting) store.setString(MenuLayer::kSocialLinkKey, c.setting);
+        const size_t before = host->openedURLs().size();
+        pressMenu("faceBtn");
+        const bool opened = host->openedURLs().size() == before + 1;
+        EXPECT_EQ(opened, c.opens) << (c.setting ? c.setting : "(not set)");
+        if (opened) {
+            EXPECT_EQ(host->openedURLs().back(), c.setting);
+        }
+    }
+    EXPECT_NE(dynamic_cast<MenuScene*>(scene()), nullptr);
+}
+
+}  // namespace
