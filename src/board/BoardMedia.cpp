@@ -26,8 +26,5 @@ eng::Action* BoardMedia::readAction(const std::string& file) {
 }
 
 void BoardMedia::loadLayout(eng::Node* parent, const std::string& file) {
-    // The layout loader is not part of the build yet: the display then shows
-    // its marker and fireworks without the layout's decoration.
-    (void)parent;
-    (void)file;
+    if (parent) gex::EditorMgr::sharedEditorMgr()->loadUI(parent, file);
 }

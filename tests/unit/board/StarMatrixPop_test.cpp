@@ -375,6 +375,10 @@ TEST_F(BoardTest, GroupPoppedFeedback) {
         }
         EXPECT_TRUE(pop);
         EXPECT_EQ(combo, k.sound != nullptr);
+        // A big group plays the combo action on one of the four banners.
+        int playing = 0;
+        for (auto& banner : b->comboSprites) playing += banner->getNumberOfRunningActions() > 0;
+        EXPECT_EQ(playing, k.sound ? 1 : 0);
     }
 }
 
@@ -388,10 +392,22 @@ TEST_F(BoardTest, CrossingTheGoalShowsTheStageClearWithFireworks) {
     stepSeconds(0.62f);
     EXPECT_FALSE(b->passSprite->isVisible());
     audio->clearCalls();
+    // The stage-clear layout's banner joins the marker on the board.
+    auto atMarkerLevel = [&] {
+        int n = 0;
+        for (eng::Node* child : b->getChildren()) n += child->getLocalZOrder() == 11;
+        return n;
+    };
+    EXPECT_EQ(atMarkerLevel(), 1);
     stepSeconds(0.05f);
     EXPECT_TRUE(b->passSprite->isVisible());
+    EXPECT_EQ(atMarkerLevel(), 2);
     EXPECT_EQ(GAMEDATA::getInstance()->cur_score, 1010);
     stepSeconds(1.52f);
+    std::vector<eng::Vec2> fireworks;
+    for (eng::Node* child : b->getChildren())
+        if (child->getLocalZOrder() == -1) fireworks.push_back(child->getPosition());
+    EXPECT_EQ(fireworks, std::vector<eng::Vec2>{eng::Vec2(200, 600)});
     auto count = [&](const char* s) {
         int n = 0;
         for (auto& e : audio->callsOf("playEffect")) n += e.find(s) != std::string::npos;

@@ -225,13 +225,17 @@ TEST_F(BoardTest, IdleHintShowsTheLargestGroupAfterMaxMess) {
     stepSeconds(0.2f);
     ASSERT_EQ(b->state, MatrixState::MESS);
     EXPECT_EQ(b->messSet.size(), 5u);
-    for (int c = 5; c < 10; ++c) EXPECT_EQ(at(9, c)->state, StarState::MESS_RUNNING);
+    for (int c = 5; c < 10; ++c) {
+        EXPECT_EQ(at(9, c)->state, StarState::MESS_RUNNING);
+        EXPECT_EQ(at(9, c)->getNumberOfRunningActions(), 1u);  // the hint animation
+    }
     for (int c = 0; c < 3; ++c) EXPECT_TRUE(at(0, c)->isStop());
     // A touch on the board stops the hint.
     tap(4, 4);
     EXPECT_EQ(b->state, MatrixState::RUNNING);
     EXPECT_TRUE(b->messSet.empty());
     for (int c = 5; c < 10; ++c) {
+        EXPECT_EQ(at(9, c)->getNumberOfRunningActions(), 0u);
         EXPECT_TRUE(at(9, c)->state == StarState::STOP || at(9, c)->state == StarState::SELECT ||
                     at(9, c)->state == StarState::SELECTED);
         EXPECT_FLOAT_EQ(at(9, c)->getScale(), 0.75f);
