@@ -18,7 +18,7 @@ FloatWord* FloatWord::create(const std::string& text, int size, const eng::Vec2&
 bool FloatWord::init(const std::string& text, int /*size*/, const eng::Vec2& start) {
     if (!eng::Node::init()) return false;
     _start = start;
-    eng::LabelBMFont* label = eng::LabelBMFont::create(text, kFont, kLineWidth);
+    eng::LabelBMFont* label = eng::LabelBMFont::create(text, kFont, kLineWidth, eng::TextHAlignment::CENTER);
     if (!label) {
         // No usable font: an empty label keeps the moves and their
         // call-backs, which the level start depends on to build the board.
@@ -26,7 +26,7 @@ bool FloatWord::init(const std::string& text, int /*size*/, const eng::Vec2& sta
         label->setString(text);
     }
     // The line is narrower than most words, so lines break only at spaces:
-    // "Left:5 tiles" stands as two short lines instead of a column of letters.
+    // "Left:5 tiles" stands as two centred lines instead of a column of letters.
     label->setLineBreakWithoutSpace(false);
     label->setColor(kWordColor);
     label->setPosition(start);

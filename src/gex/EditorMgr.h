@@ -7,6 +7,13 @@
 //
 // The action readers never fail loudly: anything they cannot read gives
 // "no action" (null) and, inside a sequence or spawn, that step is left out.
+//
+// Layout files store fractions as integers too: anchors, scales and the
+// "rotate" angle in ten-thousandths. The layout reader does not fail loudly
+// either: a node it cannot make (unknown type, missing required key) is left
+// out with its children and its name maps to null. Files a layout names
+// (pictures, sheets, fonts, sounds, sub-layouts, action files) are asset
+// paths; a name that leaves the asset tree reads as a missing file.
 #include <rapidjson/document.h>
 
 #include <map>

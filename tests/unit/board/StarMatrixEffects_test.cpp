@@ -120,3 +120,37 @@ TEST_F(BoardTest, ALostLevelMayAskForAnAdvertisement) {
     gex::setSdkHost(nullptr);
     EXPECT_GT(asked, 0);
 }
+
+// A board without a host (or handed nothing to work on) plays on quietly.
+TEST_F(BoardTest, NoHostAndNoTileAreHarmless) {
+    GAMEDATA::getInstance()->touch_mode = 0;
+    Layout rows(10, "..........");
+    rows[9] = "0011223344";
+    StarMatrix* b = restoredBoard(rows);
+    b->delegate = nullptr;
+    host->drive = false;
+    b->genSelectedList(nullptr);
+    b->genMessSelectedList(nullptr);
+    b->chooseToHammer(nullptr);
+    b->useHammer(nullptr);
+    b->adjustHammer(nullptr);
+    EXPECT_FALSE(b->touchHammer(nullptr));
+    EXPECT_TRUE(b->onTouch({NAN, NAN}));
+    EXPECT_TRUE(b->onTouch({1e30f, -1e30f}));
+    b->state = MatrixState::RUNNING;
+    auto frame = [&] {
+        b->updateStar(kDt);
+        b->mess(0.0f);
+        b->updateEnd(kDt);
+        b->updateResult(kDt);
+        step();
+        return b->state == MatrixState::PASSED;
+    };
+    for (int k = 0; k < 5; ++k) {  // the columns close leftwards: the next pair is at the left
+        tap(9, 0);
+        for (int i = 0; i < 120; ++i) frame();
+    }
+    EXPECT_TRUE(stepUntil(frame));
+    EXPECT_EQ(GAMEDATA::getInstance()->cur_score, 5 * 20 + awards[0]);
+    EXPECT_TRUE(host->calls.empty());
+}

@@ -223,3 +223,26 @@ TEST_F(BoardTest, APassedBoardIsNeverRestored) {
     EXPECT_EQ(b->state, MatrixState::INIT);
     EXPECT_EQ(at(4, 4)->state, StarState::INIT);
 }
+
+// The pause screen's way back to the menu detaches the tiles without
+// cleaning them up; a later game screen picks the same tiles up again.
+TEST_F(BoardTest, ABoardLeftForTheMenuIsPickedUpAgain) {
+    GAMEDATA::getInstance()->touch_mode = 0;
+    StarMatrix* b = restingBoard(kStripes);
+    tap(9, 0);
+    ASSERT_TRUE(settle());
+    Layout before = colours();
+    Star* corner = at(9, 9);
+    b->clearStarMatrix(false);
+    for (auto& row : GAMEDATA::getInstance()->stars)
+        for (auto& t : row) EXPECT_EQ(t->getParent(), nullptr);
+    b->removeFromParent();
+    host->board = nullptr;
+    step();
+    EXPECT_TRUE(GAMEDATA::getInstance()->can_continue);
+    StarMatrix* again = makeBoard();
+    EXPECT_EQ(again->state, MatrixState::RUNNING);
+    EXPECT_EQ(colours(), before);
+    EXPECT_EQ(at(9, 9), corner);
+    EXPECT_EQ(corner->getParent(), again);
+}

@@ -297,3 +297,26 @@ TEST_F(BoardTest, AHammeredTileLeavesItsWaitingGroup) {
               std::vector<std::string>{"floatLeftStarMsg 4"});
     EXPECT_EQ(GAMEDATA::getInstance()->cur_score, 4 * 20 + awards[4]);
 }
+
+// A touch beside the board during the hint returns the board to RUNNING but
+// touches no tile; the hint then resumes without piling up animations.
+TEST_F(BoardTest, ATouchBesideTheBoardDoesNotPileUpHintAnimations) {
+    Layout rows = kNoMoves;
+    rows[9] = "4343422222";
+    StarMatrix* b = restoredBoard(rows);
+    b->mess(5.0f);
+    step();
+    ASSERT_EQ(at(9, 9)->state, StarState::MESS_RUNNING);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(b->onTouch({240, 700}));  // above the board's band
+        EXPECT_EQ(b->state, MatrixState::RUNNING);
+        stepSeconds(5.1f);  // idle again: the hint comes round again
+        EXPECT_EQ(b->state, MatrixState::MESS);
+    }
+    for (int c = 5; c < 10; ++c) EXPECT_EQ(at(9, c)->getNumberOfRunningActions(), 1u);
+    tap(0, 0);
+    for (int c = 5; c < 10; ++c) {
+        EXPECT_EQ(at(9, c)->getNumberOfRunningActions(), 0u);
+        EXPECT_FLOAT_EQ(at(9, c)->getScale(), 0.75f);
+    }
+}

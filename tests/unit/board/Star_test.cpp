@@ -208,6 +208,8 @@ TEST_F(StarTest, EliminateIsFinalAndHidesAfterItsDelay) {
     EXPECT_EQ(t->getParent(), parent);  // stays in the scene, hidden
     for (int i = 0; i < 3; ++i) t->updatePosition();
     EXPECT_TRUE(t->isEliminated());
+    t->setActionEnd();  // a late end step of an older animation
+    EXPECT_TRUE(t->isEliminated());
 }
 
 // A level-end blink still running when the tile is removed must not bring

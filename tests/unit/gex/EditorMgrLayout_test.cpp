@@ -17,6 +17,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteBatchNode.h"
 #include "gex/ExButton.h"
+#include "gex/Form.h"
 #include "gex/GrayMode.h"
 #include "gex/ProgressBar.h"
 #include "gex/Scale9Sprite.h"
@@ -412,6 +413,30 @@ TEST_F(LayoutTest, PathsThatLeaveTheAssetTreeReadAsMissing) {
     // Inside the tree, "." and ".." segments are fine.
     eng::Node* fine = build(R"({"type":"Node","name":"f","gui":"formats/../ui/./sub_ok.gui"})");
     EXPECT_EQ(fine->getChildrenCount(), 1u);
+}
+
+TEST_F(LayoutTest, AScreenFindsItsButtonByNameAndGetsItsClicks) {
+    struct Screen : public gex::Form {
+        int clicks = 0;
+        void onOk(eng::Ref*) { ++clicks; }
+    };
+    gex::Form::_baseSize = eng::Size(480, 800);
+    auto* screen = new Screen();
+    screen->init();
+    screen->autorelease();
+    scene()->addChild(screen);
+    Map m = gex::EditorMgr::sharedEditorMgr()->loadUI(screen, "ui/boxes.gui");
+    gex::ExNode* ok = m["a-ok"].asExNode();
+    ASSERT_NE(ok, nullptr);
+    ok->getEventMgr()->addEvent(gex::EXNODE_CLICK, screen, gex::eventHandler(&Screen::onOk));
+    host->step();
+    // "a" sits at (100, 0); its ok node takes its back picture's 20 × 20.
+    host->tap(eng::Vec2(110, 10));
+    host->tap(eng::Vec2(10, 10));  // box-ok: another node, another manager
+    EXPECT_EQ(screen->clicks, 1);
+    ok->touchAble = false;  // how screens disable a button
+    host->tap(eng::Vec2(110, 10));
+    EXPECT_EQ(screen->clicks, 1);
 }
 
 TEST_F(LayoutTest, EveryLayoutOfTheGameLoadsFromTheAssets) {

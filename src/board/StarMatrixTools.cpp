@@ -1,0 +1,196 @@
+// The board's tools: the hammer, the reshuffle and the idle hint.
+#include <cstdio>
+#include <vector>
+
+#include "board/BoardMedia.h"
+#include "board/StarMatrix.h"
+#include "board/StarMatrixDetail.h"
+#include "engine/actions/Animate.h"
+#include "engine/actions/ActionInterval.h"
+#include "engine/render/Animation.h"
+#include "engine/render/AnimationCache.h"
+#include "engine/scene/Sprite.h"
+#include "engine/storage/SettingsStore.h"
+#include "game/GameDelegate.h"
+
+using namespace starmatrix_detail;
+
+// ---------------------------------------------------------------------------
+// hammer
+
+void StarMatrix::messHammer() {
+    std::vector<eng::SpriteFrame*> frames;
+    for (int i = 1; i <= 10; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, i < 10 ? "hammer00%d.png" : "hammer0%d.png", i);
+        frames.push_back(BoardMedia::frame(name));
+    }
+    if (eng::Animation* a = eng::Animation::createWithSpriteFrames(frames, 0.1f))
+        eng::AnimationCache::getInstance().addAnimation(a, "hammer");
+}
+
+Star* StarMatrix::findMessHammer() const { return Rules::findIsolated(grid()); }
+
+void StarMatrix::showHammerOn(Star* tile, bool chosen) {
+    tile->state = StarState::SELECT;
+    tile->setScale(tuning.starScale + 0.05f);
+    if (tile->selectOverlay) {
+        tile->selectOverlay->setScale(1.05f);
+        tile->selectOverlay->setVisible(true);
+    }
+    eng::Sprite* hammer = eng::Sprite::createWithSpriteFrame(BoardMedia::frame("hammer007.png"));
+    if (!hammer) return;
+    eng::Vec2 p = tile->getPosition();
+    if (tile->col <= 4) {
+        hammer->setPosition(p.x + 18.0f, p.y + (chosen ? 8.0f : 12.0f));
+    } else {
+        hammer->setFlippedX(true);
+        hammer->setPosition(chosen ? p.x - 13.0f : p.x, p.y + 8.0f);
+    }
+    hammer->setTag(kHammerTag);
+    hammer->setUserObject(tile);
+    addChild(hammer, kHammerZ);
+    if (eng::Animation* a = eng::AnimationCache::getInstance().getAnimation("hammer"))
+        hammer->runAction(eng::RepeatForever::create(eng::Animate::create(a)));
+}
+
+void StarMatrix::onClickHammer() {
+    if (state != MatrixState::RUNNING && state != MatrixState::MESS) return;
+    stopMess();
+    if (delegate) delegate->resetMessTime();
+    state = MatrixState::HAMMER;
+    hammerTarget = findMessHammer();
+    if (hammerTarget) showHammerOn(hammerTarget, false);
+}
+
+bool StarMatrix::touchHammer(Star* tile) {
+    GAMEDATA* gd = GAMEDATA::getInstance();
+    if (hammerTarget && tile) {
+        if (tile->getPosition() == hammerTarget->getPosition()) {
+            gd->hammerStep = 2;
+            useHammer(tile);
+            gd->hammerStep = 0;
+            return true;
+        }
+        gd->hammerStep = 1;
+    }
+    if (gd->hammerStep == 1) {
+        if (tile) {
+            chooseToHammer(tile);
+            gd->hammerStep = 2;
+        }
+        return true;
+    }
+    if (gd->hammerStep == 2) {
+        useHammer(tile);
+        gd->hammerStep = 0;
+        return true;
+    }
+    return false;
+}
+
+void StarMatrix::chooseToHammer(Star* tile) {
+    cancleHammer(false);
+    if (delegate) delegate->hideLinkNum();
+    hammerTarget = tile;
+    if (tile) showHammerOn(tile, true);
+}
+
+void StarMatrix::cancleHammer(bool setRunning) {
+    if (setRunning) state = MatrixState::RUNNING;
+    eng::Node* hammer = getChildByTag(kHammerTag);
+    if (!hammer) return;
+    hammerTarget = static_cast<Star*>(hammer->getUserObject());
+    if (hammerTarget) {
+        hammerTarget->setScale(tuning.starScale);
+        hammerTarget->state = StarState::STOP;
+    }
+    hammer->stopAllActions();
+    hammer->removeFromParentAndCleanup(true);
+}
+
+void StarMatrix::useHammer(Star* tile) {
+    if (delegate) delegate->stopHammerAction();
+    cancleHammer(true);
+    if (delegate) {
+        delegate->stopHammerAction();
+        delegate->hideLinkNum();
+    }
+    GAMEDATA* gd = GAMEDATA::getInstance();
+    if (!tile || !tile->isCanHanmmer() || gd->hammerStep != 2) return;
+    tile->state = StarState::ELIMINATE;
+    adjustHammer(tile);
+    gd->hammerStep = 0;
+    eng::SettingsStore& store = eng::SettingsStore::getInstance();
+    store.setInt("newHammerNum", store.getInt("newHammerNum", 0) - 1);
+    reportTask(5, 1, 1);
+    if (delegate) delegate->refreshUINum(1);
+}
+
+void StarMatrix::adjustHammer(Star* tile) {
+    if (!tile) return;
+    selectedList.clear();
+    selectedList.push_back(tile);
+    adjustMatrixY(tile->col, selectedList);
+    adjustMatrixX(tile->col, tile->col, selectedList);
+    std::set<Star*> moved(movedSet);
+    updateStarMatrixState(moved, 1);
+    movedSet.clear();
+    selectedList.clear();
+}
+
+// ---------------------------------------------------------------------------
+// reshuffle and hint
+
+void StarMatrix::ReArrangement() {
+    if (state != MatrixState::RUNNING && state != MatrixState::MESS && state != MatrixState::HAMMER)
+        return;
+    stopMess();
+    if (delegate) delegate->resetMessTime();
+    GAMEDATA* gd = GAMEDATA::getInstance();
+    if (state == MatrixState::HAMMER && gd->hammerStep == 1) {
+        cancleHammer(false);
+        gd->hammerStep = 0;
+    }
+    state = MatrixState::REARRANGE;
+    if (delegate) delegate->hideLinkNum();
+    reportTask(5, 2, 1);
+    for (auto& row : grid())
+        for (auto& t : row)
+            if (t && t->isCanReArrage()) t->state = StarState::REARRANGE;
+}
+
+void StarMatrix::mess(float idleSeconds) {
+    if (state != MatrixState::RUNNING || !waitSelectQueue.empty()) {
+        // The idle time only grows while the board is idle.
+        if (delegate) delegate->resetMessTime();
+        return;
+    }
+    if (idleSeconds * 1000.0f < static_cast<float>(BoardTuning::maxMess())) return;
+    state = MatrixState::MESS;
+    if (delegate) delegate->resetMessTime();
+    Rules::findLargestGroup(grid(), messSet, messSelectedList);
+    // A touch beside the board leaves the hint running while the board goes
+    // back to RUNNING; when the hint comes round again, tiles still playing
+    // it must not get a second copy of the endless animation.
+    if (messSet.size() >= 2)
+        for (Star* t : messSet)
+            if (t->state != StarState::MESS_RUNNING) t->state = StarState::MESS;
+    cancelMessSelect();
+}
+
+void StarMatrix::genMessSelectedList(Star* start) {
+    messSelectedList.clear();
+    Rules::floodMess(grid(), start, messSelectedList);
+}
+
+void StarMatrix::stopMess() {
+    for (Star* t : messSet) {
+        t->stopAllActions();
+        t->state = StarState::STOP;
+        t->setScale(tuning.starScale);
+    }
+    messSet.clear();
+}
+
+void StarMatrix::cancelMessSelect() { Rules::cancelMessMarks(grid(), selectedList); }

@@ -1,0 +1,428 @@
+#include "game/GameLayer.h"
+
+#include "board/StarMatrix.h"
+#include "data/Config.h"
+#include "engine/actions/ActionInstant.h"
+#include "engine/actions/ActionInterval.h"
+#include "engine/core/Director.h"
+#include "engine/core/Touch.h"
+#include "engine/scene/LabelAtlas.h"
+#include "engine/scene/LabelBMFont.h"
+#include "engine/storage/SettingsStore.h"
+#include "game/FloatWord.h"
+#include "game/GameOverLayer.h"
+#include "game/GameTexts.h"
+#include "game/PauseLayer.h"
+#include "gex/EventMgr.h"
+#include "gex/ExNode.h"
+#include "app/SdkBridge.h"
+#include "gex/Utils.h"
+
+namespace {
+
+const eng::Color3B kTextColor(82, 255, 253);
+constexpr float kLinkLineWidth = 20.0f;
+// The level-start words: both moves take this long.
+constexpr float kStartWordTime = 0.5f;
+// The level-end words slide in faster.
+constexpr float kLeftWordTime = 0.2f;
+// The bonus awarded when the player continued after a game over in this level.
+constexpr int kResettedAward = 2500;
+// Report code of a passed level on the platform bridge.
+constexpr int kLevelPassedReport = 1098;
+
+eng::SettingsStore& store() {
+    return eng::SettingsStore::getInstance();
+}
+
+// One step of the shown score toward the real one: big gaps close fast,
+// the last few points at once, so the label lands exactly and never overshoots.
+int scoreStep(int shown, int target) {
+    const long long d = static_cast<long long>(target) - shown;
+    if (d >= 1000) return shown + 100;
+    if (d >= 100) return shown + 20;
+    if (d >= 60) return shown + 10;
+    if (d >= 5) return shown + 5;
+    if (d >= 1) return target;
+    if (d < -1000) return shown - 500;
+    if (d <= -101) return shown - 50;
+    if (d <= -61) return shown - 10;
+    return target;  // -60 to -1
+}
+
+}  // namespace
+
+GameLayer* GameLayer::create() {
+    return eng::createAutoreleased<GameLayer>();
+}
+
+GameLayer::~GameLayer() = default;
+
+bool GameLayer::init() {
+    if (!gex::Form::init()) return false;
+    GAMEDATA* gd = GAMEDATA::getInstance();
+    if (!gd->can_continue) {
+        gd->setCurLevel(0);
+        gd->setCurScore(0);
+    }
+    gd->lastScreen = gd->curScreen;
+    gd->curScreen = GAMEDATA::SCREEN_GAME;
+    setTouchEnabled(true);
+
+    hammerCount = store().getInt("newHammerNum", 0);
+    resetCount = store().getInt("newResetNum", 0);
+    messTime = 0.0f;
+    touchGap = 0.0f;
+    board = nullptr;
+    StarMatrix::setTaskReporter(&GameLayer::updateTask);
+    scheduleUpdate();
+
+    uiMap = gex::EditorMgr::sharedEditorMgr()->loadUI(this, "ui/scene.gui");
+
+    setLabel("_levelNum", getLevelText());
+    setLabel("_highScore", gex::int2str(gd->histroy));
+    setLabel("_goalScore", getGoalText());
+    setLabel("_curScore", gex::int2str(gd->cur_score));
+    setLabel("_starNum", gex::int2str(gd->num_lucy_star));
+    setLabel("_resetNum", gex::int2str(resetCount));
+    setLabel("_hammerNum", gex::int2str(hammerCount));
+    if (eng::Node* goal = named("_goalScore"))
+        goal->runAction(eng::Sequence::create(eng::DelayTime::create(1.8f), eng::Blink::create(1.0f, 5)));
+    if (eng::Node* pause = named("_btn_pause")) {
+        pause->setVisible(false);
+        pause->setTag(kPauseTag);
+    }
+
+    const eng::Size vs = eng::Director::getInstance()->getVisibleSize();
+    linkLabel = eng::LabelBMFont::create("", FloatWord::kFont, kLinkLineWidth, eng::TextHAlignment::CENTER);
+    if (!linkLabel) linkLabel = eng::LabelBMFont::create();
+    // As the floating words: breaks at spaces only, lines centred.
+    linkLabel->setLineBreakWithoutSpace(false);
+    linkLabel->setPosition(vs.width * 0.5f, vs.height - 250.0f);
+    linkLabel->setColor(kTextColor);
+    addChild(linkLabel, kZLinkLabel);
+    leftWord = FloatWord::create(getLeftText(0), 50, eng::Vec2(vs.width, vs.height * 0.5f - 150.0f));
+    leftWord->setVisible(false);
+    addChild(leftWord, kZLeftWords);
+    awardWord = FloatWord::create(getAwardText(0), 50, eng::Vec2(vs.width, vs.height * 0.5f));
+    awardWord->setVisible(false);
+    addChild(awardWord, kZLeftWords);
+
+    subscribe("_btn_pause", &GameLayer::showPause);
+    subscribe("_item_reset", &GameLayer::onClickReArrangement);
+    subscribe("_item_hammer", &GameLayer::onClickHammer);
+
+    floatLevelWord();
+
+    // Every game starts in one-tap mode, whatever was chosen before.
+    gd->cur_new_step = 6;
+    gd->touch_mode = 0;
+    return true;
+}
+
+// ---- layout helpers ---------------------------------------------------------
+
+eng::Node* GameLayer::named(const char* name) {
+    auto it = uiMap.find(name);
+    return it == uiMap.end() ? nullptr : it->second.node;
+}
+
+void GameLayer::setLabel(const char* name, const std::string& text) {
+    auto it = uiMap.find(name);
+    if (it == uiMap.end()) return;
+    if (eng::LabelBMFont* bm = it->second.asLabelBMFont())
+        bm->setString(text);
+    else if (eng::LabelAtlas* atlas = it->second.asLabelAtlas())
+        atlas->setString(text);
+}
+
+std::string GameLayer::labelText(const char* name) {
+    auto it = uiMap.find(name);
+    if (it == uiMap.end()) return std::string();
+    if (eng::LabelBMFont* bm = it->second.asLabelBMFont()) return bm->getString();
+    if (eng::LabelAtlas* atlas = it->second.asLabelAtlas()) return atlas->getString();
+    return std::string();
+}
+
+void GameLayer::subscribe(const char* name, void (GameLayer::*handler)(eng::Ref*)) {
+    auto it = uiMap.find(name);
+    if (it == uiMap.end()) return;
+    if (gex::ExNode* button = it->second.asExNode())
+        button->getEventMgr()->addEvent(gex::EXNODE_CLICK, this, gex::eventHandler(handler));
+}
+
+// ---- level start ------------------------------------------------------------
+
+void GameLayer::floatLevelWord() {
+    const eng::Size vs = eng::Director::getInstance()->getVisibleSize();
+    levelWord = FloatWord::create(Config::getInstance()->getChinese("level") + ":" + getLevelText(), 50,
+                                  eng::Vec2(vs.width, 400.0f));
+    addChild(levelWord, kZFloatWord);
+    levelWord->floatIn(kStartWordTime, [this] { floatTargetScoreWord(); });
+}
+
+void GameLayer::floatTargetScoreWord() {
+    const eng::Size vs = eng::Director::getInstance()->getVisibleSize();
+    goalWord = FloatWord::create(Config::getInstance()->getChinese("goal") + ":" + getGoalText(), 50,
+                                 eng::Vec2(vs.width, 300.0f));
+    addChild(goalWord, kZFloatWord);
+    goalWord->floatIn(kStartWordTime, [this] { removeFloatWord(); });
+}
+
+void GameLayer::removeFloatWord() {
+    // Each word removes itself once it has left; the pointers go with them.
+    if (levelWord) levelWord->floatOut(kStartWordTime, [this] { levelWord = nullptr; });
+    if (goalWord)
+        goalWord->floatOut(kStartWordTime, [this] {
+            goalWord = nullptr;
+            showStarMatrix();
+        });
+}
+
+void GameLayer::showStarMatrix() {
+    StarMatrix* previous = board;
+    board = StarMatrix::create(this);
+    if (board) addChild(board, kZBoard);
+    // The passed level's board (its stage-clear display) has done its part;
+    // only the newest board is driven, so the old one goes.
+    if (previous && previous != board) previous->removeFromParent(true);
+}
+
+// ---- frame tick and touches -------------------------------------------------
+
+void GameLayer::update(float dt) {
+    touchGap += dt;
+    if (board) {
+        if (eng::Node* pause = named("_btn_pause")) {
+            const bool inPlay = board->isInRUNNING();
+            if (!inPlay && pause->isVisible())
+                pause->setVisible(false);
+            else if (inPlay && !pause->isVisible())
+                pause->setVisible(true);
+        }
+        // Held: a step may end the level and open a dialog or replace the board.
+        eng::RefPtr<StarMatrix> current(board);
+        current->updateStar(dt);
+        refreshScore();
+        current->mess(messTime);
+        if (current->state == MatrixState::RUNNING) messTime += dt;
+        current->updateEnd(dt);
+        current->updateResult(dt);
+    }
+    refreshUINum(0);
+}
+
+bool GameLayer::onTouchBegan(eng::Touch* touch, eng::Event* event) {
+    if (!gex::Form::onTouchBegan(touch, event)) return false;
+    const bool onButton = getTouchMgr()->getTarget() != nullptr;
+    if (touchGap < kTouchGap) return true;
+    touchGap = 0.0f;
+    if (!board) return true;
+    const bool taken = board->onTouch(touch->getLocation());
+    // A button that took the touch must get its end, whatever the board says.
+    return taken || onButton;
+}
+
+void GameLayer::onExit() {
+    gex::Form::onExit();
+    GAMEDATA::getInstance()->writeJson();
+}
+
+// ---- score and counters -----------------------------------------------------
+
+void GameLayer::refreshScore() {
+    GAMEDATA* gd = GAMEDATA::getInstance();
+    if (gex::str2int(labelText("_highScore")) < gd->cur_score) {
+        setLabel("_highScore", gex::int2str(gd->cur_score));
+        gd->histroy = gd->cur_score;
+    }
+    const int shown = gex::str2int(labelText("_curScore"));
+    if (shown == gd->cur_score) return;
+    setLabel("_curScore", gex::int2str(scoreStep(shown, gd->cur_score)));
+}
+
+std::string GameLayer::getUIScore() {
+    return labelText("_curScore");
+}
+
+void GameLayer::refreshUINum(int which) {
+    setLabel("_starNum", gex::int2str(GAMEDATA::getInstance()->num_lucy_star));
+    auto refresh = [this](const char* label, const char* key) {
+        const int count = store().getInt(key, 0);
+        if (gex::str2int(labelText(label)) != count) setLabel(label, gex::int2str(count));
+    };
+    if (which != 1) refresh("_resetNum", "newResetNum");
+    if (which != 2) refresh("_hammerNum", "newHammerNum");
+}
+
+void GameLayer::resetMessTime() {
+    messTime = 0.0f;
+}
+
+// ---- tools ------------------------------------------------------------------
+
+void GameLayer::onClickReArrangement(eng::Ref*) {
+    if (!board || board->state == MatrixState::REARRANGE) return;
+    const int count = store().getInt("newResetNum", 0);
+    if (count <= 0) {
+        showLinkNum(-3);
+        return;
+    }
+    store().setInt("newResetNum", count - 1);
+    refreshUINum(2);
+    board->ReArrangement();
+}
+
+void GameLayer::onClickHammer(eng::Ref*) {
+    if (!board) return;
+    if (store().getInt("newHammerNum", 0) <= 0) {
+        showLinkNum(-3);
+        return;
+    }
+    GAMEDATA* gd = GAMEDATA::getInstance();
+    if (gd->hammerStep != 0) {
+        hideLinkNum();
+        gd->hammerStep = 0;
+        stopHammerAction();
+        board->cancleHammer(true);
+        return;
+    }
+    gd->hammerStep = 1;
+    if (eng::Node* hammer = named("_item_hammer")) {
+        if (eng::Action* shake = gex::EditorMgr::sharedEditorMgr()->readActionFormFile("ani/ani_grid_mess.ani"))
+            hammer->runAction(shake);
+    }
+    board->onClickHammer();
+}
+
+void GameLayer::stopHammerAction() {
+    if (eng::Node* hammer = named("_item_hammer")) {
+        hammer->stopAllActions();
+        hammer->runAction(eng::ScaleTo::create(0.2f, 0.8f));
+    }
+}
+
+void GameLayer::cancelSelectWithChangePopMode() {
+    if (board) board->cancelSelect();
+}
+
+// ---- level passed or lost ---------------------------------------------------
+
+void GameLayer::gotoNextLevel() {
+    GAMEDATA* gd = GAMEDATA::getInstance();
+    gd->cur_level += 1;
+    gd->cur_start_score = gd->cur_score;
+    gex::showSDKPay(gd->cur_start_score, kLevelPassedReport);
+    updateTask(2, -1, gd->cur_level, nullptr);
+    hideLeftMsg();
+    setLabel("_goalScore", getGoalText());
+    setLabel("_levelNum", getLevelText());
+    gd->cur_start_score = gd->cur_score;
+    gd->can_continue = false;
+    refreshScore();
+    floatLevelWord();
+}
+
+void GameLayer::gotoGameOver() {
+    GAMEDATA::getInstance()->can_continue = false;
+    hideLeftMsg();
+    if (GameOverLayer* over = GameOverLayer::create(this, labelText("_curScore")))
+        addChild(over, kZGameOver);
+}
+
+void GameLayer::showPause(eng::Ref*) {
+    if (PauseLayer* pause = PauseLayer::create(this)) addChild(pause, kZPause);
+}
+
+// ---- messages -----------------------------------------------------------------
+
+void GameLayer::showLinkNum(int n) {
+    linkLabel->setString(n == -3 ? getNoEnoughText() : getLinkText(n));
+    linkLabel->setScale(0.0f);
+    // A new message does not stop one still running: the later hide wins.
+    linkLabel->runAction(eng::Sequence::create(eng::Show::create(), eng::ScaleTo::create(0.2f, 1.0f),
+                                               eng::DelayTime::create(0.5f), eng::Hide::create()));
+}
+
+void GameLayer::hideLinkNum() {
+    linkLabel->setVisible(false);
+}
+
+void GameLayer::floatLeftStarMsg(int left) {
+    leftWord->setText(getLeftText(left));
+    const int award = GAMEDATA::getInstance()->has_Resetted ? kResettedAward
+                                                            : Config::getInstance()->getVecAwardScore(0);
+    awardWord->setText(getAwardText(award));
+    leftWord->setVisible(true);
+    awardWord->setVisible(true);
+    leftWord->floatIn(kLeftWordTime, nullptr);
+    awardWord->floatIn(kLeftWordTime, nullptr);
+    if (board) board->clearPhase = 0;
+    hideLinkNum();
+}
+
+void GameLayer::refreshLeftNum(float, int n) {
+    if (leftWord) leftWord->setText(getLeftText(n));
+}
+
+void GameLayer::refreshAwardScore(float, int k) {
+    if (!awardWord) return;
+    Config* config = Config::getInstance();
+    awardWord->setText(getAwardText(config->getVecAwardScore(config->getSizeAwardScore() - k - 1)));
+    awardWord->runAction(eng::Blink::create(0.3f, 1));
+}
+
+void GameLayer::hideLeftMsg() {
+    if (leftWord) leftWord->setVisible(false);
+    if (awardWord) awardWord->setVisible(false);
+}
+
+// ---- flows nothing in this game starts ----------------------------------------
+
+bool GameLayer::continueGame() {
+    return false;
+}
+
+void GameLayer::showGameOver() {}
+
+void GameLayer::callBackFromShop(int, int) {}
+
+void GameLayer::callBackFromGift(int, int) {}
+
+// ---- daily tasks --------------------------------------------------------------
+
+void GameLayer::updateTask(int type, int a, int b, eng::Node*) {
+    GAMEDATA* gd = GAMEDATA::getInstance();
+    for (int key = 1; key <= 3; ++key) {
+        GAMEDATA::taskData* task = gd->getMapTaskByKey(key);
+        if (!task || task->main != type) continue;
+        switch (type) {
+            case 1: updateEliminateTask(task, a, b); break;
+            case 2: updateLevelTask(task, a, b); break;
+            case 4: updateShopTask(task, a, b); break;
+            case 5: updateToolTask(task, a, b); break;
+            default: break;
+        }
+    }
+}
+
+void GameLayer::updateEliminateTask(GAMEDATA::taskData* task, int a, int b) {
+    // -1 marks a task whose award was taken: it counts no more.
+    if (task->sub == a && task->completed != -1) task->completed += b;
+}
+
+void GameLayer::updateLevelTask(GAMEDATA::taskData* task, int, int b) {
+    if (task->completed == -1) return;
+    if (task->sub == 0)
+        task->completed += 1;
+    else if (task->sub == 1 && task->completed < b)
+        task->completed = b;
+}
+
+void GameLayer::updateShopTask(GAMEDATA::taskData* task, int a, int b) {
+    updateEliminateTask(task, a, b);
+}
+
+void GameLayer::updateToolTask(GAMEDATA::taskData* task, int a, int b) {
+    updateEliminateTask(task, a, b);
+}

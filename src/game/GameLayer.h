@@ -1,0 +1,118 @@
+#pragma once
+// The game screen: the head-up display around the board ("ui/scene.gui"),
+// the level-start words, the board itself (created after them, with this
+// screen as its GameDelegate), the score count-up, the two tool buttons,
+// daily-task progress, and the pause and game-over dialogs.
+//
+// Its frame tick is the game's main loop. It drives the newest board in a
+// fixed order: settle, score display, hint, level end, tool counters.
+#include <map>
+#include <string>
+
+#include "data/GAMEDATA.h"
+#include "game/GameDelegate.h"
+#include "gex/EditorMgr.h"
+#include "gex/Form.h"
+
+namespace eng {
+class LabelBMFont;
+class Node;
+}  // namespace eng
+
+class FloatWord;
+class StarMatrix;
+
+class GameLayer : public gex::Form, public GameDelegate {
+public:
+    // Z-orders of what the screen adds over its layout.
+    static constexpr int kZFloatWord = 2;
+    static constexpr int kZBoard = 3;
+    static constexpr int kZLinkLabel = 4;
+    static constexpr int kZLeftWords = 12;
+    static constexpr int kZGameOver = 13;
+    static constexpr int kZPause = 30;
+    // Tag of the pause button.
+    static constexpr int kPauseTag = 10;
+    // Touches closer than this to the previous accepted one are dropped (s).
+    static constexpr float kTouchGap = 0.1f;
+
+    // A new autoreleased game screen, or null.
+    static GameLayer* create();
+    bool init() override;
+    ~GameLayer() override;
+
+    // ---- GameDelegate -----------------------------------------------------
+    void showLinkNum(int n) override;
+    void hideLinkNum() override;
+    void floatLeftStarMsg(int left) override;
+    void gotoNextLevel() override;
+    void gotoGameOver() override;
+    void resetMessTime() override;
+    void refreshAwardScore(float, int k) override;
+    void refreshLeftNum(float, int n) override;
+    void refreshUINum(int which) override;
+    bool continueGame() override;
+    void showGameOver() override;
+    void refreshScore() override;
+    void hideLeftMsg() override;
+    std::string getUIScore() override;
+    void stopHammerAction() override;
+    void cancelSelectWithChangePopMode() override;
+    void callBackFromShop(int context, int success) override;
+    void callBackFromGift(int giftId, int success) override;
+
+    // ---- button handlers (sender: the button) ------------------------------
+    void showPause(eng::Ref* sender);
+    void onClickHammer(eng::Ref* sender);
+    void onClickReArrangement(eng::Ref* sender);
+
+    // ---- level start: level word, goal word, both out, then the board -----
+    void floatLevelWord();
+    void floatTargetScoreWord();
+    void removeFloatWord();
+    void showStarMatrix();
+
+    // ---- daily-task progress ---------------------------------------------
+    // Applies one piece of progress to the daily tasks of kind `type`
+    // (1 pops of colour a, 2 levels, 4 purchases, 5 tools) with the numbers
+    // a and b; node is part of the signature and ignored.
+    static void updateTask(int type, int a, int b, eng::Node* node);
+    static void updateEliminateTask(GAMEDATA::taskData* task, int a, int b);
+    static void updateLevelTask(GAMEDATA::taskData* task, int a, int b);
+    static void updateShopTask(GAMEDATA::taskData* task, int a, int b);
+    static void updateToolTask(GAMEDATA::taskData* task, int a, int b);
+
+    // ---- engine steps -----------------------------------------------------
+    void update(float dt) override;
+    bool onTouchBegan(eng::Touch* touch, eng::Event* event) override;
+    // Leaving the screen (the scene is replaced) saves the player state.
+    void onExit() override;
+
+    // ---- what tests and the dialogs look at --------------------------------
+    StarMatrix* getBoard() const { return board; }
+    const std::map<std::string, gex::EditorWidget>& getUiMap() const { return uiMap; }
+    eng::LabelBMFont* getLinkLabel() const { return linkLabel; }
+    FloatWord* getLeftWord() const { return leftWord; }
+    FloatWord* getAwardWord() const { return awardWord; }
+    FloatWord* getLevelWord() const { return levelWord; }
+    FloatWord* getGoalWord() const { return goalWord; }
+    float getMessTime() const { return messTime; }
+
+private:
+    eng::Node* named(const char* name);
+    void setLabel(const char* name, const std::string& text);
+    std::string labelText(const char* name);
+    void subscribe(const char* name, void (GameLayer::*handler)(eng::Ref*));
+
+    int hammerCount = 0;
+    int resetCount = 0;
+    std::map<std::string, gex::EditorWidget> uiMap;
+    FloatWord* levelWord = nullptr;  // children, held by the child list
+    FloatWord* goalWord = nullptr;
+    StarMatrix* board = nullptr;
+    eng::LabelBMFont* linkLabel = nullptr;
+    FloatWord* leftWord = nullptr;
+    FloatWord* awardWord = nullptr;
+    float messTime = 0.0f;
+    float touchGap = 0.0f;
+};

@@ -1,0 +1,96 @@
+#include "game/GameOverLayer.h"
+
+#include "app/SdkBridge.h"
+#include "data/GAMEDATA.h"
+#include "engine/actions/ActionInterval.h"
+#include "engine/core/Director.h"
+#include "engine/platform/Platform.h"
+#include "engine/scene/LabelBMFont.h"
+#include "engine/scene/LayerColor.h"
+#include "engine/scene/Scene.h"
+#include "engine/storage/SettingsStore.h"
+#include "game/GameScene.h"
+#include "gex/AudioMgr.h"
+#include "gex/EventMgr.h"
+#include "gex/ExNode.h"
+#include "meta/BuyItems.h"
+#include "meta/MenuLayer.h"
+
+GameOverLayer* GameOverLayer::create(GameDelegate* delegate, const std::string& score) {
+    return eng::createAutoreleased<GameOverLayer>(delegate, score);
+}
+
+bool GameOverLayer::init(GameDelegate* d, const std::string& score) {
+    if (!gex::Form::init()) return false;
+    delegate = d;
+    GAMEDATA* gd = GAMEDATA::getInstance();
+    gd->lastScreen = gd->curScreen;
+    gd->curScreen = GAMEDATA::SCREEN_GAME_OVER;
+    // The back key is taken here so that it does nothing under the dialog.
+    setKeypadEnabled(true);
+
+    uiMap = gex::EditorMgr::sharedEditorMgr()->loadUI(this, "ui/over.gui");
+    if (eng::LabelBMFont* label = uiMap["score"].asLabelBMFont()) label->setString(score);
+
+    dimLayer = eng::LayerColor::create(eng::Color4B(0, 0, 0, kDimOpacity));
+    addChild(dimLayer, -1);
+
+    subscribe("_btn_close", &GameOverLayer::backToBefore);
+    subscribe("_btn_continue", &GameOverLayer::continueGame);
+    subscribe("btn_fb", &GameOverLayer::facebook);
+    subscribe("btn_rank", &GameOverLayer::rank);
+    subscribe("btn_shop", &GameOverLayer::shop);
+    subscribe("btn_gameCenter", &GameOverLayer::gameCenter);
+
+    if (eng::Node* panel = uiMap["node"].node) {
+        panel->setScale(0.0f);
+        panel->runAction(eng::ScaleTo::create(0.6f, 1.0f));
+    }
+    return true;
+}
+
+void GameOverLayer::subscribe(const char* name, void (GameOverLayer::*handler)(eng::Ref*)) {
+    if (gex::ExNode* button = uiMap[name].asExNode())
+        button->getEventMgr()->addEvent(gex::EXNODE_CLICK, this, gex::eventHandler(handler));
+}
+
+void GameOverLayer::backToBefore(eng::Ref*) {
+    eng::Scene* scene = eng::Scene::create();
+    if (MenuLayer* menu = MenuLayer::create()) scene->addChild(menu);
+    eng::Director::getInstance()->replaceScene(scene);
+}
+
+void GameOverLayer::continueGame(eng::Ref*) {
+    gex::AudioMgr::sharedAudioMgr()->playEffect("music/button_start.mp3", false);
+    GAMEDATA* gd = GAMEDATA::getInstance();
+    gd->can_continue = false;
+    gd->cur_start_score = 0;
+    gd->has_Resetted = false;
+    gd->clearHaveReadLevelList();
+    if (GameScene* scene = GameScene::create()) eng::Director::getInstance()->replaceScene(scene);
+}
+
+void GameOverLayer::facebook(eng::Ref*) {
+    // The link is a setting; without one (the default) the button does
+    // nothing, and only web links are handed to the browser.
+    const std::string link = eng::SettingsStore::getInstance().getString(MenuLayer::kSocialLinkKey, "");
+    const bool web = link.rfind("http://", 0) == 0 || link.rfind("https://", 0) == 0;
+    if (!web) return;
+    if (eng::Platform* platform = eng::Platform::current()) platform->openURL(link);
+}
+
+void GameOverLayer::rank(eng::Ref*) {
+    gex::showSDKAd(kRankAd);
+}
+
+void GameOverLayer::gameCenter(eng::Ref*) {
+    gex::showSDKAd(kGameCenterAd);
+}
+
+void GameOverLayer::shop(eng::Ref*) {
+    BuyItems* items = BuyItems::createInst();
+    if (!items) return;
+    eng::Layer* holder = eng::Layer::create();
+    holder->addChild(items);
+    addChild(holder, kZShop);
+}

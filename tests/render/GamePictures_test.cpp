@@ -1,0 +1,125 @@
+// Pictures of the game screen drawn offscreen from a headless run with the
+// real assets: a level in play, its end, the pause dialog and the game-over
+// dialog. The checks look at what a player must see (each tile shows its
+// colour at its cell, the dialogs cover the board), and the pictures are
+// kept under /tmp.
+#include <memory>
+#include <string>
+
+#include "hosts/headless/OffscreenGL.h"
+#include "game/FloatWord.h"
+#include "play/GamePlay.h"
+
+namespace {
+
+struct Pixel {
+    int r, g, b;
+    int sum() const { return r + g + b; }
+    bool operator==(const Pixel& o) const { return r == o.r && g == o.g && b == o.b; }
+};
+
+class GamePictures : public GamePlay {
+protected:
+    void SetUp() override {
+        GamePlay::SetUp();
+        std::string why;
+        gl = eng::OffscreenGL::create(480, 800, &why);
+        if (!gl) GTEST_SKIP() << why;
+    }
+    void TearDown() override {
+        gl.reset();
+        GamePlay::TearDown();
+    }
+    Pixel at(const eng::Vec2& p) {
+        const uint32_t v = gl->pixelAt(static_cast<int>(p.x), 799 - static_cast<int>(p.y));
+        return Pixel{int(v >> 24), int((v >> 16) & 255), int((v >> 8) & 255)};
+    }
+    void keep(const char* name) { gl->writePng(std::string("/tmp/gleamdrop-render-") + name + ".png"); }
+
+    std::unique_ptr<eng::OffscreenGL> gl;
+};
+
+TEST_F(GamePictures, EachTileShowsItsColourAtItsCell) {
+    startNewGame();
+    if (HasFatalFailure()) return;
+    gl->renderRunningScene();
+    keep("game-play");
+    // Tiles of one colour look alike at their centres, tiles of different
+    // colours do not.
+    Pixel first[5] = {};
+    bool seen[5] = {};
+    for (int r = 0; r < GAMEDATA::kRows; ++r)
+        for (int c = 0; c < GAMEDATA::kCols; ++c) {
+            Star* t = liveTile(r, c);
+            ASSERT_NE(t, nullptr);
+            const Pixel p = at(cellPoint(r, c) + eng::Vec2(-8, 8));  // off the white symbol
+            if (!seen[t->color]) {
+                first[t->color] = p;
+                seen[t->color] = true;
+            } else {
+                EXPECT_EQ(p, first[t->color]) << r << "," << c;
+            }
+        }
+    for (int a = 0; a < 5; ++a)
+        for (int b = a + 1; b < 5; ++b)
+            if (seen[a] && seen[b]) {
+                EXPECT_FALSE(first[a] == first[b]) << a << " and " << b;
+            }
+}
+
+TEST_F(GamePictures, TheLevelEndShowsTheLeftAndBonusWords) {
+    startNewGame();
+    if (HasFatalFailure()) return;
+    const int level = data()->cur_level;
+    for (int moves = 0; moves < 100 && inPlay(); ++moves) {
+        std::vector<Group> all = groups();
+        if (all.empty()) break;
+        const Group* pick = &all[0];
+        for (const Group& g : all)
+            if (g.size > pick->size) pick = &g;
+        pop(*pick);
+        if (HasFatalFailure()) return;
+        if (moves == 0) {
+            gl->renderRunningScene();
+            keep("game-pop-message");
+        }
+    }
+    ASSERT_TRUE(playUntil([this] { return isShown(game()->getAwardWord()); }, 10));
+    play(0.5f);  // the words have slid in
+    gl->renderRunningScene();
+    keep("game-level-end");
+    ASSERT_TRUE(playUntil([&] { return data()->cur_level != level; }, 30));
+    play(1.0f);
+    gl->renderRunningScene();
+    keep("game-next-level-words");
+}
+
+TEST_F(GamePictures, ThePauseDialogCoversTheBoard) {
+    startNewGame();
+    if (HasFatalFailure()) return;
+    const eng::Vec2 middle = cellPoint(5, 5);
+    gl->renderRunningScene();
+    const Pixel before = at(middle);
+    pressHud("_btn_pause");
+    gl->renderRunningScene();
+    keep("game-pause");
+    EXPECT_FALSE(at(middle) == before);
+    press(find<PauseLayer>()->getUiMap(), "_op_mode");
+    gl->renderRunningScene();
+    keep("game-pause-mode-tip");
+}
+
+TEST_F(GamePictures, TheGameOverDialogShowsTheScore) {
+    continueSavedGameAtLevel(7);
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(playLevel(true), Outcome::Lost);
+    play(1.0f);  // the panel has popped in
+    gl->renderRunningScene();
+    keep("game-over");
+    // The score label is drawn where it is: bright text over the panel.
+    eng::Node* score = nodeIn(find<GameOverLayer>()->getUiMap(), "score");
+    ASSERT_NE(score, nullptr);
+    EXPECT_GT(score->getContentSize().width, 0);
+}
+
+}  // namespace
