@@ -13,7 +13,12 @@ BUILD_QUIET := -- --quiet
 CTEST := ctest --output-on-failure -j $(JOBS)
 HIDE_PASSED := grep -Ev --line-buffered '  Passed  |^ +Start +[0-9]+: '
 
-.PHONY: deps build build-asan test test-fast run bench clean check-includes assets fuzz fuzz-build
+.PHONY: deps build build-asan build-web web test test-fast test-web run bench clean check-includes assets fuzz fuzz-build
+
+# The web build: the system's Emscripten, whose JavaScript tools need the
+# system's node packages (acorn) on NODE_PATH.
+WEB_PORT ?= 8000
+EMENV := NODE_PATH=$(firstword $(wildcard /usr/share/nodejs /usr/lib/nodejs) /usr/share/nodejs)
 
 deps:
 	@tools/deps.sh
@@ -26,16 +31,37 @@ build-asan: deps
 	@cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DGLEAMDROP_SANITIZE=ON $(CMAKE_FLAGS) >/dev/null
 	@cmake --build build-asan -j $(JOBS) $(BUILD_QUIET)
 
+# build-web/site is the page `make web` serves; build-web/site-test is the
+# browser test's copy (with its state query).
+build-web:
+	@tools/deps.sh web
+	@$(EMENV) emcmake cmake -S . -B build-web -G Ninja -DCMAKE_BUILD_TYPE=Release \
+	  -DGLEAMDROP_TESTS=OFF -DGLEAMDROP_BENCH=OFF $(CMAKE_FLAGS) 2>&1 >/dev/null | sed '/^configure: /d' >&2
+	@$(EMENV) cmake --build build-web -j $(JOBS) $(BUILD_QUIET)
+
+# Serves the web build on the loopback address only.
+web: build-web
+	@node tools/web_server.mjs build-web/site $(WEB_PORT)
+
+# The browser end-to-end test: Playwright (pinned in tests/web) driving the
+# system's Chromium.
+test-web: build-web
+	@cd tests/web && { cmp -s package-lock.json node_modules/.package-lock.json 2>/dev/null || \
+	  npm ci --no-audit --no-fund --silent; }
+	@cd tests/web && node --test
+
 check-includes:
 	@tools/check_includes.sh
 
 # Everything: the include rule, the normal build's tests, then the same
 # tests under AddressSanitizer + UndefinedBehaviorSanitizer.
-test: check-includes build build-asan
+test: check-includes build build-asan build-web
 	@echo "== tests (build/)"
 	@cd build && $(CTEST) | $(HIDE_PASSED)
 	@echo "== tests under AddressSanitizer + UndefinedBehaviorSanitizer (build-asan/)"
 	@cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 $(CTEST) | $(HIDE_PASSED)
+	@echo "== browser test (build-web/site-test in Chromium)"
+	@$(MAKE) --no-print-directory test-web
 
 # The normal build's tests only, for quick iteration.
 test-fast: build

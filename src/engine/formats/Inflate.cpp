@@ -6,17 +6,8 @@
 
 namespace eng {
 
-bool looksGzip(std::string_view in) {
-    return in.size() >= 10 && uint8_t(in[0]) == 0x1F && uint8_t(in[1]) == 0x8B &&
-           uint8_t(in[2]) == 8;
-}
-
-bool looksZlib(std::string_view in) {
-    if (in.size() < 2) return false;
-    unsigned cmf = uint8_t(in[0]), flg = uint8_t(in[1]);
-    // Method 8 (deflate), window at most 32 KiB, header checksum, no preset dictionary.
-    return (cmf & 0x0F) == 8 && (cmf >> 4) <= 7 && (cmf * 256 + flg) % 31 == 0 && !(flg & 0x20);
-}
+// looksGzip and looksZlib live in BuiltinInflate.cpp, shared with the
+// build that has no zlib.
 
 namespace {
 

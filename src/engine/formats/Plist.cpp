@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <limits>
 
+#include "engine/base/CharConv.h"
 #include "engine/formats/Base64.h"
 #include "engine/storage/FileUtils.h"
 
@@ -75,7 +76,7 @@ bool parseReal(std::string_view s, double& out) {
     s = trim(s);
     if (!s.empty() && s[0] == '+') s.remove_prefix(1);
     if (s.empty()) return false;
-    auto r = std::from_chars(s.data(), s.data() + s.size(), out);
+    auto r = fromChars(s.data(), s.data() + s.size(), out);
     if (r.ptr != s.data() + s.size()) return false;
     if (r.ec == std::errc::result_out_of_range) {
         // from_chars leaves the value alone on overflow and underflow alike;

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "engine/base/CharConv.h"
 #include "engine/formats/AssetPath.h"
 #include "engine/formats/Plist.h"
 #include "engine/storage/FileUtils.h"
@@ -45,7 +46,7 @@ bool parseNumbers(std::string_view s, float* out, int count) {
         size_t start = i;
         if (s[i] == '+') ++start, ++i;  // from_chars takes no '+'
         double v = 0;
-        auto r = std::from_chars(s.data() + start, s.data() + s.size(), v);
+        auto r = fromChars(s.data() + start, s.data() + s.size(), v);
         if (r.ec != std::errc() || !std::isfinite(v) || std::fabs(v) > 1e9) return false;
         out[n++] = static_cast<float>(v);
         i = size_t(r.ptr - s.data());

@@ -196,6 +196,27 @@ TEST_F(ExNodeTest, DraggingBeyondTheThresholdPostsDragEventsAndEndsLongPress) {
     EXPECT_EQ(events, (Events{"0", "5", "6", "6", "6", "4(sounds=0)", "2"}));
 }
 
+TEST_F(ExNodeTest, ADragTakenOverByTheViewBehindIsNoClick) {
+    // A scrolling view under the button that keeps what it takes.
+    struct View : public eng::Node, public gex::TouchDelegate {
+        int moves = 0, ends = 0;
+        bool onTouchMoved(eng::Touch*, eng::Event*) override { return ++moves, true; }
+        bool onTouchEnded(eng::Touch*, eng::Event*) override { return ++ends, true; }
+    };
+    auto* view = new View();
+    view->autorelease();
+    view->holdType = 1;
+    view->setContentSize(eng::Size(400, 400));
+    form->addChild(view, -1);
+    host->touchDown(eng::Vec2(150, 150));
+    host->touchMove(eng::Vec2(150, 175));
+    host->touchMove(eng::Vec2(150, 190));
+    host->touchUp(eng::Vec2(150, 150));  // back on the button: still the view's
+    EXPECT_EQ(events, (Events{"0", "5", "6", "3"}));
+    EXPECT_EQ(view->moves, 2);
+    EXPECT_EQ(view->ends, 1);
+}
+
 TEST_F(ExNodeTest, CancelledTouchNeverClicks) {
     host->touchDown(eng::Vec2(150, 150));
     host->touchCancel(eng::Vec2(150, 150));

@@ -1,0 +1,96 @@
+#include "hosts/web/WebAudioBackend.h"
+
+#include <algorithm>
+
+#include "engine/storage/FileUtils.h"
+#include "hosts/web/WebJs.h"
+
+namespace web {
+
+namespace {
+float clamp01(float v) {
+    return std::clamp(v, 0.0f, 1.0f);
+}
+}  // namespace
+
+bool WebAudioBackend::load(const std::string& path) {
+    if (path.empty()) return false;
+    if (gd_audio_loaded(path.c_str())) return true;
+    if (_missing.count(path)) return false;
+    std::string bytes = eng::FileUtils::getInstance().readAll(path);
+    if (bytes.empty() || !gd_audio_load(path.c_str(), bytes.data(), bytes.size())) {
+        _missing.insert(path);
+        return false;
+    }
+    return true;
+}
+
+void WebAudioBackend::preloadBackgroundMusic(const std::string& path) {
+    load(path);
+}
+
+void WebAudioBackend::playBackgroundMusic(const std::string& path, bool loop) {
+    if (!load(path)) {
+        gd_music_stop(0);
+        return;
+    }
+    gd_music_play(path.c_str(), loop ? 1 : 0);
+}
+
+void WebAudioBackend::stopBackgroundMusic(bool releaseData) {
+    gd_music_stop(releaseData ? 1 : 0);
+}
+
+void WebAudioBackend::pauseBackgroundMusic() {
+    gd_music_pause();
+}
+
+void WebAudioBackend::resumeBackgroundMusic() {
+    gd_music_resume();
+}
+
+bool WebAudioBackend::isBackgroundMusicPlaying() const {
+    return gd_music_playing() != 0;
+}
+
+void WebAudioBackend::setBackgroundMusicVolume(float volume) {
+    _musicVolume = clamp01(volume);
+    gd_music_volume(_musicVolume);
+}
+
+unsigned int WebAudioBackend::playEffect(const std::string& path, bool loop) {
+    if (!load(path)) return 0;
+    unsigned int id = _nextId++;
+    if (_nextId == 0) _nextId = 1;
+    gd_effect_play(path.c_str(), id, loop ? 1 : 0);
+    return id;
+}
+
+void WebAudioBackend::stopEffect(unsigned int id) {
+    gd_effect_stop(id);
+}
+
+void WebAudioBackend::stopAllEffects() {
+    gd_effect_stop_all();
+}
+
+void WebAudioBackend::preloadEffect(const std::string& path) {
+    load(path);
+}
+
+void WebAudioBackend::unloadEffect(const std::string& path) {
+    if (!path.empty()) gd_audio_unload(path.c_str());
+}
+
+void WebAudioBackend::setEffectsVolume(float volume) {
+    _effectsVolume = clamp01(volume);
+    gd_effects_volume(_effectsVolume);
+}
+
+void WebAudioBackend::end() {
+    gd_audio_end();
+    _musicVolume = _effectsVolume = 1.0f;
+    _missing.clear();
+}
+
+}  // namespace web

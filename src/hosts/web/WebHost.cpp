@@ -1,0 +1,312 @@
+#include "hosts/web/WebHost.h"
+
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "engine/audio/AudioEngine.h"
+#include "engine/base/Log.h"
+#include "engine/core/Director.h"
+#include "engine/render/RenderSetup.h"
+#include "engine/render/Renderer.h"
+#include "engine/storage/FileUtils.h"
+#include "engine/storage/SettingsStore.h"
+#include "hosts/web/LocalStorageSettingsBackend.h"
+#include "hosts/web/WebAudioBackend.h"
+#include "hosts/web/WebJs.h"
+#include "hosts/web/WebSdkHost.h"
+
+namespace web {
+
+namespace {
+// Longest frame step handed to the game: a tab the browser throttled, or a
+// confirm box that held the page, resumes instead of jumping ahead.
+constexpr double kMaxStepSeconds = 0.1;
+}  // namespace
+
+WebHost::WebHost() = default;
+
+WebHost::~WebHost() {
+    if (eng::Platform::current() == this) eng::Platform::setCurrent(nullptr);
+}
+
+bool WebHost::isOpenableUrl(const std::string& url) {
+    auto starts = [&](const char* p) { return url.rfind(p, 0) == 0; };
+    if (!starts("http://") && !starts("https://")) return false;
+    if (url.size() > 4096) return false;
+    for (unsigned char c : url)
+        if (c <= 0x20 || c == 0x7f) return false;
+    return true;
+}
+
+bool WebHost::openURL(const std::string& url) {
+    if (!isOpenableUrl(url)) {
+        eng::log("web: refusing to open \"%s\" (only http and https links)", url.c_str());
+        return false;
+    }
+    return gd_open_url(url.c_str()) != 0;
+}
+
+std::unique_ptr<eng::SettingsBackend> WebHost::createSettingsBackend() {
+    return std::make_unique<LocalStorageSettingsBackend>();
+}
+
+std::unique_ptr<eng::AudioBackend> WebHost::createAudioBackend() {
+    return std::make_unique<WebAudioBackend>();
+}
+
+void WebHost::updateFrameSize() {
+    // The page sizes the canvas with CSS; its drawing buffer follows at the
+    // screen's pixel density so nothing is drawn blurred.
+    double cssW = 0, cssH = 0;
+    if (emscripten_get_element_css_size(kCanvas, &cssW, &cssH) != EMSCRIPTEN_RESULT_SUCCESS) return;
+    double ratio = std::max(1.0, emscripten_get_device_pixel_ratio());
+    int w = std::max(1, static_cast<int>(std::lround(cssW * ratio)));
+    int h = std::max(1, static_cast<int>(std::lround(cssH * ratio)));
+    if (w == static_cast<int>(_frameSize.width) && h == static_cast<int>(_frameSize.height)) return;
+    emscripten_set_canvas_element_size(kCanvas, w, h);
+    _frameSize = eng::Size(static_cast<float>(w), static_cast<float>(h));
+    eng::Director::getInstance()->setFrameSize(_frameSize);
+}
+
+eng::Vec2 WebHost::toFramePixels(double clientX, double clientY) const {
+    float p[2] = {0, 0};
+    gd_canvas_point(clientX, clientY, p);
+    return eng::Vec2(p[0], p[1]);
+}
+
+void WebHost::fingerDown(double clientX, double clientY) {
+    if (_fingerDown || _background || !_running) return;
+    _fingerDown = true;
+    _lastFinger = toFramePixels(clientX, clientY);
+    eng::Director::getInstance()->dispatchTouchBegan(0, _lastFinger);
+}
+
+void WebHost::fingerMove(double clientX, double clientY) {
+    if (!_fingerDown) return;
+    _lastFinger = toFramePixels(clientX, clientY);
+    eng::Director::getInstance()->dispatchTouchMoved(0, _lastFinger);
+}
+
+void WebHost::fingerUp(double clientX, double clientY, bool cancelled) {
+    if (!_fingerDown) return;
+    _fingerDown = false;
+    _lastFinger = toFramePixels(clientX, clientY);
+    if (cancelled)
+        eng::Director::getInstance()->dispatchTouchCancelled(0, _lastFinger);
+    else
+        eng::Director::getInstance()->dispatchTouchEnded(0, _lastFinger);
+}
+
+EM_BOOL WebHost::onMouse(int type, const EmscriptenMouseEvent* e, void* self) {
+    auto* host = static_cast<WebHost*>(self);
+    if (host->_fingerDown && host->_fingerIsTouch) return EM_FALSE;
+    switch (type) {
+        case EMSCRIPTEN_EVENT_MOUSEDOWN:
+            if (e->button != 0) return EM_FALSE;
+            host->_fingerIsTouch = false;
+            host->fingerDown(e->clientX, e->clientY);
+            return EM_TRUE;
+        case EMSCRIPTEN_EVENT_MOUSEMOVE:
+            host->fingerMove(e->clientX, e->clientY);
+            return EM_FALSE;
+        case EMSCRIPTEN_EVENT_MOUSEUP:
+            if (e->button != 0) return EM_FALSE;
+            host->fingerUp(e->clientX, e->clientY, false);
+            return EM_FALSE;
+        default:
+            return EM_FALSE;
+    }
+}
+
+EM_BOOL WebHost::onTouch(int type, const EmscriptenTouchEvent* e, void* self) {
+    auto* host = static_cast<WebHost*>(self);
+    for (int i = 0; i < e->numTouches; ++i) {
+        const EmscriptenTouchPoint& t = e->touches[i];
+        if (!t.isChanged) continue;
+        if (type == EMSCRIPTEN_EVENT_TOUCHSTART) {
+            if (host->_fingerDown) continue;  // one finger at a time, as the game expects
+            host->_fingerIsTouch = true;
+            host->_touchId = t.identifier;
+            host->fingerDown(t.clientX, t.clientY);
+        } else if (host->_fingerDown && host->_fingerIsTouch && t.identifier == host->_touchId) {
+            if (type == EMSCRIPTEN_EVENT_TOUCHMOVE)
+                host->fingerMove(t.clientX, t.clientY);
+            else
+                host->fingerUp(t.clientX, t.clientY, type == EMSCRIPTEN_EVENT_TOUCHCANCEL);
+        }
+    }
+    // Handled here: no scrolling or zooming of the page, and no mouse
+    // events made up from the touch.
+    return EM_TRUE;
+}
+
+EM_BOOL WebHost::onKey(int, const EmscriptenKeyboardEvent* e, void* self) {
+    auto* host = static_cast<WebHost*>(self);
+    bool back = std::strcmp(e->key, "Escape") == 0 || std::strcmp(e->key, "GoBack") == 0 ||
+                std::strcmp(e->key, "BrowserBack") == 0;
+    if (!back) return EM_FALSE;
+    if (!e->repeat && host->_running && !host->_background)
+        eng::Director::getInstance()->dispatchBackKey();
+    return EM_TRUE;
+}
+
+EM_BOOL WebHost::onVisibility(int, const EmscriptenVisibilityChangeEvent* e, void* self) {
+    auto* host = static_cast<WebHost*>(self);
+    if (e->hidden)
+        host->enterBackground();
+    else
+        host->enterForeground();
+    return EM_FALSE;
+}
+
+EM_BOOL WebHost::onResize(int, const EmscriptenUiEvent*, void* self) {
+    static_cast<WebHost*>(self)->updateFrameSize();
+    return EM_FALSE;
+}
+
+EM_BOOL WebHost::onContextLost(int, const void*, void*) {
+    // The engine keeps no copies of its textures to upload again, so a lost
+    // context cannot be rebuilt in place; the page says to reload.
+    eng::log("web: the WebGL context was lost; reload the page to play on");
+    return EM_FALSE;
+}
+
+const char* WebHost::onBeforeUnload(int, const void*, void* self) {
+    // Browsers usually hide a page they leave, but not all do: the game
+    // saves on going to the background, so leaving goes there too. Null: no
+    // "leave this page?" question.
+    static_cast<WebHost*>(self)->enterBackground();
+    return nullptr;
+}
+
+void WebHost::installCallbacks() {
+    emscripten_set_mousedown_callback(kCanvas, this, EM_TRUE, onMouse);
+    // Moves and the release are followed on the whole page, so a press that
+    // leaves the canvas still ends where the pointer is let go.
+    emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, this, EM_TRUE, onMouse);
+    emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, this, EM_TRUE, onMouse);
+    emscripten_set_touchstart_callback(kCanvas, this, EM_TRUE, onTouch);
+    emscripten_set_touchmove_callback(kCanvas, this, EM_TRUE, onTouch);
+    emscripten_set_touchend_callback(kCanvas, this, EM_TRUE, onTouch);
+    emscripten_set_touchcancel_callback(kCanvas, this, EM_TRUE, onTouch);
+    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, onKey);
+    emscripten_set_visibilitychange_callback(this, EM_TRUE, onVisibility);
+    emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_FALSE, onResize);
+    emscripten_set_webglcontextlost_callback(kCanvas, this, EM_FALSE, onContextLost);
+    emscripten_set_beforeunload_callback(this, onBeforeUnload);
+}
+
+void WebHost::enterBackground() {
+    if (_background || !_running) return;
+    _background = true;
+    if (_fingerDown) {
+        // The finger cannot stay down while the page is away.
+        _fingerDown = false;
+        eng::Director::getInstance()->dispatchTouchCancelled(0, _lastFinger);
+    }
+    _app->applicationDidEnterBackground();
+}
+
+void WebHost::enterForeground() {
+    if (!_background || !_running) return;
+    _background = false;
+    _lastFrameMs = emscripten_get_now();
+    _app->applicationWillEnterForeground();
+}
+
+bool WebHost::start(const std::function<std::unique_ptr<eng::Application>()>& makeApp) {
+    EmscriptenWebGLContextAttributes attrs;
+    emscripten_webgl_init_context_attributes(&attrs);
+    attrs.majorVersion = 1;
+    attrs.minorVersion = 0;
+    attrs.alpha = EM_FALSE;
+    attrs.depth = EM_FALSE;
+    attrs.stencil = EM_FALSE;
+    attrs.antialias = EM_FALSE;
+    attrs.premultipliedAlpha = EM_FALSE;
+    _gl = emscripten_webgl_create_context(kCanvas, &attrs);
+    if (_gl <= 0) {
+        eng::log("web: this browser gives no WebGL context; the game cannot be drawn");
+        return false;
+    }
+    emscripten_webgl_make_context_current(_gl);
+
+    eng::Platform::setCurrent(this);
+    eng::FileUtils::getInstance().setAssetRoot(kAssetRoot);
+    eng::SettingsStore::getInstance().open(createSettingsBackend());
+    eng::AudioEngine::getInstance().setBackend(createAudioBackend());
+    _sdk = std::make_unique<WebSdkHost>();
+    gex::setSdkHost(_sdk.get());
+
+    eng::Director* director = eng::Director::getInstance();
+    _renderer = std::make_unique<eng::Renderer>(eng::Renderer::Backend::GLES2);
+    eng::attachRenderer(*director, _renderer.get(), eng::Color4F(0, 0, 0, 1));
+    _frameSize = eng::Size(0, 0);
+    updateFrameSize();
+    installCallbacks();
+    eng::log("web: %dx%d drawing buffer, assets in %s", static_cast<int>(_frameSize.width),
+             static_cast<int>(_frameSize.height), kAssetRoot);
+
+    _app = makeApp();
+    if (!_app || !_app->applicationDidFinishLaunching()) {
+        eng::log("web: the application did not start");
+        _app.reset();
+        return false;
+    }
+    _running = true;
+    _lastFrameMs = emscripten_get_now();
+    // 0 frames per second: the browser's animation frames set the pace.
+    emscripten_set_main_loop_arg(frameThunk, this, 0, EM_FALSE);
+    return true;
+}
+
+void WebHost::frameThunk(void* self) {
+    static_cast<WebHost*>(self)->frame();
+}
+
+void WebHost::frame() {
+    if (!_running) return;
+    eng::Director* director = eng::Director::getInstance();
+    _sdk->deliverAnswers();
+    if (_quit || director->isEnded()) {
+        finish();
+        return;
+    }
+    double now = emscripten_get_now();
+    double dt = std::min((now - _lastFrameMs) / 1000.0, kMaxStepSeconds);
+    _lastFrameMs = now;
+    if (_background || !director->isAnimating()) return;
+    updateFrameSize();
+    director->stepFrame(static_cast<float>(std::max(dt, 0.0)));
+    if (!_firstFrameDrawn) {
+        // From the page's navigation start (what the browser counts
+        // performance.now() from) to the first frame on the canvas.
+        _firstFrameDrawn = true;
+        eng::log("web: first frame drawn %.0f ms after the page started loading", now);
+        gd_page_first_frame(now);
+    }
+}
+
+void WebHost::finish() {
+    _running = false;
+    emscripten_cancel_main_loop();
+    eng::Director* director = eng::Director::getInstance();
+    // A frame more lets an ended director finish its scene exit.
+    if (director->isEnded()) director->stepFrame(0);
+    // The app goes first (its destructor saves) while everything it may
+    // touch still exists.
+    _app.reset();
+    director->reset();
+    eng::attachRenderer(*director, nullptr);
+    _renderer.reset();
+    gex::setSdkHost(nullptr);
+    eng::AudioEngine::getInstance().end();
+    eng::log("web: the game has ended");
+    gd_page_ended();
+}
+
+}  // namespace web

@@ -1,0 +1,103 @@
+#pragma once
+// The web host: the page's <canvas id="canvas"> with a WebGL 1 context
+// drawing the 480 × 800 design area (the page keeps the canvas at 3 : 5),
+// Web Audio sound, settings in localStorage, the asset tree preloaded into
+// the virtual file system at /assets, and the browser's animation frames
+// driving the director.
+//
+// Input: the mouse's left button or the first finger of a touch is the one
+// finger; Escape (or a browser/remote back key) is the back key. The page
+// being hidden (another tab, minimised, the phone's home screen) or left
+// (reload, closed tab) sends the app to the background, so it saves; shown
+// again brings it back. When the app ends
+// (the quit question answered yes) the frame loop stops, the application
+// object is destroyed, so it saves, and the page is told.
+#include <emscripten/html5.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/base/Geometry.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/Platform.h"
+
+namespace eng {
+class Renderer;
+}
+
+namespace web {
+
+class WebSdkHost;
+
+class WebHost : public eng::Platform {
+public:
+    // CSS selector of the canvas the game draws on.
+    static constexpr const char* kCanvas = "#canvas";
+    // Where the build's --preload-file puts the asset tree.
+    static constexpr const char* kAssetRoot = "/assets";
+
+    WebHost();
+    ~WebHost() override;
+
+    // Makes the GL context, launches makeApp's application and hands the
+    // frame loop to the browser; returns at once. False when the game could
+    // not start (no WebGL, or the app refused).
+    bool start(const std::function<std::unique_ptr<eng::Application>()>& makeApp);
+
+    // --- eng::Platform
+    const char* name() const override { return "web"; }
+    eng::Size frameSize() const override { return _frameSize; }
+    // The browser presents the canvas when the animation frame returns.
+    void swapBuffers() override {}
+    std::string assetRoot() const override { return kAssetRoot; }
+    std::unique_ptr<eng::SettingsBackend> createSettingsBackend() override;
+    std::unique_ptr<eng::AudioBackend> createAudioBackend() override;
+    // Opens http(s) URLs in a new tab without a handle back on this page;
+    // other URLs are refused.
+    bool openURL(const std::string& url) override;
+    void requestQuit() override { _quit = true; }
+
+    // True for the URLs openURL passes on (http:// or https://, no spaces
+    // or control characters).
+    static bool isOpenableUrl(const std::string& url);
+
+private:
+    static void frameThunk(void* self);
+    void frame();
+    void finish();
+    void enterBackground();
+    void enterForeground();
+    void updateFrameSize();
+    eng::Vec2 toFramePixels(double clientX, double clientY) const;
+    void fingerDown(double clientX, double clientY);
+    void fingerMove(double clientX, double clientY);
+    void fingerUp(double clientX, double clientY, bool cancelled);
+    void installCallbacks();
+
+    static EM_BOOL onMouse(int type, const EmscriptenMouseEvent* e, void* self);
+    static EM_BOOL onTouch(int type, const EmscriptenTouchEvent* e, void* self);
+    static EM_BOOL onKey(int type, const EmscriptenKeyboardEvent* e, void* self);
+    static EM_BOOL onVisibility(int type, const EmscriptenVisibilityChangeEvent* e, void* self);
+    static EM_BOOL onResize(int type, const EmscriptenUiEvent* e, void* self);
+    static EM_BOOL onContextLost(int type, const void* reserved, void* self);
+    static const char* onBeforeUnload(int type, const void* reserved, void* self);
+
+    EMSCRIPTEN_WEBGL_CONTEXT_HANDLE _gl = 0;
+    std::unique_ptr<eng::Renderer> _renderer;
+    std::unique_ptr<WebSdkHost> _sdk;
+    std::unique_ptr<eng::Application> _app;
+    eng::Size _frameSize{480, 800};
+    bool _running = false;
+    bool _quit = false;
+    bool _background = false;
+    bool _firstFrameDrawn = false;
+    double _lastFrameMs = 0;
+    // The one finger: the mouse's left button, or one touch point by id.
+    bool _fingerDown = false;
+    bool _fingerIsTouch = false;
+    long _touchId = 0;
+    eng::Vec2 _lastFinger;  // frame pixels
+};
+
+}  // namespace web

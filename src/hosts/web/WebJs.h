@@ -1,0 +1,33 @@
+#pragma once
+// The functions of library_gleamdrop.js, the browser half of the web host.
+// Strings are UTF-8, C-terminated.
+#include <cstddef>
+
+extern "C" {
+// Audio (Web Audio). Sounds are known by key (their asset path).
+int gd_audio_load(const char* key, const void* data, size_t size);
+int gd_audio_loaded(const char* key);
+void gd_audio_unload(const char* key);
+void gd_music_play(const char* key, int loop);
+void gd_music_stop(int release);
+void gd_music_pause();
+void gd_music_resume();
+int gd_music_playing();
+void gd_music_volume(float volume);
+void gd_effects_volume(float volume);
+void gd_effect_play(const char* key, unsigned int id, int loop);
+void gd_effect_stop(unsigned int id);
+void gd_effect_stop_all();
+void gd_audio_end();
+// localStorage; gd_storage_load returns a malloc'd string or null.
+char* gd_storage_load(const char* key);
+int gd_storage_save(const char* key, const char* value);
+// The bridge stand-ins.
+int gd_confirm(const char* message);
+int gd_open_url(const char* url);
+// Client pixels to the canvas's drawing-buffer pixels (out: x, y).
+int gd_canvas_point(double clientX, double clientY, float* out);
+// Page hooks.
+void gd_page_first_frame(double ms);
+void gd_page_ended();
+}

@@ -1,0 +1,314 @@
+// The browser half of the web host: Web Audio, localStorage, the bridge
+// stand-ins, pointer coordinates and page hooks. Linked with --js-library;
+// the C++ half (WebHost, WebAudioBackend, ...) calls these by name.
+mergeInto(LibraryManager.library, {
+  // ---- shared state -------------------------------------------------------
+  $GD: {
+    ctx: null,           // AudioContext, made on first use
+    musicGain: null,
+    effectsGain: null,
+    sounds: {},          // key -> {buffer, failed, waiters: []}
+    effects: {},         // id -> {source, key}
+    music: null,         // {key, loop, source, state, offset, startedAt}
+    unlocked: false,     // a user gesture has happened
+
+    audio: function() {
+      if (GD.ctx) return GD.ctx;
+      var Ctor = window.AudioContext || window.webkitAudioContext;
+      if (!Ctor) return null;
+      try {
+        GD.ctx = new Ctor();
+      } catch (e) {
+        return null;
+      }
+      GD.musicGain = GD.ctx.createGain();
+      GD.musicGain.connect(GD.ctx.destination);
+      GD.effectsGain = GD.ctx.createGain();
+      GD.effectsGain.connect(GD.ctx.destination);
+      // Browsers start audio only from a user gesture: the first tap, click
+      // or key resumes the context, and the music waiting for it starts.
+      var unlock = function() {
+        GD.unlocked = true;
+        if (GD.ctx.state !== 'running') GD.ctx.resume().then(GD.startPendingMusic, function() {});
+        else GD.startPendingMusic();
+      };
+      ['pointerdown', 'touchend', 'mousedown', 'keydown'].forEach(function(type) {
+        window.addEventListener(type, unlock, {capture: true});
+      });
+      GD.ctx.onstatechange = function() {
+        if (GD.ctx.state === 'running') GD.startPendingMusic();
+      };
+      return GD.ctx;
+    },
+
+    running: function() {
+      return GD.ctx !== null && GD.ctx.state === 'running';
+    },
+
+    // Decodes a sound once; calls back with the buffer (null when it cannot
+    // be decoded).
+    withSound: function(key, done) {
+      var s = GD.sounds[key];
+      if (!s) return done(null);
+      if (s.buffer || s.failed) return done(s.buffer);
+      s.waiters.push(done);
+    },
+
+    startSource: function(buffer, loop, gain, offset) {
+      var src = GD.ctx.createBufferSource();
+      src.buffer = buffer;
+      src.loop = loop;
+      src.connect(gain);
+      src.start(0, offset || 0);
+      return src;
+    },
+
+    // Starts the music track if it should be playing and can: the sound is
+    // decoded and audio is running.
+    startPendingMusic: function() {
+      var m = GD.music;
+      if (!m || m.state !== 'playing' || m.source || !GD.running()) return;
+      var s = GD.sounds[m.key];
+      if (!s || !s.buffer) return;
+      var offset = m.offset % s.buffer.duration;
+      m.source = GD.startSource(s.buffer, m.loop, GD.musicGain, offset);
+      m.startedAt = GD.ctx.currentTime - offset;
+      var source = m.source;
+      source.onended = function() {
+        // A track that was not looping has finished: the music is stopped.
+        if (GD.music === m && m.source === source && !m.loop) {
+          m.source = null;
+          m.state = 'stopped';
+          m.offset = 0;
+        }
+      };
+    },
+
+    stopMusicSource: function() {
+      var m = GD.music;
+      if (!m || !m.source) return;
+      m.source.onended = null;
+      try { m.source.stop(); } catch (e) {}
+      m.source.disconnect();
+      m.source = null;
+    },
+  },
+
+  // ---- audio --------------------------------------------------------------
+  // Hands the file's bytes over for decoding (once per key).
+  gd_audio_load__deps: ['$GD'],
+  gd_audio_load: function(keyPtr, data, size) {
+    var key = UTF8ToString(keyPtr);
+    if (GD.sounds[key]) return 1;
+    var ctx = GD.audio();
+    if (!ctx) return 0;
+    var s = {buffer: null, failed: false, waiters: []};
+    GD.sounds[key] = s;
+    var bytes = HEAPU8.slice(data, data + size).buffer;
+    var finish = function(buffer) {
+      s.buffer = buffer;
+      s.failed = !buffer;
+      var waiters = s.waiters;
+      s.waiters = [];
+      waiters.forEach(function(w) { w(buffer); });
+      if (GD.music && GD.music.key === key) {
+        // A track that cannot be decoded leaves the music stopped.
+        if (!buffer) GD.music.state = 'stopped';
+        else GD.startPendingMusic();
+      }
+    };
+    try {
+      ctx.decodeAudioData(bytes, finish, function() { finish(null); });
+    } catch (e) {
+      finish(null);
+    }
+    return 1;
+  },
+
+  gd_audio_loaded__deps: ['$GD'],
+  gd_audio_loaded: function(keyPtr) {
+    return GD.sounds[UTF8ToString(keyPtr)] ? 1 : 0;
+  },
+
+  gd_audio_unload__deps: ['$GD'],
+  gd_audio_unload: function(keyPtr) {
+    var key = UTF8ToString(keyPtr);
+    Object.keys(GD.effects).forEach(function(id) {
+      var e = GD.effects[id];
+      if (e.key === key) {
+        try { e.source.stop(); } catch (err) {}
+        delete GD.effects[id];
+      }
+    });
+    if (!GD.music || GD.music.key !== key) delete GD.sounds[key];
+  },
+
+  gd_music_play__deps: ['$GD'],
+  gd_music_play: function(keyPtr, loop) {
+    GD.stopMusicSource();
+    GD.music = {key: UTF8ToString(keyPtr), loop: !!loop, source: null, state: 'playing',
+                offset: 0, startedAt: 0};
+    var s = GD.sounds[GD.music.key];
+    if (!s || s.failed) GD.music.state = 'stopped';
+    GD.startPendingMusic();
+  },
+
+  gd_music_stop__deps: ['$GD'],
+  gd_music_stop: function(release) {
+    GD.stopMusicSource();
+    if (GD.music) {
+      if (release) delete GD.sounds[GD.music.key];
+      GD.music = null;
+    }
+  },
+
+  gd_music_pause__deps: ['$GD'],
+  gd_music_pause: function() {
+    var m = GD.music;
+    if (!m || m.state !== 'playing') return;
+    if (m.source) m.offset = GD.ctx.currentTime - m.startedAt;
+    GD.stopMusicSource();
+    m.state = 'paused';
+  },
+
+  gd_music_resume__deps: ['$GD'],
+  gd_music_resume: function() {
+    var m = GD.music;
+    if (!m || m.state !== 'paused') return;
+    m.state = 'playing';
+    GD.startPendingMusic();
+  },
+
+  gd_music_playing__deps: ['$GD'],
+  gd_music_playing: function() {
+    return GD.music && GD.music.state === 'playing' ? 1 : 0;
+  },
+
+  gd_music_volume__deps: ['$GD'],
+  gd_music_volume: function(v) {
+    if (GD.audio()) GD.musicGain.gain.value = v;
+  },
+
+  gd_effects_volume__deps: ['$GD'],
+  gd_effects_volume: function(v) {
+    if (GD.audio()) GD.effectsGain.gain.value = v;
+  },
+
+  // Plays the effect under id. Before the first user gesture there is no
+  // sound to be had; those effects are dropped rather than all bursting
+  // out at once when audio starts.
+  gd_effect_play__deps: ['$GD'],
+  gd_effect_play: function(keyPtr, id, loop) {
+    var key = UTF8ToString(keyPtr);
+    if (!GD.running()) return;
+    var asked = GD.ctx.currentTime;
+    GD.withSound(key, function(buffer) {
+      // Still decoding when asked: play it only if that took a moment, so a
+      // late sound does not land long after what it belonged to.
+      if (!buffer || !GD.running() || GD.ctx.currentTime - asked > 0.25) return;
+      var src = GD.startSource(buffer, !!loop, GD.effectsGain, 0);
+      GD.effects[id] = {source: src, key: key};
+      src.onended = function() { delete GD.effects[id]; };
+    });
+  },
+
+  gd_effect_stop__deps: ['$GD'],
+  gd_effect_stop: function(id) {
+    var e = GD.effects[id];
+    if (!e) return;
+    try { e.source.stop(); } catch (err) {}
+    delete GD.effects[id];
+  },
+
+  gd_effect_stop_all__deps: ['$GD'],
+  gd_effect_stop_all: function() {
+    Object.keys(GD.effects).forEach(function(id) {
+      try { GD.effects[id].source.stop(); } catch (err) {}
+    });
+    GD.effects = {};
+  },
+
+  gd_audio_end__deps: ['$GD'],
+  gd_audio_end: function() {
+    GD.stopMusicSource();
+    GD.music = null;
+    Object.keys(GD.effects).forEach(function(id) {
+      try { GD.effects[id].source.stop(); } catch (err) {}
+    });
+    GD.effects = {};
+    GD.sounds = {};
+    if (GD.ctx) {
+      GD.musicGain.gain.value = 1;
+      GD.effectsGain.gain.value = 1;
+    }
+  },
+
+  // ---- settings in localStorage --------------------------------------------
+  // The stored text (base64 of the settings blob) as a malloc'd C string,
+  // or null when there is none or storage is unavailable.
+  gd_storage_load: function(keyPtr) {
+    var text = null;
+    try {
+      text = window.localStorage.getItem(UTF8ToString(keyPtr));
+    } catch (e) {
+      text = null;
+    }
+    if (text === null) return 0;
+    var size = lengthBytesUTF8(text) + 1;
+    var ptr = _malloc(size);
+    stringToUTF8(text, ptr, size);
+    return ptr;
+  },
+
+  // 1 once the text is stored; 0 when storage refuses (full, disabled).
+  gd_storage_save: function(keyPtr, valuePtr) {
+    try {
+      window.localStorage.setItem(UTF8ToString(keyPtr), UTF8ToString(valuePtr));
+      return 1;
+    } catch (e) {
+      return 0;
+    }
+  },
+
+  // ---- the bridge stand-ins ------------------------------------------------
+  gd_confirm: function(messagePtr) {
+    try {
+      return window.confirm(UTF8ToString(messagePtr)) ? 1 : 0;
+    } catch (e) {
+      return 0;
+    }
+  },
+
+  // Opens url in a new tab that gets no handle back on this page.
+  gd_open_url: function(urlPtr) {
+    try {
+      var w = window.open(UTF8ToString(urlPtr), '_blank', 'noopener,noreferrer');
+      // With noopener the call gives null even when the tab opened.
+      return 1;
+    } catch (e) {
+      return 0;
+    }
+  },
+
+  // ---- page ----------------------------------------------------------------
+  // A point in client (CSS) pixels as drawing-buffer pixels of the canvas,
+  // written to out[0], out[1]. 0 when there is no canvas.
+  gd_canvas_point: function(clientX, clientY, out) {
+    var canvas = Module['canvas'] || document.querySelector('#canvas');
+    if (!canvas) return 0;
+    var r = canvas.getBoundingClientRect();
+    var w = r.width || 1, h = r.height || 1;
+    HEAPF32[out >> 2] = (clientX - r.left) * canvas.width / w;
+    HEAPF32[(out >> 2) + 1] = (clientY - r.top) * canvas.height / h;
+    return 1;
+  },
+
+  // The page's hooks (web/index.html): the first drawn frame, the end.
+  gd_page_first_frame: function(ms) {
+    if (Module['onFirstFrame']) Module['onFirstFrame'](ms);
+  },
+
+  gd_page_ended: function() {
+    if (Module['onEnded']) Module['onEnded']();
+  },
+});

@@ -1,0 +1,88 @@
+// What the browser tests share: the web build's test site served on a free
+// loopback port, and the system's Chromium driven by Playwright with a fresh
+// profile. No browser is ever downloaded.
+import { mkdtempSync, rmSync, existsSync, readFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join, resolve, dirname } from 'node:path';
+import { gzipSync } from 'node:zlib';
+import { fileURLToPath } from 'node:url';
+import { chromium } from 'playwright-core';
+import { startServer } from '../../tools/web_server.mjs';
+
+export const repo = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
+export const site = process.env.GLEAMDROP_WEB_SITE || join(repo, 'build-web/site-test');
+const chromiumPath = process.env.GLEAMDROP_CHROMIUM || '/usr/bin/chromium';
+
+// Headless Chromium without a GPU draws WebGL with SwiftShader, which newer
+// builds enable only when asked.
+const CHROMIUM_ARGS = [
+  '--disable-gpu', '--use-gl=angle', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
+  '--disable-quic', '--no-first-run', '--disable-background-networking',
+  '--disable-component-update', '--disable-sync', '--mute-audio',
+];
+
+export async function openBrowser() {
+  if (!existsSync(join(site, 'gleamdrop.js'))) throw new Error(`no web build in ${site} (make build-web)`);
+  if (!existsSync(chromiumPath)) throw new Error(`no Chromium at ${chromiumPath} (make deps: tools/deps.sh web)`);
+  const server = await startServer(site, 0);
+  const url = `http://127.0.0.1:${server.address().port}/`;
+  const profile = mkdtempSync(join(tmpdir(), 'gleamdrop-chromium-'));
+  let context;
+  try {
+    context = await chromium.launchPersistentContext(profile, {
+      executablePath: chromiumPath,
+      headless: true,
+      args: CHROMIUM_ARGS,
+      viewport: { width: 480, height: 800 },
+    });
+  } catch (err) {
+    server.close();
+    rmSync(profile, { recursive: true, force: true });
+    throw err;
+  }
+  const page = context.pages()[0] || (await context.newPage());
+  const log = [];
+  page.on('console', (m) => log.push(m.text()));
+  page.on('pageerror', (e) => log.push(`page error: ${e.message}`));
+  return {
+    url, page, log,
+    async close() {
+      await context.close();
+      await new Promise((ok) => server.close(ok));
+      rmSync(profile, { recursive: true, force: true });
+    },
+  };
+}
+
+// Loads the page and waits for the host's first drawn frame; gives its time
+// from the start of navigation in milliseconds.
+export async function loadGame(page, url) {
+  if (url) await page.goto(url);
+  else await page.reload();
+  await page.waitForFunction(() => window.gleamdropFirstFrameMs !== undefined, null, { timeout: 30000 });
+  return page.evaluate(() => window.gleamdropFirstFrameMs);
+}
+
+// The test build's state query.
+export async function gameState(page) {
+  return JSON.parse(await page.evaluate(() => Module.ccall('gleamdrop_test_state', 'string', [], [])));
+}
+
+// A design point (480 x 800, origin bottom left) as a page point.
+export async function pagePoint(page, x, y) {
+  const r = await page.evaluate(() => {
+    const b = document.getElementById('canvas').getBoundingClientRect();
+    return { left: b.left, top: b.top, width: b.width, height: b.height };
+  });
+  return { x: r.left + (x / 480) * r.width, y: r.top + ((800 - y) / 800) * r.height };
+}
+
+// Sizes of what a player downloads, raw and gzip'd, in bytes.
+export function downloadSizes(folder = site) {
+  const out = {};
+  for (const f of ['gleamdrop.wasm', 'gleamdrop.js', 'gleamdrop.data', 'index.html']) {
+    const bytes = readFileSync(join(folder, f));
+    out[f] = { raw: bytes.length, gzip: gzipSync(bytes, { level: 9 }).length };
+  }
+  return out;
+}

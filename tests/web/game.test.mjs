@@ -1,0 +1,112 @@
+// The web build played in a real browser, as a player would: the menu
+// comes up, "new game" is clicked, tiles are tapped at their cell centres,
+// the score moves, and after a reload the game can be continued from where
+// it was. Input goes through the browser's own mouse events; the test copy's
+// state query only says where things are and what the game holds.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { writeFileSync } from 'node:fs';
+import { openBrowser, loadGame, gameState, pagePoint, downloadSizes } from './browser.mjs';
+
+const SCREENSHOT = '/tmp/gleamdrop-web-game.png';
+const SCREEN_MENU = 4;
+const SCREEN_GAME = 12;
+
+// Polls the state query until cond holds; fails with the last state.
+async function waitFor(page, what, cond, timeout = 20000) {
+  const until = Date.now() + timeout;
+  let s;
+  for (;;) {
+    s = await gameState(page);
+    if (cond(s)) return s;
+    if (Date.now() > until) throw new Error(`timed out waiting for ${what}; last state ${JSON.stringify(s)}`);
+    await page.waitForTimeout(100);
+  }
+}
+
+// Clicks a design point with the mouse, as a player would.
+async function clickAt(page, [x, y]) {
+  const p = await pagePoint(page, x, y);
+  await page.mouse.click(p.x, p.y);
+}
+
+// A named button once it has stopped moving (the menu pops in).
+async function settledButton(page, screen, name) {
+  let last = null;
+  return (await waitFor(page, `${name} to hold still`, (s) => {
+    const b = s[screen][name];
+    const still = b && last && b[0] === last[0] && b[1] === last[1];
+    last = b;
+    return still;
+  }))[screen][name];
+}
+
+// A tile with a same-coloured neighbour: tapping it pops a group.
+function groupCell(cells) {
+  const at = new Map(cells.map((c) => [`${c[0]},${c[1]}`, c]));
+  return cells.find(([r, c, colour]) =>
+    [[1, 0], [-1, 0], [0, 1], [0, -1]].some(([dr, dc]) => at.get(`${r + dr},${c + dc}`)?.[2] === colour));
+}
+
+test('a game is started, played and continued after a reload', async (t) => {
+  const browser = await openBrowser();
+  t.after(() => browser.close());
+  const { page, url } = browser;
+  try {
+    const firstFrameMs = await loadGame(page, url);
+    const menu = await waitFor(page, 'the menu', (s) => s.screen === SCREEN_MENU && s.menu._btn_start);
+    assert.equal(menu.can_continue, false, 'a fresh profile has no game to continue');
+    t.diagnostic(`first frame (the menu) drawn ${firstFrameMs.toFixed(0)} ms after navigation started`);
+    const sizes = downloadSizes();
+    let total = 0;
+    for (const [f, s] of Object.entries(sizes)) {
+      total += s.gzip;
+      t.diagnostic(`${f}: ${s.raw} bytes, ${s.gzip} gzip'd`);
+    }
+    t.diagnostic(`whole download gzip'd: ${(total / 1048576).toFixed(2)} MiB`);
+
+    await clickAt(page, await settledButton(page, 'menu', '_btn_start'));
+    let s = await waitFor(page, 'the board to wait for the player',
+      (st) => st.screen === SCREEN_GAME && st.settled && st.cells.length === 100);
+    assert.equal(s.cur_score, 0);
+
+    // Pop groups until the score has moved and the board is at rest again.
+    for (let tries = 0; s.cur_score === 0 && tries < 3; tries++) {
+      const cell = groupCell(s.cells);
+      assert.ok(cell, 'the board has a group to pop');
+      const taps = s.touch_mode === 1 ? 2 : 1;  // tap to select, tap again to pop
+      for (let i = 0; i < taps; i++) {
+        await clickAt(page, cell[3]);
+        await page.waitForTimeout(250);  // the game drops taps closer than 0.1 s
+      }
+      s = await waitFor(page, 'the popped group to score', (st) => st.cur_score > 0 && st.settled, 15000);
+    }
+    assert.ok(s.cur_score > 0, 'popping a group scores');
+    // The points are added tile by tile as their labels reach the score
+    // display; wait until the count has come to rest.
+    for (let last = -1; s.cur_score !== last;) {
+      last = s.cur_score;
+      await page.waitForTimeout(1000);
+      s = await gameState(page);
+    }
+    assert.ok(s.cells.length < 100, 'the popped tiles have left the board');
+    const played = s;
+    writeFileSync(SCREENSHOT, await page.screenshot());
+    t.diagnostic(`screenshot of the game: ${SCREENSHOT}`);
+
+    // A reload is a new process: the game comes back from localStorage.
+    const reloadMs = await loadGame(page);
+    t.diagnostic(`after a reload the menu is drawn ${reloadMs.toFixed(0)} ms after navigation started`);
+    s = await waitFor(page, 'the menu after the reload', (st) => st.screen === SCREEN_MENU && st.menu._btn_conitune);
+    assert.equal(s.can_continue, true, 'the game can be continued');
+    assert.equal(s.cur_score, played.cur_score);
+    await clickAt(page, await settledButton(page, 'menu', '_btn_conitune'));
+    s = await waitFor(page, 'the continued board', (st) => st.screen === SCREEN_GAME && st.settled);
+    assert.equal(s.cur_score, played.cur_score, 'the score carried over');
+    assert.equal(s.cur_level, played.cur_level);
+    assert.deepEqual(s.cells.map((c) => c.slice(0, 3)), played.cells.map((c) => c.slice(0, 3)),
+      'the same tiles in the same cells');
+  } catch (err) {
+    throw new Error(`${err.message}\nbrowser log:\n${browser.log.join('\n')}`);
+  }
+});
