@@ -4,11 +4,9 @@
 #include "data/GAMEDATA.h"
 #include "engine/actions/ActionInterval.h"
 #include "engine/core/Director.h"
-#include "engine/platform/Platform.h"
 #include "engine/scene/LabelBMFont.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Scene.h"
-#include "engine/storage/SettingsStore.h"
 #include "game/GameScene.h"
 #include "gex/AudioMgr.h"
 #include "gex/EventMgr.h"
@@ -71,12 +69,8 @@ void GameOverLayer::continueGame(eng::Ref*) {
 }
 
 void GameOverLayer::facebook(eng::Ref*) {
-    // The link is a setting; without one (the default) the button does
-    // nothing, and only web links are handed to the browser.
-    const std::string link = eng::SettingsStore::getInstance().getString(MenuLayer::kSocialLinkKey, "");
-    const bool web = link.rfind("http://", 0) == 0 || link.rfind("https://", 0) == 0;
-    if (!web) return;
-    if (eng::Platform* platform = eng::Platform::current()) platform->openURL(link);
+    // The same link and the same rule as the menu's button.
+    MenuLayer::openSocialPage();
 }
 
 void GameOverLayer::rank(eng::Ref*) {

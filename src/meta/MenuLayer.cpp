@@ -211,10 +211,15 @@ void MenuLayer::showSetting(eng::Ref*) {
     }
 }
 
-void MenuLayer::showGiftBox(eng::Ref*) {
+bool MenuLayer::openSocialPage() {
     const std::string link = eng::SettingsStore::getInstance().getString(kSocialLinkKey, "");
-    if (link.empty() || !isWebLink(link)) return;
-    if (eng::Platform* platform = eng::Platform::current()) platform->openURL(link);
+    if (link.empty() || !isWebLink(link)) return false;
+    eng::Platform* platform = eng::Platform::current();
+    return platform && platform->openURL(link);
+}
+
+void MenuLayer::showGiftBox(eng::Ref*) {
+    openSocialPage();
 }
 
 void MenuLayer::rank(eng::Ref*) {

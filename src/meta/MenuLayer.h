@@ -42,6 +42,12 @@ public:
     // Counters refresh every second; the daily reset after five.
     void update(float dt) override;
 
+    // Opens the social page link (kSocialLinkKey) with the platform's
+    // opener; true when it was handed over. Nothing happens without a link
+    // or for a link that is not http:// or https:// with no blanks or
+    // control characters. The game-over dialog's button uses it too.
+    static bool openSocialPage();
+
     // A new game from level 1 with score 0: the start sound, the player
     // state's game-in-progress fields cleared, the game scene. Shared by the
     // new-game button and the prompt's confirm button.

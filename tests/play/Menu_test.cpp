@@ -9,10 +9,13 @@
 #include "engine/audio/RecordingAudioBackend.h"
 #include "engine/storage/SettingsStore.h"
 #include "game/GameScene.h"
+#include "game/PauseLayer.h"
 #include "gex/ExNode.h"
 #include "meta/MenuLayer.h"
 #include "meta/MenuScene.h"
+#include "meta/HelperLayer.h"
 #include "meta/PromptLayer.h"
+#include "meta/TaskLayer.h"
 
 namespace {
 
@@ -195,6 +198,38 @@ TEST_F(MenuPlay, SocialButtonOpensOnlyAConfiguredWebLink) {
         }
     }
     EXPECT_NE(dynamic_cast<MenuScene*>(scene()), nullptr);
+}
+
+TEST_F(MenuPlay, SettingsOpenThePauseDialogOverTheMenuAndItsButtonsOnlyClose) {
+    play(1.0f);
+    for (const char* close : {"_op_back", "_op_menu"}) {
+        pressMenu("_btn_setting");
+        PauseLayer* settings = find<PauseLayer>();
+        ASSERT_NE(settings, nullptr);
+        EXPECT_EQ(settings->getParent(), menu());
+        EXPECT_EQ(settings->getLocalZOrder(), MenuLayer::kZPause);
+        EXPECT_TRUE(settings->fromMenu);
+        press(settings->getUiMap(), close);
+        EXPECT_EQ(find<PauseLayer>(), nullptr) << close;
+        EXPECT_NE(dynamic_cast<MenuScene*>(scene()), nullptr) << close;
+    }
+
+    // Tasks and help open above the dialog, on the menu.
+    pressMenu("_btn_setting");
+    PauseLayer* settings = find<PauseLayer>();
+    ASSERT_NE(settings, nullptr);
+    press(settings->getUiMap(), "_op_quest");
+    TaskLayer* tasks = find<TaskLayer>();
+    ASSERT_NE(tasks, nullptr);
+    EXPECT_EQ(tasks->getParent(), menu());
+    EXPECT_GT(tasks->getLocalZOrder(), MenuLayer::kZPause);
+    press(tasks->getUiMap(), "_btn_know");
+    press(settings->getUiMap(), "_op_help");
+    HelperLayer* help = find<HelperLayer>();
+    ASSERT_NE(help, nullptr);
+    press(help->getUiMap(), "_exit");
+    EXPECT_EQ(find<HelperLayer>(), nullptr);
+    EXPECT_EQ(find<PauseLayer>(), settings) << "the dialog underneath stays";
 }
 
 }  // namespace

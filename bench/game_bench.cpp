@@ -1,0 +1,114 @@
+// Whole frames of the game screen on the headless host with the shipped
+// assets (null renderer: update, actions and the scene walk, no GPU): an
+// idle frame with the board at rest, and the second after the largest
+// group on the board is tapped — tiles popping with particles, score
+// labels flying, columns falling and closing — the screen's busiest time.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "board/Star.h"
+#include "board/StarMatrix.h"
+#include "data/Config.h"
+#include "data/GAMEDATA.h"
+#include "engine/core/Director.h"
+#include "game/GameLayer.h"
+#include "game/GameScene.h"
+#include "hosts/headless/HeadlessHost.h"
+
+namespace {
+
+constexpr float kDt = 1.0f / 60.0f;
+
+struct GameRun {
+    std::unique_ptr<eng::HeadlessHost> host;
+    GameLayer* layer = nullptr;
+
+    GameRun() {
+        eng::HeadlessOptions options;
+        options.assetRoot = GLEAMDROP_ASSET_DIR;
+        options.recordAudio = false;
+        host = std::make_unique<eng::HeadlessHost>(options);
+        static bool loaded = false;
+        if (!loaded) {
+            Config::getInstance()->initLoading();
+            Config::getInstance()->initLevel();
+            loaded = true;
+        }
+    }
+
+    // A new game scene, stepped until its board rests and waits for a tap.
+    bool startLevel() {
+        GAMEDATA::getInstance()->init();
+        GameScene* scene = GameScene::create();
+        if (!scene) return false;
+        eng::Director::getInstance()->replaceScene(scene);
+        layer = scene->getGameLayer();
+        for (int i = 0; i < 600; ++i) {
+            host->step(kDt);
+            StarMatrix* b = layer->getBoard();
+            if (b && b->state == MatrixState::RUNNING && b->checkWaitQueue.empty() && settled()) return true;
+        }
+        return false;
+    }
+
+    static bool settled() {
+        for (auto& row : GAMEDATA::getInstance()->stars)
+            for (auto& t : row)
+                if (t && !t->isDeleted() && !t->isStop()) return false;
+        return true;
+    }
+
+    // Taps a tile of the largest group on the board.
+    void tapLargestGroup() {
+        StarMatrix* b = layer->getBoard();
+        int bestR = 0, bestC = 0;
+        size_t best = 0;
+        for (int r = 0; r < GAMEDATA::kRows; ++r)
+            for (int c = 0; c < GAMEDATA::kCols; ++c) {
+                Star* t = GAMEDATA::getInstance()->stars[r][c].get();
+                if (!t || t->isDeleted()) continue;
+                b->genSelectedList(t);
+                if (b->selectedList.size() > best) {
+                    best = b->selectedList.size();
+                    bestR = r;
+                    bestC = c;
+                }
+                b->reduceState();
+            }
+        b->selectedList.clear();
+        host->tap(b->convertToWorldSpace(b->getPositionByIndex(bestR, bestC)));
+    }
+};
+
+void BM_GameScreenIdleFrame(benchmark::State& state) {
+    GameRun run;
+    if (!run.startLevel()) {
+        state.SkipWithError("the board never came to rest");
+        return;
+    }
+    for (auto _ : state) run.host->step(kDt);
+}
+BENCHMARK(BM_GameScreenIdleFrame);
+
+void BM_GameScreenFramesAfterALargePop(benchmark::State& state) {
+    GameRun run;
+    int64_t frames = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (!run.startLevel()) {
+            state.SkipWithError("the board never came to rest");
+            return;
+        }
+        run.tapLargestGroup();
+        state.ResumeTiming();
+        for (int i = 0; i < 60; ++i) run.host->step(kDt);
+        frames += 60;
+    }
+    // Time per frame of that second.
+    state.counters["frame"] =
+        benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_GameScreenFramesAfterALargePop)->Unit(benchmark::kMillisecond);
+
+}  // namespace
