@@ -37,7 +37,7 @@ build-web:
 	@tools/deps.sh web
 	@$(EMENV) emcmake cmake -S . -B build-web -G Ninja -DCMAKE_BUILD_TYPE=Release \
 	  -DGLEAMDROP_TESTS=OFF -DGLEAMDROP_BENCH=OFF $(CMAKE_FLAGS) 2>&1 >/dev/null | sed '/^configure: /d' >&2
-	@$(EMENV) cmake --build build-web -j $(JOBS) $(BUILD_QUIET)
+	@$(EMENV) cmake --build build-web -j $(JOBS) $(BUILD_QUIET) | sed '/^ninja: no work to do\.$$/d'
 
 # Serves the web build on the loopback address only.
 web: build-web
