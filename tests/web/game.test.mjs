@@ -6,6 +6,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { writeFileSync } from 'node:fs';
+import { decodePng } from './png.mjs';
 import { openBrowser, loadGame, gameState, pagePoint, downloadSizes } from './browser.mjs';
 
 const SCREENSHOT = '/tmp/gleamdrop-web-game.png';
@@ -41,6 +42,29 @@ async function settledButton(page, screen, name) {
   }))[screen][name];
 }
 
+// Hue (degrees) of the tiles' glossy upper-left corner, away from the white
+// symbol in their middle, by tile colour: green, red, yellow, purple, blue.
+const HUES = [135, 355, 45, 270, 210];
+
+function hueOf([r, g, b]) {
+  const max = Math.max(r, g, b), min = Math.min(r, g, b), d = max - min || 1;
+  const h = max === r ? ((g - b) / d) % 6 : max === g ? (b - r) / d + 2 : (r - g) / d + 4;
+  return (h * 60 + 360) % 360;
+}
+
+async function cornerColour(page, shot, [x, y]) {
+  const p = await pagePoint(page, x, y);
+  const sum = [0, 0, 0];
+  let n = 0;
+  for (let dy = -14; dy <= -8; dy += 2) {
+    for (let dx = -14; dx <= -8; dx += 2) {
+      shot.at(p.x + dx, p.y + dy).forEach((v, i) => (sum[i] += v));
+      n++;
+    }
+  }
+  return sum.map((v) => v / n);
+}
+
 // A tile with a same-coloured neighbour: tapping it pops a group.
 function groupCell(cells) {
   const at = new Map(cells.map((c) => [`${c[0]},${c[1]}`, c]));
@@ -54,7 +78,8 @@ test('a game is started, played and continued after a reload', async (t) => {
   const { page, url } = browser;
   try {
     const firstFrameMs = await loadGame(page, url);
-    const menu = await waitFor(page, 'the menu', (s) => s.screen === SCREEN_MENU && s.menu._btn_start);
+    let s = await waitFor(page, 'the menu', (st) => st.screen === SCREEN_MENU && st.menu._btn_start);
+    const menu = s;
     assert.equal(menu.can_continue, false, 'a fresh profile has no game to continue');
     t.diagnostic(`first frame (the menu) drawn ${firstFrameMs.toFixed(0)} ms after navigation started`);
     const sizes = downloadSizes();
@@ -65,10 +90,34 @@ test('a game is started, played and continued after a reload', async (t) => {
     }
     t.diagnostic(`whole download gzip'd: ${(total / 1048576).toFixed(2)} MiB`);
 
+    // Escape is the back key: on the menu it asks whether to quit, and
+    // "no" keeps the game running.
+    const asked = new Promise((ok) => page.once('dialog', (d) => { ok(d.message()); d.dismiss(); }));
+    await page.keyboard.press('Escape');
+    assert.match(await asked, /Are you sure quit\?/);
+    const framesBefore = (await gameState(page)).frames;
+    s = await waitFor(page, 'frames after the quit question', (st) => st.frames > framesBefore + 10);
+    assert.equal(s.screen, SCREEN_MENU);
+
     await clickAt(page, await settledButton(page, 'menu', '_btn_start'));
-    let s = await waitFor(page, 'the board to wait for the player',
+    s = await waitFor(page, 'the board to wait for the player',
       (st) => st.screen === SCREEN_GAME && st.settled && st.cells.length === 100);
     assert.equal(s.cur_score, 0);
+
+    // What is on the canvas is the board the game holds: each tile's
+    // colour where its cell is.
+    const shot = decodePng(await page.screenshot());
+    for (const [r, c, colour, point] of s.cells) {
+      const rgb = await cornerColour(page, shot, point);
+      const off = Math.abs(((hueOf(rgb) - HUES[colour] + 540) % 360) - 180);
+      assert.ok(off < 30 && Math.max(...rgb) > 150,
+        `cell ${r},${c} should show colour ${colour}, shows rgb ${rgb.map(Math.round)}`);
+    }
+    // The click was the user gesture browsers wait for: the music track was
+    // decoded and is playing.
+    assert.deepEqual(await page.evaluate(() => ({
+      audio: GD.ctx && GD.ctx.state, music: GD.music && GD.music.state, started: !!(GD.music && GD.music.source),
+    })), { audio: 'running', music: 'playing', started: true });
 
     // Pop groups until the score has moved and the board is at rest again.
     for (let tries = 0; s.cur_score === 0 && tries < 3; tries++) {
