@@ -8,6 +8,8 @@
 #include "engine/audio/RecordingAudioBackend.h"
 #include "engine/storage/SettingsStore.h"
 #include "gex/AudioMgr.h"
+#include "game/GameLayer.h"
+#include "game/GameScene.h"
 #include "gex/Form.h"
 #include "meta/MenuLayer.h"
 #include "meta/MenuScene.h"
@@ -51,6 +53,22 @@ TEST_F(Lifecycle, BackgroundStopsTheLoopSavesAndPausesTheMusic) {
     fs::copy_file(killed, settingsFile(settingsFolder), fs::copy_options::overwrite_existing);
     launch();
     EXPECT_EQ(GAMEDATA::getInstance()->num_lucy_star, 7);
+}
+
+TEST_F(Lifecycle, ALevelSentToTheBackgroundComesBackAsItWas) {
+    play(1.0f);
+    press(find<MenuLayer>()->getUiMap(), "_btn_start");
+    play(8.0f);
+    GameLayer* game = find<GameLayer>();
+    ASSERT_NE(game, nullptr);
+    ASSERT_TRUE(GAMEDATA::getInstance()->can_continue);
+    const std::string state = GAMEDATA::getInstance()->toJsonText();
+
+    app->applicationDidEnterBackground();
+    play(3.0f);
+    app->applicationWillEnterForeground();
+    EXPECT_EQ(find<GameLayer>(), game) << "the screen was rebuilt";
+    EXPECT_EQ(GAMEDATA::getInstance()->toJsonText(), state) << "something was reset or reloaded";
 }
 
 TEST_F(Lifecycle, ForegroundRestartsTheLoopAndResumesTheMusic) {

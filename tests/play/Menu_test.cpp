@@ -150,6 +150,19 @@ TEST_F(MenuPlay, BackKeyAsksToQuitAndOnlyAYesEndsTheApp) {
     EXPECT_TRUE(host->quitRequested());
 }
 
+TEST_F(MenuPlay, TheBackKeyDuringAGameAsksNothing) {
+    play(1.0f);
+    pressMenu("_btn_start");
+    ASSERT_NE(dynamic_cast<GameScene*>(scene()), nullptr);
+    play(1.0f);
+    sdk.answerExitWith(1);
+    host->pressBack();
+    play(0.2f);
+    EXPECT_TRUE(sdk.requests().empty());
+    EXPECT_FALSE(director()->isEnded());
+    EXPECT_NE(dynamic_cast<GameScene*>(scene()), nullptr);
+}
+
 TEST_F(MenuPlay, AnAnswerAfterTheMenuIsGoneQuitsNothing) {
     play(1.0f);
     pressMenu("_btn_start");

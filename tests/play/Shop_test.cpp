@@ -35,6 +35,7 @@ TEST_F(ShopPlay, APaidAnswerAddsTenAndTenAndCloses) {
     BuyItems* shop = openShop();
     ASSERT_NE(shop, nullptr);
     EXPECT_EQ(shop->getParent(), find<MenuLayer>());
+    EXPECT_EQ(shop->getLocalZOrder(), MenuLayer::kZBuyLayer);
 
     sdk.answerPaymentsWith(1, 0);
     press(shop->getUiMap(), "ok");

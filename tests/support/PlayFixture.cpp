@@ -34,9 +34,13 @@ std::string PlayFixture::nowText() const {
 }
 
 void PlayFixture::SetUp() {
-    char tmpl[] = "/tmp/gleamdrop-play-XXXXXX";
-    ASSERT_NE(::mkdtemp(tmpl), nullptr);
-    settingsFolder = tmpl;
+    if (reuseSettingsFolder.empty()) {
+        char tmpl[] = "/tmp/gleamdrop-play-XXXXXX";
+        ASSERT_NE(::mkdtemp(tmpl), nullptr);
+        settingsFolder = tmpl;
+    } else {
+        settingsFolder = reuseSettingsFolder;
+    }
     clock.setMillis(startMillis());
     _clockGuard = std::make_unique<eng::ScopedClock>(clock);
     gex::setSdkHost(&sdk);
@@ -48,7 +52,7 @@ void PlayFixture::TearDown() {
     gex::setSdkHost(nullptr);
     _clockGuard.reset();
     resetProcessState();
-    std::filesystem::remove_all(settingsFolder);
+    if (reuseSettingsFolder.empty()) std::filesystem::remove_all(settingsFolder);
 }
 
 void PlayFixture::resetProcessState() {
