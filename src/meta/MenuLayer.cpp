@@ -8,7 +8,6 @@
 #include "engine/platform/Platform.h"
 #include "engine/scene/LabelAtlas.h"
 #include "engine/scene/Layer.h"
-#include "engine/scene/Sprite.h"
 #include "engine/storage/SettingsStore.h"
 #include "game/GameScene.h"
 #include "game/PauseLayer.h"

@@ -2,7 +2,6 @@
 #include <string>
 #include <vector>
 
-#include "support/PlayFixture.h"
 #include "app/SdkBridge.h"
 #include "engine/scene/Layer.h"
 #include "engine/storage/SettingsStore.h"
@@ -11,6 +10,7 @@
 #include "meta/MenuScene.h"
 #include "meta/PromptLayer.h"
 #include "meta/TaskLayer.h"
+#include "support/PlayFixture.h"
 
 namespace {
 
