@@ -3,23 +3,25 @@
 #include <filesystem>
 #include <string>
 
-#include "support/PlayFixture.h"
 #include "data/GAMEDATA.h"
 #include "engine/audio/RecordingAudioBackend.h"
 #include "engine/storage/SettingsStore.h"
-#include "gex/AudioMgr.h"
 #include "game/GameLayer.h"
 #include "game/GameScene.h"
+#include "gex/AudioMgr.h"
 #include "gex/Form.h"
 #include "meta/MenuLayer.h"
 #include "meta/MenuScene.h"
+#include "support/PlayFixture.h"
 
 namespace {
 
 using Lifecycle = PlayFixture;
 namespace fs = std::filesystem;
 
-std::string settingsFile(const std::string& folder) { return folder + "/settings"; }
+std::string settingsFile(const std::string& folder) {
+    return folder + "/settings";
+}
 
 TEST_F(Lifecycle, LaunchSetsUpTheDirectorAndShowsTheMenuWithMusic) {
     EXPECT_EQ(director()->getWinSize(), eng::Size(480, 800));

@@ -37,7 +37,8 @@ protected:
         const ssize_t n = ::readlink("/proc/self/exe", self.data(), self.size() - 1);
         if (n <= 0) return -1;
         self.resize(static_cast<size_t>(n));
-        std::vector<std::string> args = {self, "--gtest_filter=Relaunch.ChildContinuesTheSavedGame"};
+        std::vector<std::string> args = {self,
+                                         "--gtest_filter=Relaunch.ChildContinuesTheSavedGame"};
         std::vector<std::string> env = {std::string(kFolderVar) + "=" + settingsFolder,
                                         std::string(kExpectVar) + "=" + expect};
         for (char** e = environ; *e; ++e) env.emplace_back(*e);
@@ -47,7 +48,8 @@ protected:
         for (auto& e : env) envp.push_back(e.data());
         envp.push_back(nullptr);
         pid_t pid = 0;
-        if (::posix_spawn(&pid, self.c_str(), nullptr, nullptr, argv.data(), envp.data()) != 0) return -1;
+        if (::posix_spawn(&pid, self.c_str(), nullptr, nullptr, argv.data(), envp.data()) != 0)
+            return -1;
         int status = 0;
         if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
         return WEXITSTATUS(status);
@@ -61,8 +63,8 @@ TEST_F(Relaunch, QuitMidLevelThenContinueInANewProcess) {
     play(8.0f);
     GAMEDATA* data = GAMEDATA::getInstance();
     ASSERT_TRUE(data->can_continue);
-    const std::string expect =
-        gex::int2str(data->cur_level) + " " + gex::int2str(data->cur_score) + " " + data->toJsonText();
+    const std::string expect = gex::int2str(data->cur_level) + " " + gex::int2str(data->cur_score) +
+                               " " + data->toJsonText();
     quit();  // the application object is destroyed mid-level
     EXPECT_EQ(runChild(expect), 0) << "the new process could not continue the game";
     launch();  // TearDown expects a running app
@@ -78,7 +80,8 @@ TEST_F(Relaunch, ChildContinuesTheSavedGame) {
     EXPECT_EQ(data->toJsonText(), want.substr(record)) << "the saved state did not come back";
 
     play(1.0f);
-    auto* resume = dynamic_cast<gex::ExNode*>(nodeIn(find<MenuLayer>()->getUiMap(), "_btn_conitune"));
+    auto* resume =
+        dynamic_cast<gex::ExNode*>(nodeIn(find<MenuLayer>()->getUiMap(), "_btn_conitune"));
     ASSERT_NE(resume, nullptr);
     EXPECT_TRUE(resume->touchAble);
     press(find<MenuLayer>()->getUiMap(), "_btn_conitune");

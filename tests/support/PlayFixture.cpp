@@ -121,7 +121,8 @@ eng::Node* PlayFixture::nodeIn(const std::map<std::string, gex::EditorWidget>& u
     return it == uiMap.end() ? nullptr : it->second.node;
 }
 
-void PlayFixture::press(const std::map<std::string, gex::EditorWidget>& uiMap, const std::string& name) {
+void PlayFixture::press(const std::map<std::string, gex::EditorWidget>& uiMap,
+                        const std::string& name) {
     eng::Node* node = nodeIn(uiMap, name);
     ASSERT_NE(node, nullptr) << name << " is not in the layout";
     ASSERT_TRUE(isShown(node)) << name << " is not shown";
