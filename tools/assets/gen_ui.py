@@ -188,11 +188,13 @@ def pause_gui():
 
 
 def fresh3_gui():
+    # Opened over the pause dialog: its panel and ribbon lie exactly over the
+    # pause dialog's, so no edge of the ribbon below peeks out above its own.
     return [
-        picture("panel", "image/panel_m.png", [240, 400]),
-        ribbon("Touch Mode", [240, 626]),
-        sprite("_tips3", "tips_mode1.png", [240, 440]),
-        button("_btn_ok", "btn_green_s.png", [240, 250], "OK", text_scale=8000),
+        picture("panel", "image/panel_m.png", [240, 410]),
+        ribbon("Touch Mode", [240, 644]),
+        sprite("_tips3", "tips_mode1.png", [240, 450]),
+        button("_btn_ok", "btn_green_s.png", [240, 260], "OK", text_scale=8000),
     ]
 
 
@@ -592,7 +594,10 @@ def main(frames, zx_page, atlases):
             "ui/over.gui": game, "ui/tips.gui": menu, "ui/help.gui": game, "ui/stageclear.gui": game}
     backdrop = {"ui/fresh3.gui": 110, "ui/quest.gui": 150, "ui/buy.gui": 110, "ui/over.gui": 110,
                 "ui/tips.gui": 110, "ui/help.gui": 150}
+    drawn = {}
     for path, base in over.items():
+        if path == "ui/fresh3.gui":
+            base = drawn["ui/pause.gui"]  # it opens inside the pause dialog
         b = base.copy()
         if path in backdrop:
             b.alpha_composite(Image.new("RGBA", b.size, (0, 0, 0, backdrop[path])))
@@ -601,7 +606,8 @@ def main(frames, zx_page, atlases):
             # drawn as it rests after its intro
             roots = json.loads(json.dumps(roots))
             roots[0]["pos"], roots[0]["scale"] = [240, 24], 6000
-        views.append((path[3:-4], renderer.layout(roots, b)))
+        drawn[path] = renderer.layout(roots, b)
+        views.append((path[3:-4], drawn[path]))
     W = 4 * 490
     sheet = new(W, 2 * 830, (20, 20, 30, 255))
     d = ImageDraw.Draw(sheet)
