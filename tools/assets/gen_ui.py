@@ -163,7 +163,9 @@ def menu_gui():
         sprite("icon_stars", "icon_star.png", [44, 764]),
         atlas("_numstar", "0", [70, 762], font_path=NUM_GOLD, scale=7500, anchor=LEFT),
         button("_btn_shop", "btn_shop.png", [430, 756], scale=7000),
-        sprite("_all_star", "icon_star.png", [456, 782], zorder=2),
+        # on the shop button's corner, far enough in that its pulse to 1.3x
+        # stays on the screen
+        sprite("_all_star", "icon_star.png", [452, 770], zorder=2),
     ]
 
 
