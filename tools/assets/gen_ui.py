@@ -302,7 +302,10 @@ def help_gui():
 
 def stageclear_gui():
     w, h = FRAME_SIZES["stage_clear.png"]
-    return [sprite("clear_banner", "stage_clear.png", [240, 420], zorder=11, scale=2000, children=[
+    # The intro stands between the level-end words (tiles left at y 250, the
+    # bonus at y 400), which are up at the same moment when the last pop or
+    # the bonus reaches the goal.
+    return [sprite("clear_banner", "stage_clear.png", [240, 325], zorder=11, scale=2000, children=[
         sprite("clear_spark1", "sparkle.png", [12, h - 10], sequenceActions=[
             {"type": "RepeatForever", "action": {"type": "RotateBy", "dur": 1200, "rotate": 360}}]),
         sprite("clear_spark2", "sparkle.png", [w - 14, 14], sequenceActions=[
