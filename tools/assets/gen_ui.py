@@ -569,6 +569,13 @@ def check_texts(zx, shots):
         missing = {c for c in t if c != "\n" and ord(c) not in zx.chars}
         if missing:
             raise SystemExit("font has no glyph for %r in %r" % ("".join(sorted(missing)), t))
+    # The words over the board stand on one line; the longest the game makes
+    # must fit across the screen.
+    words = dict(gen_data.TEXTS)
+    for t in ("100" + words["link"] + ":50000" + words["score"], words["left"] + ":100" + words["ge"],
+              words["award"] + ":2500" + words["score"]):
+        if zx.render(t).width > 480:
+            raise SystemExit("in-game message wider than the screen: %r" % t)
     for t in gen_data.task_pool():
         w = zx.render(t["item3"]).width * TASK_TEXT_SCALE / 10000
         if w > TASK_TEXT_WIDTH:
