@@ -46,8 +46,8 @@ web: build-web
 # The browser end-to-end test: Playwright (pinned in tests/web) driving the
 # system's Chromium.
 test-web: build-web
-	@cd tests/web && { cmp -s package-lock.json node_modules/.package-lock.json 2>/dev/null || \
-	  npm ci --no-audit --no-fund --silent; }
+	@cd tests/web && { cmp -s package-lock.json node_modules/.installed-lock.json 2>/dev/null || \
+	  { npm ci --no-audit --no-fund --silent && cp package-lock.json node_modules/.installed-lock.json; }; }
 	@cd tests/web && node --test
 
 check-includes:
