@@ -57,7 +57,8 @@ std::vector<fs::path> gameSources(const std::string& sourceDir) {
         if (!fs::is_directory(dir)) continue;
         for (const auto& entry : fs::recursive_directory_iterator(dir)) {
             const std::string ext = entry.path().extension().string();
-            if (entry.is_regular_file() && (ext == ".cpp" || ext == ".h")) out.push_back(entry.path());
+            if (entry.is_regular_file() && (ext == ".cpp" || ext == ".h"))
+                out.push_back(entry.path());
         }
     }
     std::sort(out.begin(), out.end());
@@ -258,7 +259,8 @@ private:
                 if (p.IsString())
                     add(_inv.sheets, eng::resolveAssetReference("", p.GetString()), _layout);
         layoutRef(n, "gui");
-        for (const char* key : {"spawnPath", "sequencePath", "actionPath"}) file(_inv.actions, n, key);
+        for (const char* key : {"spawnPath", "sequencePath", "actionPath"})
+            file(_inv.actions, n, key);
         if (const Json* back = member(n, "back")) node(*back);
         if (const Json* children = member(n, "children")) node(*children);
     }
@@ -278,23 +280,33 @@ std::string withoutComments(const std::string& code) {
         const char next = i + 1 < out.size() ? out[i + 1] : '\0';
         switch (state) {
             case CODE:
-                if (c == '/' && next == '/') state = LINE, out[i] = ' ';
-                else if (c == '/' && next == '*') state = BLOCK, out[i] = ' ';
-                else if (c == '"') state = STRING;
-                else if (c == '\'') state = CHAR;
+                if (c == '/' && next == '/')
+                    state = LINE, out[i] = ' ';
+                else if (c == '/' && next == '*')
+                    state = BLOCK, out[i] = ' ';
+                else if (c == '"')
+                    state = STRING;
+                else if (c == '\'')
+                    state = CHAR;
                 break;
             case LINE:
-                if (c == '\n') state = CODE;
-                else out[i] = ' ';
+                if (c == '\n')
+                    state = CODE;
+                else
+                    out[i] = ' ';
                 break;
             case BLOCK:
-                if (c == '*' && next == '/') state = CODE, out[i] = out[i + 1] = ' ', ++i;
-                else if (c != '\n') out[i] = ' ';
+                if (c == '*' && next == '/')
+                    state = CODE, out[i] = out[i + 1] = ' ', ++i;
+                else if (c != '\n')
+                    out[i] = ' ';
                 break;
             case STRING:
             case CHAR:
-                if (c == '\\') ++i;
-                else if ((state == STRING && c == '"') || (state == CHAR && c == '\'')) state = CODE;
+                if (c == '\\')
+                    ++i;
+                else if ((state == STRING && c == '"') || (state == CHAR && c == '\''))
+                    state = CODE;
                 break;
         }
     }

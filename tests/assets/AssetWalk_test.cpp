@@ -37,24 +37,36 @@ enum class Kind { Node, Button, Sprite, Atlas, BMFont, Label };
 
 const char* kindName(Kind k) {
     switch (k) {
-        case Kind::Node: return "a node";
-        case Kind::Button: return "a touchable node";
-        case Kind::Sprite: return "a sprite";
-        case Kind::Atlas: return "an atlas label";
-        case Kind::BMFont: return "a bitmap-font label";
-        case Kind::Label: return "a label";
+        case Kind::Node:
+            return "a node";
+        case Kind::Button:
+            return "a touchable node";
+        case Kind::Sprite:
+            return "a sprite";
+        case Kind::Atlas:
+            return "an atlas label";
+        case Kind::BMFont:
+            return "a bitmap-font label";
+        case Kind::Label:
+            return "a label";
     }
     return "?";
 }
 
 bool isKind(const gex::EditorWidget& w, Kind k) {
     switch (k) {
-        case Kind::Node: return w.node != nullptr;
-        case Kind::Button: return w.asExNode() != nullptr;
-        case Kind::Sprite: return w.asSprite() != nullptr;
-        case Kind::Atlas: return w.asLabelAtlas() != nullptr;
-        case Kind::BMFont: return w.asLabelBMFont() != nullptr;
-        case Kind::Label: return w.asLabelAtlas() || w.asLabelBMFont();
+        case Kind::Node:
+            return w.node != nullptr;
+        case Kind::Button:
+            return w.asExNode() != nullptr;
+        case Kind::Sprite:
+            return w.asSprite() != nullptr;
+        case Kind::Atlas:
+            return w.asLabelAtlas() != nullptr;
+        case Kind::BMFont:
+            return w.asLabelBMFont() != nullptr;
+        case Kind::Label:
+            return w.asLabelAtlas() || w.asLabelBMFont();
     }
     return false;
 }
@@ -204,15 +216,18 @@ TEST_F(AssetWalk, EverySheetParsesAndItsFramesLieOnItsPicture) {
         ASSERT_FALSE(s.empty()) << "sheet " << who(sheet) << " is missing or holds no frame";
         eng::Image picture;
         ASSERT_TRUE(picture.initWithFile(s.texturePath))
-            << "the picture \"" << s.texturePath << "\" of sheet " << who(sheet) << " does not decode";
+            << "the picture \"" << s.texturePath << "\" of sheet " << who(sheet)
+            << " does not decode";
         if (s.textureSize.width > 0) {
-            ASSERT_EQ(eng::Size(float(picture.width()), float(picture.height())), s.textureSize) << sheet;
+            ASSERT_EQ(eng::Size(float(picture.width()), float(picture.height())), s.textureSize)
+                << sheet;
         }
         for (const eng::SpriteSheetFrame& f : s.frames) {
             const float w = f.rotated ? f.rect.size.height : f.rect.size.width;
             const float h = f.rotated ? f.rect.size.width : f.rect.size.height;
             ASSERT_TRUE(f.rect.origin.x >= 0 && f.rect.origin.y >= 0 && w > 0 && h > 0 &&
-                        f.rect.origin.x + w <= picture.width() && f.rect.origin.y + h <= picture.height())
+                        f.rect.origin.x + w <= picture.width() &&
+                        f.rect.origin.y + h <= picture.height())
                 << "frame \"" << f.name << "\" of " << sheet << " lies off its picture";
         }
         ASSERT_TRUE(eng::SpriteFrameCache::getInstance().addSpriteFramesWithFile(sheet)) << sheet;
@@ -265,8 +280,8 @@ TEST_F(AssetWalk, EveryBitmapFontHasItsPagesAndAGlyphForEveryCharacterItShows) {
         for (const std::string& text : texts)
             for (uint32_t c : eng::decodeUtf8(text)) {
                 if (c == '\n') continue;
-                ASSERT_NE(font.findChar(c), nullptr)
-                    << "font " << path << " has no glyph for U+" << std::hex << c << " of \"" << text << "\"";
+                ASSERT_NE(font.findChar(c), nullptr) << "font " << path << " has no glyph for U+"
+                                                     << std::hex << c << " of \"" << text << "\"";
             }
     }
 }
@@ -276,7 +291,8 @@ TEST_F(AssetWalk, EveryAtlasLabelHasADrawnCellForEveryCharacterItShows) {
     for (const assets::AtlasUse& use : inv->atlases) {
         const std::string label = use.layout + " " + use.node;
         eng::Image map;
-        ASSERT_TRUE(map.initWithFile(use.picture)) << label << ": atlas \"" << use.picture << "\" does not decode";
+        ASSERT_TRUE(map.initWithFile(use.picture))
+            << label << ": atlas \"" << use.picture << "\" does not decode";
         ASSERT_TRUE(use.itemW > 0 && use.itemH > 0 && map.width() % use.itemW == 0 &&
                     map.height() % use.itemH == 0)
             << label << ": " << use.picture << " is not a whole number of " << use.itemW << " x "
@@ -296,7 +312,8 @@ TEST_F(AssetWalk, EveryAtlasLabelHasADrawnCellForEveryCharacterItShows) {
             for (int y = y0; y < y0 + use.itemH && !drawn; ++y)
                 for (int x = x0; x < x0 + use.itemW && !drawn; ++x)
                     drawn = map.pixels()[size_t(y * map.width() + x) * 4 + 3] > 0;
-            ASSERT_TRUE(drawn) << label << ": the cell of '" << ch << "' in " << use.picture << " is empty";
+            ASSERT_TRUE(drawn) << label << ": the cell of '" << ch << "' in " << use.picture
+                               << " is empty";
         }
     }
 }
@@ -305,9 +322,11 @@ TEST_F(AssetWalk, EveryParticleFileMakesAnEffectWithItsTexture) {
     ASSERT_FALSE(inv->particles.empty());
     for (const std::string& file : inv->particles) {
         eng::ParticleSystem* effect = eng::ParticleSystem::create(file);
-        ASSERT_NE(effect, nullptr) << "particle file " << who(file) << " is missing or does not parse";
+        ASSERT_NE(effect, nullptr)
+            << "particle file " << who(file) << " is missing or does not parse";
         EXPECT_GT(effect->getTotalParticles(), 0) << file;
-        ASSERT_NE(effect->getTexture(), nullptr) << "the texture of " << who(file) << " does not resolve";
+        ASSERT_NE(effect->getTexture(), nullptr)
+            << "the texture of " << who(file) << " does not resolve";
     }
 }
 
@@ -336,7 +355,8 @@ private:
 
 TEST_F(AssetWalk, EverySoundIsOfItsKindAndDecodesToAudibleSamples) {
     SoundDecoder decoder;
-    ASSERT_TRUE(decoder.open()) << "SDL2_mixer did not open the dummy audio driver: " << Mix_GetError();
+    ASSERT_TRUE(decoder.open()) << "SDL2_mixer did not open the dummy audio driver: "
+                                << Mix_GetError();
     ASSERT_EQ(decoder.formats() & (MIX_INIT_OGG | MIX_INIT_MP3), MIX_INIT_OGG | MIX_INIT_MP3)
         << "this SDL2_mixer cannot decode OGG and MP3: " << Mix_GetError();
     int rate = 0, channels = 0;
@@ -353,12 +373,14 @@ TEST_F(AssetWalk, EverySoundIsOfItsKindAndDecodesToAudibleSamples) {
             ASSERT_TRUE(hasPrefix(bytes, "OggS") && bytes.find("\x01vorbis") != std::string::npos)
                 << sound << " is not an Ogg Vorbis stream";
         } else {
-            const bool frameSync = bytes.size() > 1 && uint8_t(bytes[0]) == 0xff && (uint8_t(bytes[1]) & 0xe0) == 0xe0;
+            const bool frameSync =
+                bytes.size() > 1 && uint8_t(bytes[0]) == 0xff && (uint8_t(bytes[1]) & 0xe0) == 0xe0;
             ASSERT_TRUE(hasPrefix(bytes, "ID3") || frameSync) << sound << " is not an MP3 stream";
         }
         SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
         Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
-        ASSERT_NE(chunk, nullptr) << "sound " << who(sound) << " does not decode: " << Mix_GetError();
+        ASSERT_NE(chunk, nullptr) << "sound " << who(sound)
+                                  << " does not decode: " << Mix_GetError();
         const double seconds = double(chunk->alen) / (rate * frameBytes);
         bool audible = false;
         for (Uint32 i = 0; i < chunk->alen && !audible; ++i) audible = chunk->abuf[i] != 0;
@@ -372,14 +394,17 @@ TEST_F(AssetWalk, EveryLayoutParsesAndLoadsWithoutAnErrorPictureFallback) {
     loadSheets();
     for (const std::string& layout : inv->layouts) {
         const rapidjson::Value& root = gex::ConfigMgr::sharedConfigMgr()->open(layout);
-        ASSERT_TRUE(root.IsObject() || root.IsArray()) << "layout " << who(layout) << " is missing or does not parse";
+        ASSERT_TRUE(root.IsObject() || root.IsArray())
+            << "layout " << who(layout) << " is missing or does not parse";
         std::vector<std::string> fallbacks;
         gex::setMissingFrameListener([&](const std::string& name) { fallbacks.push_back(name); });
         eng::Node* parent = eng::Node::create();
-        const gex::EditorMgr::WidgetMap names = gex::EditorMgr::sharedEditorMgr()->loadUI(parent, layout);
+        const gex::EditorMgr::WidgetMap names =
+            gex::EditorMgr::sharedEditorMgr()->loadUI(parent, layout);
         gex::setMissingFrameListener(nullptr);
         ASSERT_FALSE(parent->getChildren().empty()) << layout << " built nothing";
-        ASSERT_TRUE(fallbacks.empty()) << layout << " shows the error picture for \"" << fallbacks[0] << "\"";
+        ASSERT_TRUE(fallbacks.empty())
+            << layout << " shows the error picture for \"" << fallbacks[0] << "\"";
         for (const Named& n : kNamed) {
             if (layout != n.layout) continue;
             auto it = names.find(n.name);
@@ -392,7 +417,8 @@ TEST_F(AssetWalk, EveryLayoutParsesAndLoadsWithoutAnErrorPictureFallback) {
 }
 
 TEST_F(AssetWalk, TheNamedNodeTableHoldsEveryNameTheScreensLookUp) {
-    const std::vector<assets::ScreenLookups> screens = assets::gatherScreenLookups(GLEAMDROP_SOURCE_DIR);
+    const std::vector<assets::ScreenLookups> screens =
+        assets::gatherScreenLookups(GLEAMDROP_SOURCE_DIR);
     ASSERT_GE(screens.size(), 8u) << "the screens' layout loads were not found in the code";
     std::set<std::pair<std::string, std::string>> used;
     for (const assets::ScreenLookups& s : screens) {
@@ -404,11 +430,13 @@ TEST_F(AssetWalk, TheNamedNodeTableHoldsEveryNameTheScreensLookUp) {
                     used.insert({layout, name});
                 }
             }
-            EXPECT_TRUE(listed) << s.file << " looks up \"" << name << "\", which kNamed does not list";
+            EXPECT_TRUE(listed) << s.file << " looks up \"" << name
+                                << "\", which kNamed does not list";
         }
     }
     for (const Named& n : kNamed)
-        EXPECT_TRUE(used.count({n.layout, n.name})) << "no screen looks up " << n.layout << " " << n.name;
+        EXPECT_TRUE(used.count({n.layout, n.name}))
+            << "no screen looks up " << n.layout << " " << n.name;
 }
 
 TEST_F(AssetWalk, EveryActionFileGivesAnActionWithoutAnErrorPictureFallback) {
@@ -419,8 +447,10 @@ TEST_F(AssetWalk, EveryActionFileGivesAnActionWithoutAnErrorPictureFallback) {
         gex::setMissingFrameListener([&](const std::string& name) { fallbacks.push_back(name); });
         eng::Action* action = gex::EditorMgr::sharedEditorMgr()->readActionFormFile(file);
         gex::setMissingFrameListener(nullptr);
-        ASSERT_NE(action, nullptr) << "action file " << who(file) << " is missing or gives no action";
-        ASSERT_TRUE(fallbacks.empty()) << file << " animates the error picture for \"" << fallbacks[0] << "\"";
+        ASSERT_NE(action, nullptr)
+            << "action file " << who(file) << " is missing or gives no action";
+        ASSERT_TRUE(fallbacks.empty())
+            << file << " animates the error picture for \"" << fallbacks[0] << "\"";
     }
 }
 

@@ -137,9 +137,11 @@ TEST_F(GamePictures, TheHelpPageShadesThePauseDialogAndShowsItsCloseButton) {
     play(0.5f);
     gl->renderRunningScene();
     keep("help");
-    EXPECT_LT(at(bottomTile).sum(), before.sum()) << "the black layer at 150 must shade what is behind";
+    EXPECT_LT(at(bottomTile).sum(), before.sum())
+        << "the black layer at 150 must shade what is behind";
     // Left of the caption and below it: the close button's own green.
-    const Pixel close = at(centreOf(nodeIn(find<HelperLayer>()->getUiMap(), "_exit")) + eng::Vec2(-55, -14));
+    const Pixel close =
+        at(centreOf(nodeIn(find<HelperLayer>()->getUiMap(), "_exit")) + eng::Vec2(-55, -14));
     EXPECT_GT(close.g, close.r + 40);
     EXPECT_GT(close.g, close.b + 40);
 }
