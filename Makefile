@@ -37,7 +37,7 @@ build-web:
 	@tools/deps.sh web
 	@$(EMENV) emcmake cmake -S . -B build-web -G Ninja -DCMAKE_BUILD_TYPE=Release \
 	  -DGLEAMDROP_TESTS=OFF -DGLEAMDROP_BENCH=OFF $(CMAKE_FLAGS) 2>&1 >/dev/null | sed '/^configure: /d' >&2
-	@$(EMENV) cmake --build build-web -j $(JOBS) $(BUILD_QUIET)
+	@$(EMENV) cmake --build build-web -j $(JOBS) $(BUILD_QUIET) | sed '/^ninja: no work to do\.$$/d'
 
 # Serves the web build on the loopback address only.
 web: build-web
@@ -46,8 +46,8 @@ web: build-web
 # The browser end-to-end test: Playwright (pinned in tests/web) driving the
 # system's Chromium.
 test-web: build-web
-	@cd tests/web && { cmp -s package-lock.json node_modules/.package-lock.json 2>/dev/null || \
-	  npm ci --no-audit --no-fund --silent; }
+	@cd tests/web && { cmp -s package-lock.json node_modules/.installed-lock.json 2>/dev/null || \
+	  { npm ci --no-audit --no-fund --silent && cp package-lock.json node_modules/.installed-lock.json; }; }
 	@cd tests/web && node --test
 
 check-includes:

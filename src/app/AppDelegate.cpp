@@ -18,7 +18,8 @@ bool AppDelegate::applicationDidFinishLaunching() {
     // size in pixels; screens and dialogs size their backdrops from it.
     gex::Form::_baseSize = director->getFrameSize();
     director->setContentScaleFactor(1.0f);
-    director->setDesignResolutionSize(kDesignWidth, kDesignHeight, eng::ResolutionPolicy::EXACT_FIT);
+    director->setDesignResolutionSize(kDesignWidth, kDesignHeight,
+                                      eng::ResolutionPolicy::EXACT_FIT);
     director->setDisplayStats(false);
     director->setAnimationInterval(1.0 / 60.0);
 

@@ -25,9 +25,6 @@ bool FloatWord::init(const std::string& text, int /*size*/, const eng::Vec2& sta
         label = eng::LabelBMFont::create();
         label->setString(text);
     }
-    // The line is narrower than most words, so lines break only at spaces:
-    // "Left:5 tiles" stands as two centred lines instead of a column of letters.
-    label->setLineBreakWithoutSpace(false);
     label->setColor(kWordColor);
     label->setPosition(start);
     addChild(label);

@@ -19,7 +19,9 @@ class FloatWord : public eng::Node {
 public:
     // Font, colour and maximum line width of every floating word.
     static constexpr const char* kFont = "fonts/zx.fnt";
-    static constexpr float kLineWidth = 12.0f;
+    // No wrapping: every floating word is a short phrase, and any narrower
+    // limit stacks its words (or letters) into a column over the board.
+    static constexpr float kLineWidth = 0.0f;
     // Where floatOut leaves the word: off the left edge.
     static constexpr float kOutX = -200.0f;
 

@@ -21,7 +21,9 @@
 namespace {
 
 const eng::Color3B kTextColor(82, 255, 253);
-constexpr float kLinkLineWidth = 20.0f;
+// The group-score message stays on one line ("18 tiles: 1620 pts"); wrapping it
+// at a narrow width stacked it over the combo banner.
+constexpr float kLinkLineWidth = 0.0f;
 // The level-start words: both moves take this long.
 constexpr float kStartWordTime = 0.5f;
 // The level-end words slide in faster.
@@ -96,8 +98,6 @@ bool GameLayer::init() {
     const eng::Size vs = eng::Director::getInstance()->getVisibleSize();
     linkLabel = eng::LabelBMFont::create("", FloatWord::kFont, kLinkLineWidth, eng::TextHAlignment::CENTER);
     if (!linkLabel) linkLabel = eng::LabelBMFont::create();
-    // As the floating words: breaks at spaces only, lines centred.
-    linkLabel->setLineBreakWithoutSpace(false);
     linkLabel->setPosition(vs.width * 0.5f, vs.height - 250.0f);
     linkLabel->setColor(kTextColor);
     addChild(linkLabel, kZLinkLabel);

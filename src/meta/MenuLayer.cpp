@@ -8,7 +8,6 @@
 #include "engine/platform/Platform.h"
 #include "engine/scene/LabelAtlas.h"
 #include "engine/scene/Layer.h"
-#include "engine/scene/Sprite.h"
 #include "engine/storage/SettingsStore.h"
 #include "game/GameScene.h"
 #include "game/PauseLayer.h"
@@ -193,7 +192,10 @@ void MenuLayer::startGame(eng::Ref*) {
 }
 
 void MenuLayer::showShop(eng::Ref*) {
-    if (BuyItems* shop = BuyItems::createInst()) addChild(shop);
+    // At the item dialog's z-order, like the other ways it opens: at 0 the
+    // layout's raised nodes (the shop star, the task badge) would be drawn
+    // over the dialog.
+    if (BuyItems* shop = BuyItems::createInst()) addChild(shop, kZBuyLayer);
 }
 
 void MenuLayer::showHelp(eng::Ref*) {

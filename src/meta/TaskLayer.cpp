@@ -20,7 +20,9 @@ const char* const kEnablePicture = "enable_mission.png";
 const char* const kDisablePicture = "disable_mission.png";
 const char* const kCollectedPicture = "already_mission.png";
 
-std::string rowName(const char* prefix, int i) { return prefix + gex::int2str(i); }
+std::string rowName(const char* prefix, int i) {
+    return prefix + gex::int2str(i);
+}
 
 void setText(const gex::EditorWidget& w, const std::string& text) {
     if (eng::LabelBMFont* label = w.asLabelBMFont()) {
@@ -136,7 +138,8 @@ void TaskLayer::updateTaskUI() {
         setText(widget(rowName("_xx_0", i)), ":" + gex::int2str(task->award_num));
         setText(widget(rowName("_text0", i)), task->dec);
         const int shown = collected ? task->count : task->completed;
-        setText(widget(rowName("_percent0", i)), gex::int2str(shown) + "/" + gex::int2str(task->count));
+        setText(widget(rowName("_percent0", i)),
+                gex::int2str(shown) + "/" + gex::int2str(task->count));
         const gex::EditorWidget button = widget(rowName("_btn_get0", i));
         if (data->getMapTaskIsCompletedByKey(i)) {
             setButton(button, kEnablePicture, true);
@@ -157,9 +160,15 @@ void TaskLayer::collect(int key) {
     setButton(widget(rowName("_btn_get0", key)), kCollectedPicture, false);
 }
 
-void TaskLayer::getTaskAward1(eng::Ref*) { collect(1); }
-void TaskLayer::getTaskAward2(eng::Ref*) { collect(2); }
-void TaskLayer::getTaskAward3(eng::Ref*) { collect(3); }
+void TaskLayer::getTaskAward1(eng::Ref*) {
+    collect(1);
+}
+void TaskLayer::getTaskAward2(eng::Ref*) {
+    collect(2);
+}
+void TaskLayer::getTaskAward3(eng::Ref*) {
+    collect(3);
+}
 
 void TaskLayer::refeshTask(eng::Ref*) {
     getRandom3Task();

@@ -3,21 +3,25 @@
 #include <filesystem>
 #include <string>
 
-#include "support/PlayFixture.h"
 #include "data/GAMEDATA.h"
 #include "engine/audio/RecordingAudioBackend.h"
 #include "engine/storage/SettingsStore.h"
+#include "game/GameLayer.h"
+#include "game/GameScene.h"
 #include "gex/AudioMgr.h"
 #include "gex/Form.h"
 #include "meta/MenuLayer.h"
 #include "meta/MenuScene.h"
+#include "support/PlayFixture.h"
 
 namespace {
 
 using Lifecycle = PlayFixture;
 namespace fs = std::filesystem;
 
-std::string settingsFile(const std::string& folder) { return folder + "/settings"; }
+std::string settingsFile(const std::string& folder) {
+    return folder + "/settings";
+}
 
 TEST_F(Lifecycle, LaunchSetsUpTheDirectorAndShowsTheMenuWithMusic) {
     EXPECT_EQ(director()->getWinSize(), eng::Size(480, 800));
@@ -51,6 +55,22 @@ TEST_F(Lifecycle, BackgroundStopsTheLoopSavesAndPausesTheMusic) {
     fs::copy_file(killed, settingsFile(settingsFolder), fs::copy_options::overwrite_existing);
     launch();
     EXPECT_EQ(GAMEDATA::getInstance()->num_lucy_star, 7);
+}
+
+TEST_F(Lifecycle, ALevelSentToTheBackgroundComesBackAsItWas) {
+    play(1.0f);
+    press(find<MenuLayer>()->getUiMap(), "_btn_start");
+    play(8.0f);
+    GameLayer* game = find<GameLayer>();
+    ASSERT_NE(game, nullptr);
+    ASSERT_TRUE(GAMEDATA::getInstance()->can_continue);
+    const std::string state = GAMEDATA::getInstance()->toJsonText();
+
+    app->applicationDidEnterBackground();
+    play(3.0f);
+    app->applicationWillEnterForeground();
+    EXPECT_EQ(find<GameLayer>(), game) << "the screen was rebuilt";
+    EXPECT_EQ(GAMEDATA::getInstance()->toJsonText(), state) << "something was reset or reloaded";
 }
 
 TEST_F(Lifecycle, ForegroundRestartsTheLoopAndResumesTheMusic) {

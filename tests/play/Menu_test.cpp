@@ -4,18 +4,18 @@
 #include <string>
 #include <vector>
 
-#include "support/PlayFixture.h"
 #include "data/GAMEDATA.h"
 #include "engine/audio/RecordingAudioBackend.h"
 #include "engine/storage/SettingsStore.h"
 #include "game/GameScene.h"
 #include "game/PauseLayer.h"
 #include "gex/ExNode.h"
+#include "meta/HelperLayer.h"
 #include "meta/MenuLayer.h"
 #include "meta/MenuScene.h"
-#include "meta/HelperLayer.h"
 #include "meta/PromptLayer.h"
 #include "meta/TaskLayer.h"
+#include "support/PlayFixture.h"
 
 namespace {
 
@@ -118,7 +118,8 @@ TEST_F(MenuPlay, WithASavedGameNewGameAsksFirst) {
     prompt = find<PromptLayer>();
     ASSERT_NE(prompt, nullptr);
     pressMenu("_btn_conitune");
-    EXPECT_NE(dynamic_cast<MenuScene*>(scene()), nullptr) << "continue was pressed through the prompt";
+    EXPECT_NE(dynamic_cast<MenuScene*>(scene()), nullptr)
+        << "continue was pressed through the prompt";
 
     audio()->clearCalls();
     press(prompt->getUiMap(), "_btn_ok");
@@ -134,8 +135,9 @@ TEST_F(MenuPlay, BackKeyAsksToQuitAndOnlyAYesEndsTheApp) {
     play(1.0f);
     sdk.answerExitWith(0);
     host->pressBack();
-    EXPECT_EQ(sdk.requestTexts(),
-              (std::vector<std::string>{"showSDKAd 1001", "showSdkExit Gleamdrop / Are you sure quit?"}));
+    EXPECT_EQ(
+        sdk.requestTexts(),
+        (std::vector<std::string>{"showSDKAd 1001", "showSdkExit Gleamdrop / Are you sure quit?"}));
     play(0.2f);
     EXPECT_FALSE(director()->isEnded());
     EXPECT_NE(dynamic_cast<MenuScene*>(scene()), nullptr);
@@ -148,6 +150,19 @@ TEST_F(MenuPlay, BackKeyAsksToQuitAndOnlyAYesEndsTheApp) {
     play(0.2f);
     EXPECT_TRUE(director()->isEnded());
     EXPECT_TRUE(host->quitRequested());
+}
+
+TEST_F(MenuPlay, TheBackKeyDuringAGameAsksNothing) {
+    play(1.0f);
+    pressMenu("_btn_start");
+    ASSERT_NE(dynamic_cast<GameScene*>(scene()), nullptr);
+    play(1.0f);
+    sdk.answerExitWith(1);
+    host->pressBack();
+    play(0.2f);
+    EXPECT_TRUE(sdk.requests().empty());
+    EXPECT_FALSE(director()->isEnded());
+    EXPECT_NE(dynamic_cast<GameScene*>(scene()), nullptr);
 }
 
 TEST_F(MenuPlay, AnAnswerAfterTheMenuIsGoneQuitsNothing) {

@@ -2,7 +2,6 @@
 #include <string>
 #include <vector>
 
-#include "support/PlayFixture.h"
 #include "app/SdkBridge.h"
 #include "engine/scene/Layer.h"
 #include "engine/storage/SettingsStore.h"
@@ -11,6 +10,7 @@
 #include "meta/MenuScene.h"
 #include "meta/PromptLayer.h"
 #include "meta/TaskLayer.h"
+#include "support/PlayFixture.h"
 
 namespace {
 
@@ -35,6 +35,7 @@ TEST_F(ShopPlay, APaidAnswerAddsTenAndTenAndCloses) {
     BuyItems* shop = openShop();
     ASSERT_NE(shop, nullptr);
     EXPECT_EQ(shop->getParent(), find<MenuLayer>());
+    EXPECT_EQ(shop->getLocalZOrder(), MenuLayer::kZBuyLayer);
 
     sdk.answerPaymentsWith(1, 0);
     press(shop->getUiMap(), "ok");

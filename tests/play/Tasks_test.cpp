@@ -4,7 +4,6 @@
 #include <set>
 #include <string>
 
-#include "support/PlayFixture.h"
 #include "data/GAMEDATA.h"
 #include "data/TimeUtil.h"
 #include "engine/scene/LabelAtlas.h"
@@ -15,6 +14,7 @@
 #include "meta/MenuLayer.h"
 #include "meta/MenuScene.h"
 #include "meta/TaskLayer.h"
+#include "support/PlayFixture.h"
 
 namespace {
 
@@ -140,7 +140,7 @@ TEST_F(TasksPlay, ACompletedTaskShowsOnTheBadgeAndIsCollectedOnce) {
     EXPECT_FALSE(getButton(tasks, 3)->touchAble);
 
     const std::string type = task.award_type;
-    int* counter = type == "Hammer" ? &data()->num_hammer
+    int* counter = type == "Hammer"  ? &data()->num_hammer
                    : type == "Reset" ? &data()->num_reset
                                      : &data()->num_lucy_star;
     const int before = *counter;
@@ -179,7 +179,8 @@ TEST_F(TasksPlay, RefreshDrawsThreeNewTasksWithNoProgress) {
     for (int i = 1; i <= 3; ++i) {
         const GAMEDATA::taskData& t = data()->taskMap[i];
         EXPECT_EQ(t.completed, 0);
-        EXPECT_EQ(label(tasks->getUiMap(), "_percent0" + gex::int2str(i)), "0/" + gex::int2str(t.count));
+        EXPECT_EQ(label(tasks->getUiMap(), "_percent0" + gex::int2str(i)),
+                  "0/" + gex::int2str(t.count));
         EXPECT_EQ(label(tasks->getUiMap(), "_text0" + gex::int2str(i)), t.dec);
         EXPECT_EQ(label(tasks->getUiMap(), "_xx_0" + gex::int2str(i)), gex::int2str(t.award_num));
         EXPECT_FALSE(getButton(tasks, i)->touchAble);

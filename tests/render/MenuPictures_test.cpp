@@ -35,7 +35,9 @@ protected:
         const uint32_t v = gl->pixelAt(static_cast<int>(p.x), 799 - static_cast<int>(p.y));
         return Pixel{int(v >> 24), int((v >> 16) & 255), int((v >> 8) & 255)};
     }
-    void keep(const char* name) { gl->writePng(std::string("/tmp/gleamdrop-render-") + name + ".png"); }
+    void keep(const char* name) {
+        gl->writePng(std::string("/tmp/gleamdrop-render-") + name + ".png");
+    }
     eng::Vec2 centreOfMenu(const char* name) {
         return centreOf(nodeIn(find<MenuLayer>()->getUiMap(), name));
     }

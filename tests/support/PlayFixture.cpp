@@ -34,9 +34,13 @@ std::string PlayFixture::nowText() const {
 }
 
 void PlayFixture::SetUp() {
-    char tmpl[] = "/tmp/gleamdrop-play-XXXXXX";
-    ASSERT_NE(::mkdtemp(tmpl), nullptr);
-    settingsFolder = tmpl;
+    if (reuseSettingsFolder.empty()) {
+        char tmpl[] = "/tmp/gleamdrop-play-XXXXXX";
+        ASSERT_NE(::mkdtemp(tmpl), nullptr);
+        settingsFolder = tmpl;
+    } else {
+        settingsFolder = reuseSettingsFolder;
+    }
     clock.setMillis(startMillis());
     _clockGuard = std::make_unique<eng::ScopedClock>(clock);
     gex::setSdkHost(&sdk);
@@ -48,7 +52,7 @@ void PlayFixture::TearDown() {
     gex::setSdkHost(nullptr);
     _clockGuard.reset();
     resetProcessState();
-    std::filesystem::remove_all(settingsFolder);
+    if (reuseSettingsFolder.empty()) std::filesystem::remove_all(settingsFolder);
 }
 
 void PlayFixture::resetProcessState() {
@@ -117,7 +121,8 @@ eng::Node* PlayFixture::nodeIn(const std::map<std::string, gex::EditorWidget>& u
     return it == uiMap.end() ? nullptr : it->second.node;
 }
 
-void PlayFixture::press(const std::map<std::string, gex::EditorWidget>& uiMap, const std::string& name) {
+void PlayFixture::press(const std::map<std::string, gex::EditorWidget>& uiMap,
+                        const std::string& name) {
     eng::Node* node = nodeIn(uiMap, name);
     ASSERT_NE(node, nullptr) << name << " is not in the layout";
     ASSERT_TRUE(isShown(node)) << name << " is not shown";

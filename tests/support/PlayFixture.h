@@ -75,8 +75,11 @@ protected:
 
     // The pretended screen size of the next launch().
     eng::Size frameSize{480, 800};
-    // The settings folder (survives relaunch()).
+    // The settings folder (survives relaunch()). SetUp makes a new one and
+    // TearDown removes it, unless the test set reuseSettingsFolder (before
+    // PlayFixture::SetUp) to run on a folder an earlier process left.
     std::string settingsFolder;
+    std::string reuseSettingsFolder;
     eng::ManualClock clock;
     headless::ScriptedSdkHost sdk;
     std::unique_ptr<eng::HeadlessHost> host;

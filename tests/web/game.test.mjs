@@ -1,5 +1,6 @@
 // The web build played in a real browser, as a player would: the menu
-// comes up, "new game" is clicked, tiles are tapped at their cell centres,
+// comes up, the back key and the shop ask through the browser's confirm box,
+// "new game" is clicked, tiles are tapped at their cell centres,
 // the score moves, and after a reload the game can be continued from where
 // it was. Input goes through the browser's own mouse events; the test copy's
 // state query only says where things are and what the game holds.
@@ -98,6 +99,17 @@ test('a game is started, played and continued after a reload', async (t) => {
     const framesBefore = (await gameState(page)).frames;
     s = await waitFor(page, 'frames after the quit question', (st) => st.frames > framesBefore + 10);
     assert.equal(s.screen, SCREEN_MENU);
+
+    // The shop's purchase is the browser's confirm box, labelled as no real
+    // payment; OK grants the items through the same answer a phone gives.
+    const items = { hammers: s.hammers, resets: s.resets };
+    await clickAt(page, await settledButton(page, 'menu', '_btn_shop'));
+    const offered = new Promise((ok) => page.once('dialog', (d) => { ok(d.message()); d.accept(); }));
+    await clickAt(page, await settledButton(page, 'shop', 'ok'));
+    assert.match(await offered, /no real payment in this build/);
+    s = await waitFor(page, 'the shop to close after the purchase', (st) => !st.shop.ok);
+    assert.ok(s.hammers > items.hammers && s.resets > items.resets,
+      `the items were granted (before ${JSON.stringify(items)}, after ${s.hammers}/${s.resets})`);
 
     await clickAt(page, await settledButton(page, 'menu', '_btn_start'));
     s = await waitFor(page, 'the board to wait for the player',

@@ -14,8 +14,10 @@
 #include "engine/core/Director.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
+#include "engine/storage/SettingsStore.h"
 #include "game/GameLayer.h"
 #include "gex/EditorWidget.h"
+#include "meta/BuyItems.h"
 #include "meta/MenuLayer.h"
 
 namespace {
@@ -73,7 +75,14 @@ EMSCRIPTEN_KEEPALIVE const char* gleamdrop_test_state() {
                   gd->can_continue ? "true" : "false", gd->matrix_state, gd->touch_mode);
     out = buf;
 
-    out += ",\"menu\":{";
+    eng::SettingsStore& settings = eng::SettingsStore::getInstance();
+    std::snprintf(buf, sizeof buf, ",\"hammers\":%d,\"resets\":%d", settings.getInt("newHammerNum"),
+                  settings.getInt("newResetNum"));
+    out += buf;
+
+    out += ",\"shop\":{";
+    if (BuyItems* shop = findInScene<BuyItems>(scene)) appendButtons(out, shop->getUiMap());
+    out += "},\"menu\":{";
     if (MenuLayer* menu = findInScene<MenuLayer>(scene)) appendButtons(out, menu->getUiMap());
     out += "},\"game\":{";
     GameLayer* game = findInScene<GameLayer>(scene);

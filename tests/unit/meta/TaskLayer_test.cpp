@@ -117,9 +117,7 @@ TEST(TaskAward, GoesToTheCounterOfItsType) {
         int num;
         int lucky, hammer, reset;  // after
     } cases[] = {
-        {"LuckyStar", 4, 3, 7, 4, 4},
-        {"Hammer", 4, 1, 4, 5, 4},
-        {"Reset", 4, 2, 4, 4, 6},
+        {"LuckyStar", 4, 3, 7, 4, 4},  {"Hammer", 4, 1, 4, 5, 4}, {"Reset", 4, 2, 4, 4, 6},
         {"Gem", 4, 2, 6, 4, 4},         // an unknown type counts as lucky stars
         {"LuckyStar", 4, -4, 0, 4, 4},  // down to zero is allowed
         {"Reset", 4, -5, 4, 4, 4},      // below zero is skipped
