@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/render/TextureCache.h"
@@ -13,6 +14,11 @@ namespace gex {
 
 namespace {
 const char* const kErrorFrame = "error.png";
+
+std::function<void(const std::string&)>& missingFrameListener() {
+    static std::function<void(const std::string&)> listener;
+    return listener;
+}
 
 // Stands in for a missing "error.png", so a missing frame still shows a
 // picture that nobody mistakes for game art.
@@ -33,6 +39,7 @@ eng::Texture2D* builtInErrorTexture() {
 eng::SpriteFrame* safeSpriteFrame(const std::string& name) {
     eng::SpriteFrameCache& frames = eng::SpriteFrameCache::getInstance();
     if (eng::SpriteFrame* frame = frames.getSpriteFrameByName(name)) return frame;
+    if (name != kErrorFrame && missingFrameListener()) missingFrameListener()(name);
     if (eng::SpriteFrame* frame = frames.getSpriteFrameByName(kErrorFrame)) return frame;
 
     eng::Texture2D* texture = eng::TextureCache::getInstance().addImage(kErrorFrame);
@@ -42,6 +49,10 @@ eng::SpriteFrame* safeSpriteFrame(const std::string& name) {
     // The cache keeps it, so the picture is made at most once.
     frames.addSpriteFrame(frame, kErrorFrame);
     return frame;
+}
+
+void setMissingFrameListener(std::function<void(const std::string& name)> listener) {
+    missingFrameListener() = std::move(listener);
 }
 
 std::string int2str(int n) {

@@ -1,5 +1,6 @@
 #pragma once
 // Small helpers shared by the game and the framework.
+#include <functional>
 #include <string>
 
 #include "engine/base/Geometry.h"
@@ -16,6 +17,12 @@ namespace gex {
 // cached under that name. Never null: should the error picture itself be
 // missing, a small built-in magenta picture stands in for it.
 eng::SpriteFrame* safeSpriteFrame(const std::string& name);
+
+// Told the name each time safeSpriteFrame hands out the error picture in
+// place of the frame asked for (asking for "error.png" itself does not
+// count). The game leaves it unset; the asset checks count the fallbacks of
+// whole screens through it. An empty function removes it.
+void setMissingFrameListener(std::function<void(const std::string& name)> listener);
 
 // Decimal text of n ("%d").
 std::string int2str(int n);

@@ -1,8 +1,12 @@
 #include "engine/formats/Image.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <cstdlib>
 
 #include "engine/storage/FileUtils.h"
 
@@ -150,10 +154,19 @@ bool Image::writePng(const std::string& filePath, int width, int height, const u
                      int strideBytes, bool flipRows) {
     std::string png = encodePng(width, height, rgba, strideBytes, flipRows);
     if (png.empty() || filePath.empty()) return false;
-    // Written next to the target and renamed, so a reader never sees half a picture.
-    std::string tmp = filePath + ".tmp";
-    std::FILE* f = std::fopen(tmp.c_str(), "wb");
-    if (!f) return false;
+    // Written next to the target and renamed, so a reader never sees half a
+    // picture. The temporary name is unique (mkstemp) so that two processes
+    // writing the same picture at once cannot rename each other's file away.
+    std::string tmp = filePath + ".XXXXXX";
+    int fd = ::mkstemp(&tmp[0]);
+    if (fd < 0) return false;
+    ::fchmod(fd, 0644);  // a picture, not a secret: readable as fopen would make it
+    std::FILE* f = ::fdopen(fd, "wb");
+    if (!f) {
+        ::close(fd);
+        std::remove(tmp.c_str());
+        return false;
+    }
     bool ok = std::fwrite(png.data(), 1, png.size(), f) == png.size();
     ok = (std::fclose(f) == 0) && ok;
     if (ok) ok = std::rename(tmp.c_str(), filePath.c_str()) == 0;

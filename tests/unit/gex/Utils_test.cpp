@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -158,6 +159,24 @@ TEST_F(SafeSpriteFrameTest, WithoutAnErrorPictureABuiltInOneStandsIn) {
     ASSERT_NE(error->getTexture(), nullptr);
     EXPECT_EQ(error->getOriginalSize(), eng::Size(2, 2));
     EXPECT_EQ(gex::safeSpriteFrame("other.png"), error);
+}
+
+TEST_F(SafeSpriteFrameTest, TheListenerHearsEveryFallbackButNotAKnownFrameOrTheErrorPictureItself) {
+    useAssets(GLEAMDROP_SOURCE_DIR "/tests/fixtures/sprites");
+    const uint8_t rgba[4] = {1, 2, 3, 255};
+    eng::SpriteFrameCache::getInstance().addSpriteFrame(
+        eng::SpriteFrame::createWithTexture(eng::Texture2D::createWithRGBA(rgba, sizeof rgba, 1, 1),
+                                            eng::Rect(0, 0, 1, 1)),
+        "star_r.png");
+    std::vector<std::string> heard;
+    gex::setMissingFrameListener([&](const std::string& name) { heard.push_back(name); });
+    gex::safeSpriteFrame("star_r.png");
+    gex::safeSpriteFrame("gone.png");
+    gex::safeSpriteFrame("error.png");
+    gex::safeSpriteFrame("gone.png");  // the error frame is cached by now: still a fallback
+    gex::setMissingFrameListener(nullptr);
+    gex::safeSpriteFrame("unheard.png");
+    EXPECT_EQ(heard, (std::vector<std::string>{"gone.png", "gone.png"}));
 }
 
 TEST_F(SafeSpriteFrameTest, TheShippedErrorPictureLoads) {

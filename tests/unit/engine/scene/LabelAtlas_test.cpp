@@ -2,6 +2,9 @@
 #include "engine/scene/LabelAtlas.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
 
 #include "engine/base/AutoreleasePool.h"
 #include "engine/formats/Image.h"
@@ -13,7 +16,8 @@ namespace {
 // A 48 × 20 map of 8 × 10 cells, six to a row: "012345" then "6789:".
 std::string charMapPath() {
     static const std::string path = [] {
-        std::string p = ::testing::TempDir() + "digits_map.png";
+        // One file per process: ctest runs each case as its own process, in parallel.
+        std::string p = ::testing::TempDir() + "digits_map_" + std::to_string(::getpid()) + ".png";
         std::vector<uint8_t> px(48 * 20 * 4, 255);
         EXPECT_TRUE(Image::writePng(p, 48, 20, px.data()));
         return p;

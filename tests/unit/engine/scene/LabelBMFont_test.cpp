@@ -3,9 +3,11 @@
 #include "engine/scene/LabelBMFont.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
+#include <string>
 
 #include "engine/base/AutoreleasePool.h"
 #include "engine/render/Renderer.h"
@@ -161,7 +163,7 @@ TEST_F(LabelBMFontTest, BadFontsGiveNoLabelAndMissingPagesDrawNothing) {
     EXPECT_EQ(blank->getGlyphCount(), 0u);
     EXPECT_FALSE(blank->setFntFile("fonts/none.fnt"));
 
-    std::string path = ::testing::TempDir() + "nopage.fnt";
+    std::string path = ::testing::TempDir() + "nopage_" + std::to_string(::getpid()) + ".fnt";
     {
         std::ofstream f(path);
         f << "common lineHeight=10 base=8 scaleW=16 scaleH=16 pages=1\n"
