@@ -12,6 +12,7 @@
 #include "gex/EventMgr.h"
 #include "gex/ExNode.h"
 #include "meta/BuyItems.h"
+#include "meta/DialogHolder.h"
 #include "meta/MenuLayer.h"
 
 GameOverLayer* GameOverLayer::create(GameDelegate* delegate, const std::string& score) {
@@ -82,9 +83,5 @@ void GameOverLayer::gameCenter(eng::Ref*) {
 }
 
 void GameOverLayer::shop(eng::Ref*) {
-    BuyItems* items = BuyItems::createInst();
-    if (!items) return;
-    eng::Layer* holder = eng::Layer::create();
-    holder->addChild(items);
-    addChild(holder, kZShop);
+    if (DialogHolder* holder = DialogHolder::create(BuyItems::createInst())) addChild(holder, kZShop);
 }

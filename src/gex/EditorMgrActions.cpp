@@ -14,6 +14,7 @@
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/storage/FileUtils.h"
 #include "gex/ConfigMgr.h"
+#include "gex/EditorJson.h"
 #include "gex/EditorMgr.h"
 #include "gex/EventMgr.h"
 #include "gex/Utils.h"
@@ -22,39 +23,7 @@ namespace gex {
 
 namespace {
 
-using Json = rapidjson::Value;
-
-const Json* member(const Json& obj, const char* key) {
-    if (!obj.IsObject()) return nullptr;
-    auto it = obj.FindMember(key);
-    return it == obj.MemberEnd() ? nullptr : &it->value;
-}
-
-// A JSON number as an integer: fractions are cut off, values beyond the int
-// range are clamped. False for anything that is not a number.
-bool toInt(const Json& v, int& out) {
-    if (v.IsInt()) {
-        out = v.GetInt();
-        return true;
-    }
-    if (!v.IsNumber()) return false;
-    const double d = v.GetDouble();
-    if (std::isnan(d)) return false;
-    out = d >= double(INT_MAX) ? INT_MAX : d <= double(INT_MIN) ? INT_MIN : static_cast<int>(d);
-    return true;
-}
-
-int intOr(const Json& obj, const char* key, int fallback) {
-    const Json* v = member(obj, key);
-    int out = fallback;
-    if (v) toInt(*v, out);
-    return out;
-}
-
-bool isTrue(const Json& obj, const char* key) {
-    const Json* v = member(obj, key);
-    return v && v->IsTrue();
-}
+using namespace editorjson;
 
 // "dur" and the frame delay: milliseconds -> seconds.
 float seconds(const Json& obj, const char* key) {
@@ -82,19 +51,6 @@ void readScale(const Json& obj, float& sx, float& sy) {
         sx = static_cast<float>(v) / 10000.0f;
     if (const Json* j = member(obj, "scaleY"); j && toInt(*j, v))
         sy = static_cast<float>(v) / 10000.0f;
-}
-
-// Loads the sprite sheets a frame animation names, those that exist.
-void loadPlists(const Json& obj) {
-    const Json* plists = member(obj, "plists");
-    if (!plists || !plists->IsArray()) return;
-    for (const auto& p : plists->GetArray()) {
-        if (!p.IsString()) continue;
-        const std::string path(p.GetString(), p.GetStringLength());
-        if (eng::FileUtils::getInstance().exists(path)) {
-            eng::SpriteFrameCache::getInstance().addSpriteFramesWithFile(path);
-        }
-    }
 }
 
 eng::Action* readAnimation(const Json& obj) {

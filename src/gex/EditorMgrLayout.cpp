@@ -21,6 +21,7 @@
 #include "engine/scene/SpriteBatchNode.h"
 #include "engine/storage/FileUtils.h"
 #include "gex/ConfigMgr.h"
+#include "gex/EditorJson.h"
 #include "gex/EditorMgr.h"
 #include "gex/ExButton.h"
 #include "gex/ExNode.h"
@@ -49,43 +50,15 @@ eng::LabelBMFont* EditorWidget::asLabelBMFont() const {
 
 namespace {
 
-using Json = rapidjson::Value;
+using namespace editorjson;
 
-const Json* member(const Json& obj, const char* key) {
-    if (!obj.IsObject()) return nullptr;
-    auto it = obj.FindMember(key);
-    return it == obj.MemberEnd() ? nullptr : &it->value;
-}
-
-// A JSON number as an int: fractions are cut off, values beyond the int
-// range clamped. False for anything that is not a number.
-bool toInt(const Json& v, int& out) {
-    if (v.IsInt()) {
-        out = v.GetInt();
-        return true;
-    }
-    if (!v.IsNumber()) return false;
-    const double d = v.GetDouble();
-    if (std::isnan(d)) return false;
-    out = d >= double(INT_MAX) ? INT_MAX : d <= double(INT_MIN) ? INT_MIN : static_cast<int>(d);
-    return true;
+bool fileExists(const std::string& path) {
+    return !path.empty() && eng::FileUtils::getInstance().exists(path);
 }
 
 bool readInt(const Json& obj, const char* key, int& out) {
     const Json* v = member(obj, key);
     return v && toInt(*v, out);
-}
-
-int intOr(const Json& obj, const char* key, int fallback) {
-    int v = fallback;
-    readInt(obj, key, v);
-    return v;
-}
-
-// The "true only" flags: on for the JSON literal true and nothing else.
-bool isTrue(const Json& obj, const char* key) {
-    const Json* v = member(obj, key);
-    return v && v->IsTrue();
 }
 
 bool readString(const Json& obj, const char* key, std::string& out) {
@@ -115,10 +88,6 @@ std::string pathOr(const Json& obj, const char* key) {
     std::string s;
     readPath(obj, key, s);
     return s;
-}
-
-bool fileExists(const std::string& path) {
-    return !path.empty() && eng::FileUtils::getInstance().exists(path);
 }
 
 // [a, b] of two numbers.
@@ -166,18 +135,6 @@ bool readColor(const Json& obj, const char* key, eng::Color3B& out) {
     out = eng::Color3B(static_cast<uint8_t>(c[0]), static_cast<uint8_t>(c[1]),
                        static_cast<uint8_t>(c[2]));
     return true;
-}
-
-// Loads the sprite sheets an object names, those that exist.
-void loadPlists(const Json& obj) {
-    const Json* plists = member(obj, "plists");
-    if (!plists || !plists->IsArray()) return;
-    for (const auto& p : plists->GetArray()) {
-        if (!p.IsString()) continue;
-        const std::string path =
-            eng::resolveAssetReference("", std::string(p.GetString(), p.GetStringLength()));
-        if (fileExists(path)) eng::SpriteFrameCache::getInstance().addSpriteFramesWithFile(path);
-    }
 }
 
 // Node kinds whose colour and opacity keys apply; the containers and

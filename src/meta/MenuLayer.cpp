@@ -7,7 +7,6 @@
 #include "engine/core/Director.h"
 #include "engine/platform/Platform.h"
 #include "engine/scene/LabelAtlas.h"
-#include "engine/scene/Layer.h"
 #include "engine/storage/SettingsStore.h"
 #include "game/GameScene.h"
 #include "game/PauseLayer.h"
@@ -16,6 +15,7 @@
 #include "gex/ExNode.h"
 #include "gex/Utils.h"
 #include "meta/BuyItems.h"
+#include "meta/DialogHolder.h"
 #include "meta/PromptLayer.h"
 #include "meta/TaskLayer.h"
 
@@ -199,11 +199,7 @@ void MenuLayer::showShop(eng::Ref*) {
 }
 
 void MenuLayer::showHelp(eng::Ref*) {
-    BuyItems* shop = BuyItems::createInst();
-    if (!shop) return;
-    eng::Layer* holder = eng::Layer::create();
-    holder->addChild(shop);
-    addChild(holder, kZBuyLayer);
+    if (DialogHolder* holder = DialogHolder::create(BuyItems::createInst())) addChild(holder, kZBuyLayer);
 }
 
 void MenuLayer::showSetting(eng::Ref*) {

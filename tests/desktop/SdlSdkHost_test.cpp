@@ -61,6 +61,12 @@ TEST_F(SdlSdkHostTest, APurchaseAsksSaysNoRealPaymentAndAnswersOnTheNextDelivery
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_NE(asked[0].title.find("no real payment in this build"), std::string::npos);
     EXPECT_NE(asked[0].message.find("no real payment in this build"), std::string::npos);
+    // The desktop's message box shows each line as it is, however long.
+    for (size_t start = 0, end = 0; end != std::string::npos; start = end + 1) {
+        end = asked[0].message.find('\n', start);
+        std::string line = asked[0].message.substr(start, end == std::string::npos ? end : end - start);
+        EXPECT_LE(line.size(), 48u) << "too long for a message box that does not wrap: " << line;
+    }
     // Not on the caller's stack: nothing arrives until the host delivers.
     EXPECT_TRUE(answers.log.empty());
     EXPECT_EQ(host.deliverAnswers(), 1u);

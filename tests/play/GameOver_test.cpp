@@ -33,9 +33,11 @@ TEST_F(GameOver, TheShopOpensOverTheDialogAndClosingItChangesNothing) {
     EXPECT_EQ(shop->getParent()->getParent(), over) << "held by a plain layer in the dialog";
     EXPECT_EQ(shop->getParent()->getLocalZOrder(), GameOverLayer::kZShop);
     play(0.7f);
+    const size_t withShop = over->getChildrenCount();
     press(shop->getUiMap(), "no");
     EXPECT_EQ(find<BuyItems>(), nullptr);
     EXPECT_EQ(find<GameOverLayer>(), over);
+    EXPECT_EQ(over->getChildrenCount(), withShop - 1) << "the plain layer leaves with the shop";
     EXPECT_EQ(text(over->getUiMap(), "score"), score);
     EXPECT_TRUE(sdk.requests().empty());
 

@@ -1,4 +1,5 @@
 // The texts over the board: the group message and the two level-end words.
+#include <functional>
 #include <string>
 
 #include "GamePlay.h"
@@ -52,6 +53,31 @@ TEST_F(GameWords, TheGroupMessagePopsInStaysAndHides) {
     EXPECT_TRUE(label->isVisible());
     game()->hideLinkNum();
     EXPECT_FALSE(label->isVisible());
+}
+
+// The words over the board are short phrases; wrapped, they stacked their
+// words over the combo banner and the top rows.
+TEST_F(GameWords, EveryMessageStandsOnOneLineAcrossTheScreen) {
+    startNewGame();
+    if (HasFatalFailure()) return;
+    GameLayer* g = game();
+    struct Case {
+        std::function<void()> show;
+        eng::LabelBMFont* label;
+    };
+    const Case cases[] = {
+        {[g] { g->showLinkNum(2); }, g->getLinkLabel()},
+        {[g] { g->showLinkNum(100); }, g->getLinkLabel()},
+        {[g] { g->showLinkNum(-3); }, g->getLinkLabel()},
+        {[g] { g->refreshLeftNum(0.2f, 100); }, g->getLeftWord()->getLabel()},
+        {[g] { g->refreshAwardScore(0.2f, Config::getInstance()->getSizeAwardScore() - 1); },
+         g->getAwardWord()->getLabel()},
+    };
+    for (const Case& c : cases) {
+        c.show();
+        EXPECT_EQ(c.label->getLineCount(), 1u) << c.label->getString();
+        EXPECT_LE(c.label->getContentSize().width, 480.0f) << c.label->getString();
+    }
 }
 
 TEST_F(GameWords, TheBonusWordReadsTheAwardTableFromItsEnd) {

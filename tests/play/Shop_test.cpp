@@ -119,4 +119,35 @@ TEST_F(ShopPlay, TheItemsButtonOpensTheShopInAPlainLayerAtElevenOverTheMenu) {
     EXPECT_EQ(find<BuyItems>(), nullptr);
 }
 
+TEST_F(ShopPlay, TheItemsButtonsLayerLeavesWithTheShopHoweverItCloses) {
+    play(1.0f);
+    MenuLayer* menu = find<MenuLayer>();
+    ASSERT_NE(menu, nullptr);
+    const std::vector<eng::Node*> before = menu->getChildren();
+    for (bool paid : {false, true, false}) {
+        SCOPED_TRACE(paid ? "closed by a paid answer" : "closed by its close button");
+        press(menu->getUiMap(), "_menu_about");
+        BuyItems* shop = find<BuyItems>();
+        ASSERT_NE(shop, nullptr);
+        ASSERT_NE(shop->getParent(), menu);
+        EXPECT_EQ(shop->getParent()->getLocalZOrder(), MenuLayer::kZBuyLayer);
+        EXPECT_EQ(menu->getChildrenCount(), before.size() + 1);
+        play(0.7f);
+        if (paid) {
+            sdk.answerPaymentsWith(1, 0);
+            press(shop->getUiMap(), "ok");
+        } else {
+            press(shop->getUiMap(), "no");
+        }
+        play(0.1f);
+        EXPECT_EQ(find<BuyItems>(), nullptr);
+        EXPECT_EQ(menu->getChildren(), before) << "the plain layer stayed on the menu";
+    }
+    EXPECT_EQ(hammers(), 15);
+
+    // The menu's own buttons still work.
+    press(menu->getUiMap(), "_btn_shop");
+    EXPECT_NE(find<BuyItems>(), nullptr);
+}
+
 }  // namespace

@@ -163,7 +163,9 @@ def menu_gui():
         sprite("icon_stars", "icon_star.png", [44, 764]),
         atlas("_numstar", "0", [70, 762], font_path=NUM_GOLD, scale=7500, anchor=LEFT),
         button("_btn_shop", "btn_shop.png", [430, 756], scale=7000),
-        sprite("_all_star", "icon_star.png", [456, 782], zorder=2),
+        # on the shop button's corner, far enough in that its pulse to 1.3x
+        # stays on the screen
+        sprite("_all_star", "icon_star.png", [452, 770], zorder=2),
     ]
 
 
@@ -188,11 +190,13 @@ def pause_gui():
 
 
 def fresh3_gui():
+    # Opened over the pause dialog: its panel and ribbon lie exactly over the
+    # pause dialog's, so no edge of the ribbon below peeks out above its own.
     return [
-        picture("panel", "image/panel_m.png", [240, 400]),
-        ribbon("Touch Mode", [240, 626]),
-        sprite("_tips3", "tips_mode1.png", [240, 440]),
-        button("_btn_ok", "btn_green_s.png", [240, 250], "OK", text_scale=8000),
+        picture("panel", "image/panel_m.png", [240, 410]),
+        ribbon("Touch Mode", [240, 644]),
+        sprite("_tips3", "tips_mode1.png", [240, 450]),
+        button("_btn_ok", "btn_green_s.png", [240, 260], "OK", text_scale=8000),
     ]
 
 
@@ -298,7 +302,10 @@ def help_gui():
 
 def stageclear_gui():
     w, h = FRAME_SIZES["stage_clear.png"]
-    return [sprite("clear_banner", "stage_clear.png", [240, 420], zorder=11, scale=2000, children=[
+    # The intro stands between the level-end words (tiles left at y 250, the
+    # bonus at y 400), which are up at the same moment when the last pop or
+    # the bonus reaches the goal.
+    return [sprite("clear_banner", "stage_clear.png", [240, 325], zorder=11, scale=2000, children=[
         sprite("clear_spark1", "sparkle.png", [12, h - 10], sequenceActions=[
             {"type": "RepeatForever", "action": {"type": "RotateBy", "dur": 1200, "rotate": 360}}]),
         sprite("clear_spark2", "sparkle.png", [w - 14, 14], sequenceActions=[
@@ -562,6 +569,13 @@ def check_texts(zx, shots):
         missing = {c for c in t if c != "\n" and ord(c) not in zx.chars}
         if missing:
             raise SystemExit("font has no glyph for %r in %r" % ("".join(sorted(missing)), t))
+    # The words over the board stand on one line; the longest the game makes
+    # must fit across the screen.
+    words = dict(gen_data.TEXTS)
+    for t in ("100" + words["link"] + ":50000" + words["score"], words["left"] + ":100" + words["ge"],
+              words["award"] + ":2500" + words["score"]):
+        if zx.render(t).width > 480:
+            raise SystemExit("in-game message wider than the screen: %r" % t)
     for t in gen_data.task_pool():
         w = zx.render(t["item3"]).width * TASK_TEXT_SCALE / 10000
         if w > TASK_TEXT_WIDTH:
@@ -592,7 +606,10 @@ def main(frames, zx_page, atlases):
             "ui/over.gui": game, "ui/tips.gui": menu, "ui/help.gui": game, "ui/stageclear.gui": game}
     backdrop = {"ui/fresh3.gui": 110, "ui/quest.gui": 150, "ui/buy.gui": 110, "ui/over.gui": 110,
                 "ui/tips.gui": 110, "ui/help.gui": 150}
+    drawn = {}
     for path, base in over.items():
+        if path == "ui/fresh3.gui":
+            base = drawn["ui/pause.gui"]  # it opens inside the pause dialog
         b = base.copy()
         if path in backdrop:
             b.alpha_composite(Image.new("RGBA", b.size, (0, 0, 0, backdrop[path])))
@@ -601,7 +618,8 @@ def main(frames, zx_page, atlases):
             # drawn as it rests after its intro
             roots = json.loads(json.dumps(roots))
             roots[0]["pos"], roots[0]["scale"] = [240, 24], 6000
-        views.append((path[3:-4], renderer.layout(roots, b)))
+        drawn[path] = renderer.layout(roots, b)
+        views.append((path[3:-4], drawn[path]))
     W = 4 * 490
     sheet = new(W, 2 * 830, (20, 20, 30, 255))
     d = ImageDraw.Draw(sheet)

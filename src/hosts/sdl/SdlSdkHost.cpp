@@ -40,10 +40,13 @@ void SdlSdkHost::showSDKPay(int a, int b) {
         return;
     }
     eng::log("desktop: purchase request %d/%d", a, b);
+    // Broken into short lines by hand: the X11 message box does not wrap,
+    // and one long line ran off the screen with the buttons' meaning in it.
     std::string message =
         "Buy this item pack?\n\n"
-        "This is the desktop build: there is no real payment in this build. "
-        "Nothing is charged; Confirm simply grants the items.";
+        "There is no real payment in this build:\n"
+        "nothing is charged, and Confirm simply\n"
+        "grants the items.";
     bool yes = _ask("Purchase (no real payment in this build)", message, "Confirm", "Cancel");
     _pending.push_back(Answer{true, yes ? 1 : 0, b});
 }

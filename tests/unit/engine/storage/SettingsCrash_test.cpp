@@ -55,14 +55,18 @@ bool storeThrough(SettingsStore& store, const Write& w) {
     return false;
 }
 
-// The child: opens the store, then writes first, first+1, ... and reports
-// each completed write's number on the pipe. Never returns.
+// Sent once the child has its store open, before its first write.
+constexpr uint64_t kReady = ~uint64_t{0};
+
+// The child: opens the store, says it is ready, then writes first, first+1,
+// ... and reports each completed write's number on the pipe. Never returns.
 [[noreturn]] void writer(const std::string& path, uint64_t first, int ackFd) {
 #ifdef __linux__
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);  // never outlive a crashed test
 #endif
     SettingsStore store;
     store.open(std::make_unique<eng::FileSettingsBackend>(path));
+    if (::write(ackFd, &kReady, sizeof kReady) != static_cast<ssize_t>(sizeof kReady)) ::_exit(4);
     for (uint64_t j = first; j < first + 100000; ++j) {
         if (!storeThrough(store, writeAt(j))) ::_exit(3);
         if (::write(ackFd, &j, sizeof j) != static_cast<ssize_t>(sizeof j)) ::_exit(4);
@@ -93,9 +97,19 @@ TEST(SettingsCrash, KilledWriterLeavesTheOldOrTheNewValueOfEveryKey) {
     SettingsStore::Values expected;  // the store after `done` writes
     uint64_t done = 0;
     int iterations = 0, leftTemporary = 0;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
 
-    for (; iterations < 200 && std::chrono::steady_clock::now() < deadline; ++iterations) {
+    // The run stops at kMostKills, or earlier once it has proved something
+    // (enough kills, a write that survived one, a kill inside a write) and
+    // its time is up. A loaded machine makes every kill slower; it must only
+    // make the run longer, never fail it.
+    constexpr int kMostKills = 200, kFewestKills = 40;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    auto mayStop = [&] {
+        return iterations >= kFewestKills && done > 0 && leftTemporary > 0 &&
+               std::chrono::steady_clock::now() >= deadline;
+    };
+
+    for (; iterations < kMostKills && !mayStop(); ++iterations) {
         int fds[2];
         ASSERT_EQ(::pipe(fds), 0);
         pid_t pid = ::fork();
@@ -105,6 +119,13 @@ TEST(SettingsCrash, KilledWriterLeavesTheOldOrTheNewValueOfEveryKey) {
             writer(path, done, fds[1]);
         }
         ::close(fds[1]);
+        // The kill window is counted from the writer's start, not from the
+        // fork: a busy machine may take longer to get the child going than
+        // the whole window, and every kill would then land before any write.
+        uint64_t ready = 0;
+        ASSERT_EQ(::read(fds[0], &ready, sizeof ready), static_cast<ssize_t>(sizeof ready))
+            << "the writer died before its store was open";
+        ASSERT_EQ(ready, kReady);
         ::usleep(static_cast<useconds_t>(delayUs(rng)));
         ASSERT_EQ(::kill(pid, SIGKILL), 0);
         int status = 0;
@@ -154,7 +175,7 @@ TEST(SettingsCrash, KilledWriterLeavesTheOldOrTheNewValueOfEveryKey) {
 
     std::printf("[ crash    ] %d kills, %d left a half-made temporary file, %llu writes survived (one write: %ld us)\n",
                 iterations, leftTemporary, static_cast<unsigned long long>(done), writeUs);
-    EXPECT_GE(iterations, 40);
+    EXPECT_GE(iterations, kFewestKills);
     EXPECT_GT(done, 0u) << "the writer never got a write done: the test proved nothing";
     EXPECT_GT(leftTemporary, 0) << "no kill landed inside a write: the test proved nothing";
 }
