@@ -8,6 +8,8 @@
 
 #include "hosts/headless/OffscreenGL.h"
 #include "game/FloatWord.h"
+#include "meta/HelperLayer.h"
+#include "meta/PromptLayer.h"
 #include "play/GamePlay.h"
 
 namespace {
@@ -120,6 +122,48 @@ TEST_F(GamePictures, TheGameOverDialogShowsTheScore) {
     eng::Node* score = nodeIn(find<GameOverLayer>()->getUiMap(), "score");
     ASSERT_NE(score, nullptr);
     EXPECT_GT(score->getContentSize().width, 0);
+}
+
+TEST_F(GamePictures, TheHelpPageShadesThePauseDialogAndShowsItsCloseButton) {
+    startNewGame();
+    if (HasFatalFailure()) return;
+    pressHud("_btn_pause");
+    // The bottom row of tiles stays below the help page's panel.
+    const eng::Vec2 bottomTile = cellPoint(GAMEDATA::kRows - 1, 4) + eng::Vec2(-8, 8);
+    gl->renderRunningScene();
+    const Pixel before = at(bottomTile);
+    press(find<PauseLayer>()->getUiMap(), "_op_help");
+    ASSERT_NE(find<HelperLayer>(), nullptr);
+    play(0.5f);
+    gl->renderRunningScene();
+    keep("help");
+    EXPECT_LT(at(bottomTile).sum(), before.sum()) << "the black layer at 150 must shade what is behind";
+    // Left of the caption and below it: the close button's own green.
+    const Pixel close = at(centreOf(nodeIn(find<HelperLayer>()->getUiMap(), "_exit")) + eng::Vec2(-55, -14));
+    EXPECT_GT(close.g, close.r + 40);
+    EXPECT_GT(close.g, close.b + 40);
+}
+
+TEST_F(GamePictures, ThePromptAsksOverTheMenuWithAGreenYesAndARedNo) {
+    startNewGame();
+    if (HasFatalFailure()) return;
+    pressHud("_btn_pause");
+    press(find<PauseLayer>()->getUiMap(), "_op_menu");
+    ASSERT_TRUE(playUntil([this] { return menu() != nullptr; }, 1));
+    play(1.0f);
+    press(menu()->getUiMap(), "_btn_start");
+    PromptLayer* prompt = find<PromptLayer>();
+    ASSERT_NE(prompt, nullptr) << "a game that can be continued must be asked about";
+    play(0.5f);
+    gl->renderRunningScene();
+    keep("prompt");
+    const eng::Vec2 offCaption(-60, -14);
+    const Pixel yes = at(centreOf(nodeIn(prompt->getUiMap(), "_btn_ok")) + offCaption);
+    const Pixel no = at(centreOf(nodeIn(prompt->getUiMap(), "_btn_no")) + offCaption);
+    EXPECT_GT(yes.g, yes.r + 40);
+    EXPECT_GT(yes.g, yes.b + 40);
+    EXPECT_GT(no.r, no.g + 40);
+    EXPECT_GT(no.r, no.b + 40);
 }
 
 }  // namespace

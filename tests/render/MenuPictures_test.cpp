@@ -7,6 +7,7 @@
 
 #include "engine/base/Color.h"
 #include "hosts/headless/OffscreenGL.h"
+#include "meta/BuyItems.h"
 #include "meta/MenuLayer.h"
 #include "meta/TaskLayer.h"
 #include "support/PlayFixture.h"
@@ -73,6 +74,27 @@ TEST_F(MenuPictures, TheTaskDialogShadesTheMenuBehindIt) {
     keep("tasks");
     const Pixel after = at(corner);
     EXPECT_LT(after.sum(), before.sum()) << "the black layer at 150 must darken the menu";
+}
+
+TEST_F(MenuPictures, TheShopDialogPopsInOverTheMenuWithAGreenBuyAndARedClose) {
+    play(1.0f);
+    const eng::Vec2 corner = centreOfMenu("icon_stars");
+    gl->renderRunningScene();
+    const Pixel before = at(corner);
+    press(find<MenuLayer>()->getUiMap(), "_btn_shop");
+    BuyItems* shop = find<BuyItems>();
+    ASSERT_NE(shop, nullptr);
+    play(1.0f);  // the body has scaled in
+    gl->renderRunningScene();
+    keep("shop");
+    EXPECT_LT(at(corner).sum(), before.sum()) << "the dialog box's backdrop must shade the menu";
+    const eng::Vec2 offCaption(-60, -14);
+    const Pixel buy = at(centreOf(nodeIn(shop->getUiMap(), "ok")) + offCaption);
+    const Pixel close = at(centreOf(nodeIn(shop->getUiMap(), "no")) + offCaption);
+    EXPECT_GT(buy.g, buy.r + 40);
+    EXPECT_GT(buy.g, buy.b + 40);
+    EXPECT_GT(close.r, close.g + 40);
+    EXPECT_GT(close.r, close.b + 40);
 }
 
 }  // namespace
