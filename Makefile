@@ -44,11 +44,15 @@ web: build-web
 	@node tools/web_server.mjs build-web/site $(WEB_PORT)
 
 # The browser end-to-end test: Playwright (pinned in tests/web) driving the
-# system's Chromium.
+# system's Chromium. npm runs at its error level rather than silent, so a
+# registry it cannot reach (a proxy, a certificate) says why the test could
+# not start. `make test` runs it after its own build-web, not through a
+# second make that would configure and build the web site again.
+WEB_TEST = cd tests/web && { cmp -s package-lock.json node_modules/.installed-lock.json 2>/dev/null || \
+	  { npm ci --no-audit --no-fund --loglevel=error && cp package-lock.json node_modules/.installed-lock.json; }; } && \
+	  node --test
 test-web: build-web
-	@cd tests/web && { cmp -s package-lock.json node_modules/.installed-lock.json 2>/dev/null || \
-	  { npm ci --no-audit --no-fund --silent && cp package-lock.json node_modules/.installed-lock.json; }; }
-	@cd tests/web && node --test
+	@$(WEB_TEST)
 
 check-includes:
 	@tools/check_includes.sh
@@ -61,7 +65,7 @@ test: check-includes build build-asan build-web
 	@echo "== tests under AddressSanitizer + UndefinedBehaviorSanitizer (build-asan/)"
 	@cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 $(CTEST) | $(HIDE_PASSED)
 	@echo "== browser test (build-web/site-test in Chromium)"
-	@$(MAKE) --no-print-directory test-web
+	@$(WEB_TEST)
 
 # The normal build's tests only, for quick iteration.
 test-fast: build

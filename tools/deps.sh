@@ -50,8 +50,14 @@ export DEBIAN_FRONTEND=noninteractive
 # A freshly booted machine often has its daily apt job holding the lock:
 # wait for it instead of failing.
 APT=(apt-get -o DPkg::Lock::Timeout=300)
-if ! { $SUDO "${APT[@]}" update -qq && $SUDO "${APT[@]}" install -y -qq --no-install-recommends "${missing[@]}"; }; then
-  echo "deps: installing failed. Run:" >&2
+# dpkg's unpacking and set-up chatter runs to thousands of lines on a fresh
+# machine and would bury the build's own output: it goes to a log that is
+# shown only when the install fails.
+log=$(mktemp "${TMPDIR:-/tmp}/gleamdrop-deps.XXXXXX")
+if ! { $SUDO "${APT[@]}" update -qq && $SUDO "${APT[@]}" install -y -qq --no-install-recommends "${missing[@]}"; } >"$log" 2>&1; then
+  tail -n 40 "$log" >&2
+  echo "deps: installing failed (full log: $log). Run:" >&2
   echo "  sudo apt-get update && sudo apt-get install -y ${missing[*]}" >&2
   exit 1
 fi
+rm -f "$log"

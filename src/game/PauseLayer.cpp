@@ -3,6 +3,7 @@
 #include "data/GAMEDATA.h"
 #include "engine/core/Director.h"
 #include "engine/scene/LabelAtlas.h"
+#include "engine/scene/LabelBMFont.h"
 #include "engine/scene/Sprite.h"
 #include "engine/storage/SettingsStore.h"
 #include "board/Star.h"
@@ -43,6 +44,10 @@ bool PauseLayer::init(GameDelegate* d) {
     setKeypadEnabled(true);
 
     uiMap = gex::EditorMgr::sharedEditorMgr()->loadUI(this, "ui/pause.gui");
+    // Without a game behind it this is the menu's settings screen, and
+    // "Paused" over the menu read wrong.
+    if (!d)
+        if (eng::LabelBMFont* title = uiMap["ribbon_text"].asLabelBMFont()) title->setString("Settings");
     setButtonImage("_op_mode", modeImage(gd->touch_mode));
     setButtonImage("_op_sound", soundImage(eng::SettingsStore::getInstance().getBool("isMusic", true)));
     if (eng::LabelAtlas* stars = uiMap["_xx_num"].asLabelAtlas())

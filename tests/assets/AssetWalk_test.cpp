@@ -120,6 +120,7 @@ const Named kNamed[] = {
     {"ui/pause.gui", "_op_help", Kind::Button},
     {"ui/pause.gui", "_op_mode", Kind::Button},
     {"ui/pause.gui", "_xx_num", Kind::Atlas, "/"},
+    {"ui/pause.gui", "ribbon_text", Kind::Label},
     {"ui/fresh3.gui", "_tips3", Kind::Sprite},
     {"ui/fresh3.gui", "_btn_ok", Kind::Button},
     {"ui/quest.gui", "_xx_01", Kind::Label, ":"},

@@ -6,6 +6,7 @@
 
 #include "data/GAMEDATA.h"
 #include "engine/audio/RecordingAudioBackend.h"
+#include "engine/scene/LabelBMFont.h"
 #include "engine/storage/SettingsStore.h"
 #include "game/GameScene.h"
 #include "game/PauseLayer.h"
@@ -224,6 +225,9 @@ TEST_F(MenuPlay, SettingsOpenThePauseDialogOverTheMenuAndItsButtonsOnlyClose) {
         EXPECT_EQ(settings->getParent(), menu());
         EXPECT_EQ(settings->getLocalZOrder(), MenuLayer::kZPause);
         EXPECT_TRUE(settings->fromMenu);
+        auto* title = dynamic_cast<eng::LabelBMFont*>(nodeIn(settings->getUiMap(), "ribbon_text"));
+        ASSERT_NE(title, nullptr);
+        EXPECT_EQ(title->getString(), "Settings");
         press(settings->getUiMap(), close);
         EXPECT_EQ(find<PauseLayer>(), nullptr) << close;
         EXPECT_NE(dynamic_cast<MenuScene*>(scene()), nullptr) << close;

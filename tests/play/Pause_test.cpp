@@ -39,6 +39,7 @@ TEST_F(Pause, OpensOverTheRunningGameAndResumes) {
     EXPECT_EQ(pause()->getParent(), game());
     EXPECT_EQ(pause()->getLocalZOrder(), GameLayer::kZPause);
     EXPECT_EQ(data()->curScreen, GAMEDATA::SCREEN_PAUSE);
+    EXPECT_EQ(text(pause()->getUiMap(), "ribbon_text"), "Paused");
     EXPECT_EQ(text(pause()->getUiMap(), "_xx_num"), "/0");
     EXPECT_TRUE(shows(pause()->getUiMap(), "_op_mode", "mode01.png"));
     EXPECT_TRUE(shows(pause()->getUiMap(), "_op_sound", "sound_on.png"));
