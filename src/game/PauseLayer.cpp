@@ -93,6 +93,13 @@ void PauseLayer::backToMenu(eng::Ref*) {
 void PauseLayer::showMission(eng::Ref*) {
     eng::Node* parent = getParent();
     if (!parent) return;
+    // As the menu's task button: a game started within the menu's first five
+    // seconds has no tasks drawn yet, and the dialog showed three blank rows.
+    GAMEDATA* data = GAMEDATA::getInstance();
+    if (!data->isHaveTask()) {
+        TaskLayer::getRandom3Task();
+        data->save();
+    }
     if (TaskLayer* tasks = TaskLayer::create()) parent->addChild(tasks, kZOver);
 }
 

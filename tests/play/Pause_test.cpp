@@ -173,6 +173,23 @@ TEST_F(Pause, HelpAndTasksOpenAboveTheDialog) {
     EXPECT_EQ(pause(), nullptr);
 }
 
+// New Game pressed at once on a fresh install: the menu never stayed up the
+// five seconds its daily draw waits for.
+TEST_F(Pause, TasksOpenedBeforeAnyWereDrawnShowThreeRealTasks) {
+    openPause();
+    if (HasFatalFailure()) return;
+    ASSERT_FALSE(data()->isHaveTask());
+    press(pause()->getUiMap(), "_op_quest");
+    TaskLayer* tasks = find<TaskLayer>();
+    ASSERT_NE(tasks, nullptr);
+    for (const char* i : {"1", "2", "3"}) {
+        EXPECT_NE(text(tasks->getUiMap(), std::string("_text0") + i), "") << i;
+        const std::string progress = text(tasks->getUiMap(), std::string("_percent0") + i);
+        EXPECT_EQ(progress.rfind("0/", 0), 0u) << i << ": " << progress;
+        EXPECT_NE(progress, "0/0") << i;
+    }
+}
+
 TEST_F(Pause, FromTheMenuTheModeSwitchTogglesWithoutABox) {
     // The menu's settings at first launch: no game, no explanation.
     ASSERT_NE(menu(), nullptr);
