@@ -141,8 +141,8 @@ def atlas(cell_w, cell_h, size, top, bottom):
 
 def atlases():
     out = {}
-    for rel, spec in ATLASES.items():
-        out[rel] = atlas(*spec)
+    for rel, params in ATLASES.items():
+        out[rel] = atlas(*params)
         save_png(rel, out[rel])
     return out
 
