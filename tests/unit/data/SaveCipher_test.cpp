@@ -83,8 +83,8 @@ TEST(SaveKey, IsSixteenPrintableCharacters) {
 }
 
 // Published vector of the xxtea libraries' own tests (same framing: standard
-// XXTEA, length word appended, key zero padded to 16 bytes): github.com/xxtea/
-// xxtea-pecl, tests/xxtea.phpt, also in the Dart port's test. The plaintext
+// XXTEA, length word appended, key zero padded to 16 bytes): the xxtea-pecl
+// project's tests/xxtea.phpt, also in the Dart port's test. The plaintext
 // is "Hello World! " followed by CJK text and a flag emoji, in UTF-8.
 TEST(Xxtea, MatchesThePublishedVector) {
     const std::string plain =
