@@ -48,7 +48,7 @@ void SdlSdkHost::showSDKPay(int a, int b) {
         "nothing is charged, and Confirm simply\n"
         "grants the items.";
     bool yes = _ask("Purchase (no real payment in this build)", message, "Confirm", "Cancel");
-    _pending.push_back(Answer{true, yes ? 1 : 0, b});
+    _answers.payAnswer(yes ? 1 : 0, b);
 }
 
 void SdlSdkHost::showSDKAd(int code) {
@@ -57,20 +57,12 @@ void SdlSdkHost::showSDKAd(int code) {
 
 void SdlSdkHost::showSdkExit(const std::string& title, const std::string& message) {
     bool yes = _ask(title, message, "Yes", "No");
-    _pending.push_back(Answer{false, yes ? 1 : 0, 0});
+    _answers.exitAnswer(yes ? 1 : 0);
 }
 
 size_t SdlSdkHost::deliverAnswers() {
     // Listeners may ask again while we deliver; those answers wait a frame.
-    std::vector<Answer> now;
-    now.swap(_pending);
-    for (const Answer& a : now) {
-        if (a.pay)
-            gex::onSdkPayCB(a.result, a.code);
-        else
-            gex::onSdkExitCB(a.result);
-    }
-    return now.size();
+    return _answers.deliver();
 }
 
 }  // namespace desktop

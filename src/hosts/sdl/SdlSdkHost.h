@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "app/SdkAnswerQueue.h"
 #include "app/SdkBridge.h"
 
 struct SDL_Window;
@@ -38,16 +39,11 @@ public:
 
     // Hands the queued answers to the game; returns how many.
     size_t deliverAnswers();
-    size_t pendingAnswers() const { return _pending.size(); }
+    size_t pendingAnswers() const { return _answers.size(); }
 
 private:
-    struct Answer {
-        bool pay;
-        int result;
-        int code;
-    };
     AskFn _ask;
-    std::vector<Answer> _pending;
+    gex::SdkAnswerQueue _answers;
 };
 
 // The default question: an SDL message box with the two buttons.

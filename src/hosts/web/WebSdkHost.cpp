@@ -19,7 +19,7 @@ void WebSdkHost::showSDKPay(int a, int b) {
         "Purchase (no real payment in this build)\n\n"
         "Buy this item pack? This is the browser build: nothing is charged; "
         "OK simply grants the items.");
-    _pending.push_back(Answer{true, yes ? 1 : 0, b});
+    _answers.payAnswer(yes ? 1 : 0, b);
 }
 
 void WebSdkHost::showSDKAd(int code) {
@@ -28,20 +28,12 @@ void WebSdkHost::showSDKAd(int code) {
 
 void WebSdkHost::showSdkExit(const std::string& title, const std::string& message) {
     bool yes = _ask(title + "\n\n" + message);
-    _pending.push_back(Answer{false, yes ? 1 : 0, 0});
+    _answers.exitAnswer(yes ? 1 : 0);
 }
 
 size_t WebSdkHost::deliverAnswers() {
     // Listeners may ask again while we deliver; those answers wait a frame.
-    std::vector<Answer> now;
-    now.swap(_pending);
-    for (const Answer& a : now) {
-        if (a.pay)
-            gex::onSdkPayCB(a.result, a.code);
-        else
-            gex::onSdkExitCB(a.result);
-    }
-    return now.size();
+    return _answers.deliver();
 }
 
 }  // namespace web

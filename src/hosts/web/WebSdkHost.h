@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "app/SdkAnswerQueue.h"
 #include "app/SdkBridge.h"
 
 namespace web {
@@ -35,13 +36,8 @@ public:
     size_t deliverAnswers();
 
 private:
-    struct Answer {
-        bool pay;
-        int result;
-        int code;
-    };
     AskFn _ask;
-    std::vector<Answer> _pending;
+    gex::SdkAnswerQueue _answers;
 };
 
 }  // namespace web
