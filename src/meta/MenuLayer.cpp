@@ -31,17 +31,6 @@ bool canContinue() {
     return data->can_continue || data->matrix_state == kPassedMatrixState;
 }
 
-// The link comes from the settings store, which anyone with the file can
-// edit; only web links go to the platform's opener, never a file path or
-// another scheme.
-bool isWebLink(const std::string& url) {
-    auto starts = [&](const char* p) { return url.rfind(p, 0) == 0; };
-    if (!starts("https://") && !starts("http://")) return false;
-    for (unsigned char c : url)
-        if (c <= 0x20 || c == 0x7f) return false;
-    return true;
-}
-
 }  // namespace
 
 MenuLayer* MenuLayer::create() {
@@ -211,7 +200,9 @@ void MenuLayer::showSetting(eng::Ref*) {
 
 bool MenuLayer::openSocialPage() {
     const std::string link = eng::SettingsStore::getInstance().getString(kSocialLinkKey, "");
-    if (link.empty() || !isWebLink(link)) return false;
+    // The link comes from the settings store, which anyone with the file can
+    // edit; only web links go to the platform's opener.
+    if (link.empty() || !eng::isWebLink(link)) return false;
     eng::Platform* platform = eng::Platform::current();
     return platform && platform->openURL(link);
 }

@@ -6,6 +6,15 @@ namespace {
 Platform* g_platform = nullptr;
 }
 
+bool isWebLink(const std::string& url) {
+    auto starts = [&](const char* p) { return url.rfind(p, 0) == 0; };
+    if (!starts("http://") && !starts("https://")) return false;
+    if (url.size() > 4096) return false;
+    for (unsigned char c : url)
+        if (c <= 0x20 || c == 0x7f) return false;
+    return true;
+}
+
 Platform* Platform::current() {
     return g_platform;
 }

@@ -15,6 +15,11 @@ namespace eng {
 class AudioBackend;
 class SettingsBackend;
 
+// True for a plain http:// or https:// link of sane length without blanks or
+// control characters: the only kind of link a host hands to the system's
+// opener, so a stored or edited link can never name a file or a command.
+bool isWebLink(const std::string& url);
+
 class Platform {
 public:
     virtual ~Platform() = default;

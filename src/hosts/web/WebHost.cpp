@@ -34,12 +34,7 @@ WebHost::~WebHost() {
 }
 
 bool WebHost::isOpenableUrl(const std::string& url) {
-    auto starts = [&](const char* p) { return url.rfind(p, 0) == 0; };
-    if (!starts("http://") && !starts("https://")) return false;
-    if (url.size() > 4096) return false;
-    for (unsigned char c : url)
-        if (c <= 0x20 || c == 0x7f) return false;
-    return true;
+    return eng::isWebLink(url);
 }
 
 bool WebHost::openURL(const std::string& url) {
