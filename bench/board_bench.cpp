@@ -32,11 +32,21 @@ void* operator new(std::size_t n) {
     if (void* p = std::malloc(n ? n : 1)) return p;
     throw std::bad_alloc();
 }
-void* operator new[](std::size_t n) { return operator new(n); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void* operator new[](std::size_t n) {
+    return operator new(n);
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
 
 namespace {
 
@@ -154,7 +164,8 @@ void BM_PopThirtyTiles(benchmark::State& state) {
     };
     std::vector<Saved> saved;
     for (int r = 0; r < 10; ++r)
-        for (int c = 0; c < 10; ++c) saved.push_back({gd->stars[r][c], gd->stars[r][c]->getPosition()});
+        for (int c = 0; c < 10; ++c)
+            saved.push_back({gd->stars[r][c], gd->stars[r][c]->getPosition()});
     size_t moved = 0;
     for (auto _ : state) {
         state.PauseTiming();

@@ -47,7 +47,8 @@ struct GameRun {
         for (int i = 0; i < 600; ++i) {
             host->step(kDt);
             StarMatrix* b = layer->getBoard();
-            if (b && b->state == MatrixState::RUNNING && b->checkWaitQueue.empty() && settled()) return true;
+            if (b && b->state == MatrixState::RUNNING && b->checkWaitQueue.empty() && settled())
+                return true;
         }
         return false;
     }
@@ -106,8 +107,8 @@ void BM_GameScreenFramesAfterALargePop(benchmark::State& state) {
         frames += 60;
     }
     // Time per frame of that second.
-    state.counters["frame"] =
-        benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["frame"] = benchmark::Counter(
+        static_cast<double>(frames), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_GameScreenFramesAfterALargePop)->Unit(benchmark::kMillisecond);
 

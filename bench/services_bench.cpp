@@ -35,7 +35,8 @@ public:
 void BM_PostEventToFourListeners(benchmark::State& state) {
     gex::EventMgr bus;
     Counter listeners[4];
-    for (Counter& c : listeners) bus.addEvent(gex::EXNODE_CLICK, &c, gex::eventHandler(&Counter::onEvent));
+    for (Counter& c : listeners)
+        bus.addEvent(gex::EXNODE_CLICK, &c, gex::eventHandler(&Counter::onEvent));
     for (auto _ : state) bus.postEvent(gex::EXNODE_CLICK, nullptr);
     benchmark::DoNotOptimize(listeners[0].count);
 }

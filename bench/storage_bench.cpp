@@ -23,7 +23,8 @@ void fillLikeTheGame(eng::SettingsStore& store) {
 
 std::string record(size_t n) {
     std::string s(n, 'A');
-    for (size_t i = 0; i < n; ++i) s[i] = "ZYXWVUTSRQPONMLKJIHGFEDCBAzyxwvutsrqponmlkjihgfedcba9876543210+/"[(i * 7919) % 64];
+    for (size_t i = 0; i < n; ++i)
+        s[i] = "ZYXWVUTSRQPONMLKJIHGFEDCBAzyxwvutsrqponmlkjihgfedcba9876543210+/"[(i * 7919) % 64];
     return s;
 }
 

@@ -10,9 +10,9 @@
 // desktop and web hosts their own stand-ins that answer through the same
 // call-backs below. Without a host the outgoing calls do nothing, as a
 // missing Java method would.
-#include <string>
-
 #include <rapidjson/document.h>
+
+#include <string>
 
 namespace gex {
 

@@ -44,4 +44,6 @@ bool BoardGeometry::cellByTouch(const eng::Vec2& p, int& row, int& col) const {
     return true;
 }
 
-bool BoardGeometry::samePlace(float a, float b) const { return std::fabs(a - b) < _pitch / 2.0f; }
+bool BoardGeometry::samePlace(float a, float b) const {
+    return std::fabs(a - b) < _pitch / 2.0f;
+}

@@ -6,7 +6,9 @@
 #include "gex/EditorMgr.h"
 #include "gex/Utils.h"
 
-eng::SpriteFrame* BoardMedia::frame(const std::string& name) { return gex::safeSpriteFrame(name); }
+eng::SpriteFrame* BoardMedia::frame(const std::string& name) {
+    return gex::safeSpriteFrame(name);
+}
 
 eng::Node* BoardMedia::newScoreLabel(const std::string& text) {
     if (eng::Node* l = eng::LabelBMFont::create(text, "fonts/zx.fnt")) return l;

@@ -36,9 +36,13 @@ struct SettleTiming {
 
 namespace boardrules_detail {
 template <class T>
-T* tilePtr(T* p) { return p; }
+T* tilePtr(T* p) {
+    return p;
+}
 template <class T>
-T* tilePtr(const eng::RefPtr<T>& p) { return p.get(); }
+T* tilePtr(const eng::RefPtr<T>& p) {
+    return p.get();
+}
 }  // namespace boardrules_detail
 
 template <class Tile>
@@ -220,8 +224,8 @@ public:
                 if (r < kBoardRows - 1 &&
                     (touchableOfColor(g, r + 1, c, t->color) || isEmpty(g, r + 1, c)))
                     return false;
-                if (c > 0 && (touchableOfColor(g, r, c - 1, t->color) ||
-                              isEmpty(g, kBoardRows - 1, c - 1)))
+                if (c > 0 &&
+                    (touchableOfColor(g, r, c - 1, t->color) || isEmpty(g, kBoardRows - 1, c - 1)))
                     return false;
                 if (c < kBoardCols - 1 && touchableOfColor(g, r, c + 1, t->color)) return false;
             }

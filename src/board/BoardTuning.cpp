@@ -4,9 +4,15 @@
 #include "gex/Utils.h"
 
 namespace {
-float positiveOr(float v, float fallback) { return v > 0.0f ? v : fallback; }
-int positiveOr(int v, int fallback) { return v > 0 ? v : fallback; }
-float nonNegativeOr(float v, float fallback) { return v >= 0.0f ? v : fallback; }
+float positiveOr(float v, float fallback) {
+    return v > 0.0f ? v : fallback;
+}
+int positiveOr(int v, int fallback) {
+    return v > 0 ? v : fallback;
+}
+float nonNegativeOr(float v, float fallback) {
+    return v >= 0.0f ? v : fallback;
+}
 }  // namespace
 
 BoardTuning BoardTuning::fromConfig() {
@@ -32,7 +38,10 @@ BoardTuning BoardTuning::fromConfig() {
 
 int BoardTuning::waitSelectSize() {
     // A missing key reads as 0, which would refuse every tap.
-    return positiveOr(gex::str2int(Config::getInstance()->getMapOthersByKey("wait_select_size")), 3);
+    return positiveOr(gex::str2int(Config::getInstance()->getMapOthersByKey("wait_select_size")),
+                      3);
 }
 
-int BoardTuning::maxMess() { return Config::getInstance()->getMaxMess(); }
+int BoardTuning::maxMess() {
+    return Config::getInstance()->getMaxMess();
+}

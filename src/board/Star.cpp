@@ -180,8 +180,7 @@ void Star::runDirectMoveXY() {
 
 void Star::runMess() {
     // The hint plays until the board stops it; the file gives no end step.
-    if (eng::Action* a = BoardMedia::readAction("ani/ani_grid_mess.ani"))
-        runAction(a);
+    if (eng::Action* a = BoardMedia::readAction("ani/ani_grid_mess.ani")) runAction(a);
 }
 
 void Star::runBlink() {
@@ -198,8 +197,7 @@ void Star::runReArrage() {
     desPosition = getPosition();
     runAction(eng::Sequence::create(
         eng::MoveTo::create(0.5f, eng::Vec2(kGatherX, kGatherY)), eng::DelayTime::create(0.5f),
-        eng::CallFunc::create([this] { randSetColor(); }),
-        eng::MoveTo::create(0.5f, desPosition),
+        eng::CallFunc::create([this] { randSetColor(); }), eng::MoveTo::create(0.5f, desPosition),
         eng::CallFunc::create([this] { setStateStop(); })));
 }
 

@@ -52,7 +52,9 @@ public:
     // A tile told to vanish meanwhile stays vanished: an animation that ends
     // late (a level-end blink overlapping the first removals) must not
     // bring a popped tile back onto the board.
-    void setActionEnd() { if (!isDeleted()) state = StarState::STOP; }
+    void setActionEnd() {
+        if (!isDeleted()) state = StarState::STOP;
+    }
     void setStateStop() { setActionEnd(); }
 
     // Starts what the requested state asks for; called by the board once per
@@ -89,14 +91,14 @@ public:
     // --- fields the board reads and writes directly ---------------------
     StarColor color = GREEN;
     StarState state = StarState::NONE;
-    eng::Vec2 desPosition;     // where the tile must end up
-    bool selected = false;     // persisted flag; the board only clears it
-    int row = 0;               // 0 = top row
-    int col = 0;               // 0 = left column
+    eng::Vec2 desPosition;                 // where the tile must end up
+    bool selected = false;                 // persisted flag; the board only clears it
+    int row = 0;                           // 0 = top row
+    int col = 0;                           // 0 = left column
     eng::Sprite* selectOverlay = nullptr;  // child of the tile (owned by the tree)
-    float eliminateDelay = 0;  // seconds the tile stays visible after ELIMINATE
-    float slideDelay = 0;      // extra wait before a sideways-only slide
-    float startDelay = 0;      // wait before any move starts
+    float eliminateDelay = 0;              // seconds the tile stays visible after ELIMINATE
+    float slideDelay = 0;                  // extra wait before a sideways-only slide
+    float startDelay = 0;                  // wait before any move starts
 
     // Tag of the level-end blink, which a vanish cuts short.
     static constexpr int kBlinkActionTag = 1701;

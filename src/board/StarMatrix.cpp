@@ -22,14 +22,16 @@ namespace {
 
 MatrixState toMatrixState(int v) {
     return v >= 0 && v <= static_cast<int>(MatrixState::PASSED) ? static_cast<MatrixState>(v)
-                                                                 : MatrixState::NONE;
+                                                                : MatrixState::NONE;
 }
 
 }  // namespace
 
 StarMatrix::TaskReporter StarMatrix::s_taskReporter = nullptr;
 
-void StarMatrix::setTaskReporter(TaskReporter reporter) { s_taskReporter = reporter; }
+void StarMatrix::setTaskReporter(TaskReporter reporter) {
+    s_taskReporter = reporter;
+}
 
 StarMatrix* StarMatrix::create(GameDelegate* delegate) {
     StarMatrix* m = new StarMatrix();
@@ -207,7 +209,9 @@ void StarMatrix::restoreMatrix(int restored) {
 // ---------------------------------------------------------------------------
 // touch and selection
 
-bool StarMatrix::isValid(int row, int col) const { return Rules::isValid(grid(), row, col); }
+bool StarMatrix::isValid(int row, int col) const {
+    return Rules::isValid(grid(), row, col);
+}
 
 Star* StarMatrix::getStarByTouch(const eng::Vec2& p) const {
     int r = 0, c = 0;
@@ -250,9 +254,13 @@ void StarMatrix::genSelectedList(Star* start) {
     Rules::floodSelect(grid(), start, selectedList);
 }
 
-bool StarMatrix::isCanSelected(Star* t) const { return Rules::isCanSelected(waitSelectQueue, t); }
+bool StarMatrix::isCanSelected(Star* t) const {
+    return Rules::isCanSelected(waitSelectQueue, t);
+}
 
-bool StarMatrix::inSelectedList(Star* t) const { return t && Rules::listHasCell(selectedList, t); }
+bool StarMatrix::inSelectedList(Star* t) const {
+    return t && Rules::listHasCell(selectedList, t);
+}
 
 void StarMatrix::pushToSelectedList() {
     if (selectedList.size() < 2) {
@@ -368,31 +376,34 @@ void StarMatrix::deleteSelectedList() {
     // a highlighted tile while a settle step runs). It is gone already: it
     // must neither score nor take part in the gravity a second time, where
     // its stale cell would misplace the tiles above.
-    group.erase(std::remove_if(group.begin(), group.end(),
-                               [](Star* t) { return !t || t->isDeleted(); }),
-                group.end());
+    group.erase(
+        std::remove_if(group.begin(), group.end(), [](Star* t) { return !t || t->isDeleted(); }),
+        group.end());
     int n = static_cast<int>(group.size());
     if (n == 0) return;
     tileCounter = 0;
     float lastDelay = 0.0f;
     for (int i = 0; i < n; ++i) {
         Star* t = group[static_cast<size_t>(i)];
-        float d = BoardScore::eliminateDelay(i, tuning.delayEliminate, tuning.maxStarsDelayEliminate);
+        float d =
+            BoardScore::eliminateDelay(i, tuning.delayEliminate, tuning.maxStarsDelayEliminate);
         lastDelay = d;
         startScoreLabel(t, i, d);
         t->eliminateDelay = d;
         t->state = StarState::ELIMINATE;
         int color = t->color;
         eng::Vec2 at = t->getPosition();
-        runAction(eng::Sequence::create(eng::DelayTime::create(d), eng::CallFunc::create([this, color, at] {
-            particles.addStarParticleEffect(color, at, this, kParticleZ);
-        })));
+        runAction(eng::Sequence::create(
+            eng::DelayTime::create(d), eng::CallFunc::create([this, color, at] {
+                particles.addStarParticleEffect(color, at, this, kParticleZ);
+            })));
     }
     int color = group.front()->color;
     adjustMatrix(group);
     adjustMatrixAction(group);
-    runAction(eng::Sequence::create(eng::DelayTime::create(lastDelay),
-                                    eng::CallFunc::create([this, n, color] { groupPopped(n, color); })));
+    runAction(
+        eng::Sequence::create(eng::DelayTime::create(lastDelay),
+                              eng::CallFunc::create([this, n, color] { groupPopped(n, color); })));
 }
 
 void StarMatrix::groupPopped(int n, int color) {

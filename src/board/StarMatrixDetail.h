@@ -14,11 +14,15 @@ using Rules = BoardRules<Star>;
 
 // The grid lives in the player state, so that a board can be saved and
 // picked up again by a later board.
-inline auto& grid() { return GAMEDATA::getInstance()->stars; }
+inline auto& grid() {
+    return GAMEDATA::getInstance()->stars;
+}
 
 // Seeds the shared generator the way the board always has: the wall clock
 // in whole seconds (through the replaceable clock, so tests can fix it).
-inline void seedFromClock() { srand48(static_cast<long>(eng::Clock::get().now())); }
+inline void seedFromClock() {
+    srand48(static_cast<long>(eng::Clock::get().now()));
+}
 
 constexpr const char* kPopSound = "music/glimmerfall.mp3";
 constexpr int kTileZ = 1;

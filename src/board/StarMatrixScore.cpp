@@ -58,13 +58,15 @@ void StarMatrix::startScoreLabel(Star* t, int index, float delay) {
     label->setPosition(t->getPosition());
     label->runAction(eng::Sequence::create(
         eng::DelayTime::create(delay), eng::Show::create(), eng::DelayTime::create(0.2f),
-        eng::EaseIn::create(eng::MoveTo::create(labelFlyTime * 0.5f, scoreTarget - eng::Vec2(0.0f, 20.0f)),
-                            0.1f),
+        eng::EaseIn::create(
+            eng::MoveTo::create(labelFlyTime * 0.5f, scoreTarget - eng::Vec2(0.0f, 20.0f)), 0.1f),
         eng::CallFunc::create([this, v] { addTilePoints(v); }), eng::Hide::create(),
         eng::RemoveSelf::create(false)));
 }
 
-void StarMatrix::refreshScore() { addTilePoints(BoardScore::tilePoints(tileCounter)); }
+void StarMatrix::refreshScore() {
+    addTilePoints(BoardScore::tilePoints(tileCounter));
+}
 
 void StarMatrix::addTilePoints(int points) {
     GAMEDATA* gd = GAMEDATA::getInstance();
@@ -77,7 +79,8 @@ void StarMatrix::addTilePoints(int points) {
 
 void StarMatrix::afterInitRefreshScore() {
     GAMEDATA* gd = GAMEDATA::getInstance();
-    if (gd->cur_score >= Config::getInstance()->getVecGoalScore(gd->cur_level)) showStageClear(500.0f);
+    if (gd->cur_score >= Config::getInstance()->getVecGoalScore(gd->cur_level))
+        showStageClear(500.0f);
 }
 
 void StarMatrix::initPassSprite() {
@@ -101,9 +104,10 @@ void StarMatrix::showStageClear(float y) {
             gex::AudioMgr::sharedAudioMgr()->playEffect(sound, false);
         });
     };
-    runAction(eng::Sequence::create(eng::DelayTime::create(1.5f), firework(200.0f, "music/fireworks_01.mp3"),
-                                    eng::DelayTime::create(0.5f), firework(20.0f, "music/fireworks_02.mp3"),
-                                    eng::DelayTime::create(0.5f), firework(400.0f, "music/fireworks_03.mp3")));
+    runAction(eng::Sequence::create(
+        eng::DelayTime::create(1.5f), firework(200.0f, "music/fireworks_01.mp3"),
+        eng::DelayTime::create(0.5f), firework(20.0f, "music/fireworks_02.mp3"),
+        eng::DelayTime::create(0.5f), firework(400.0f, "music/fireworks_03.mp3")));
 }
 
 void StarMatrix::initComboEffect() {
@@ -125,10 +129,11 @@ void StarMatrix::playComboEffect(int n) {
     seedFromClock();
     eng::Sprite* banner = comboSprites[static_cast<size_t>(lrand48() % 4)].get();
     if (banner) {
-        if (eng::Action* a = BoardMedia::readAction("ani/comobo.ani"))
-            banner->runAction(a);
+        if (eng::Action* a = BoardMedia::readAction("ani/comobo.ani")) banner->runAction(a);
     }
-    const char* sound = n <= 6 ? "music/combo_1.ogg" : n <= 9 ? "music/combo_2.ogg" : "music/combo_3.ogg";
+    const char* sound = n <= 6   ? "music/combo_1.ogg"
+                        : n <= 9 ? "music/combo_2.ogg"
+                                 : "music/combo_3.ogg";
     gex::AudioMgr::sharedAudioMgr()->playEffect(sound, false);
 }
 
@@ -145,9 +150,13 @@ bool StarMatrix::isEnded() {
     return true;
 }
 
-int StarMatrix::getLeftStarNum() const { return Rules::leftStarNum(grid()); }
+int StarMatrix::getLeftStarNum() const {
+    return Rules::leftStarNum(grid());
+}
 
-bool StarMatrix::isAllEmlinated() const { return Rules::allEliminated(grid()); }
+bool StarMatrix::isAllEmlinated() const {
+    return Rules::allEliminated(grid());
+}
 
 void StarMatrix::updateEnd(float) {
     if (state == MatrixState::RUNNING || state == MatrixState::MESS || state == MatrixState::HAMMER)
@@ -169,8 +178,9 @@ void StarMatrix::updateEnd(float) {
             else
                 clearPhase = 0;
         }),
-        eng::DelayTime::create(tuning.allBlinkDelay), eng::CallFunc::create([this] { blikLeftAllStar(); }),
-        eng::DelayTime::create(0.6f), eng::CallFunc::create([this] { state = MatrixState::CLEAR_LEFT; })));
+        eng::DelayTime::create(tuning.allBlinkDelay),
+        eng::CallFunc::create([this] { blikLeftAllStar(); }), eng::DelayTime::create(0.6f),
+        eng::CallFunc::create([this] { state = MatrixState::CLEAR_LEFT; })));
 }
 
 void StarMatrix::blikLeftAllStar() {
@@ -205,17 +215,18 @@ void StarMatrix::clearMatrixOneByOne() {
         t->eliminateDelay = tuning.clearOneByOneTime;
         int color = t->color;
         eng::Vec2 at = t->getPosition();
-        t->runAction(eng::Sequence::create(
-            eng::DelayTime::create(tuning.clearOneByOneTime), eng::CallFunc::create([this, color, at] {
-                --awardIndex;
-                --leftCount;
-                particles.addStarParticleEffect(color, at, this, kParticleZ);
-                gex::AudioMgr::sharedAudioMgr()->playEffect(kPopSound, false);
-                if (delegate) {
-                    delegate->refreshLeftNum(0.2f, leftCount);
-                    delegate->refreshAwardScore(0.2f, awardIndex);
-                }
-            })));
+        t->runAction(
+            eng::Sequence::create(eng::DelayTime::create(tuning.clearOneByOneTime),
+                                  eng::CallFunc::create([this, color, at] {
+                                      --awardIndex;
+                                      --leftCount;
+                                      particles.addStarParticleEffect(color, at, this, kParticleZ);
+                                      gex::AudioMgr::sharedAudioMgr()->playEffect(kPopSound, false);
+                                      if (delegate) {
+                                          delegate->refreshLeftNum(0.2f, leftCount);
+                                          delegate->refreshAwardScore(0.2f, awardIndex);
+                                      }
+                                  })));
         return;
     }
     clearPhase = 1;

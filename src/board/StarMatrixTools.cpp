@@ -5,8 +5,8 @@
 #include "board/BoardMedia.h"
 #include "board/StarMatrix.h"
 #include "board/StarMatrixDetail.h"
-#include "engine/actions/Animate.h"
 #include "engine/actions/ActionInterval.h"
+#include "engine/actions/Animate.h"
 #include "engine/render/Animation.h"
 #include "engine/render/AnimationCache.h"
 #include "engine/scene/Sprite.h"
@@ -29,7 +29,9 @@ void StarMatrix::messHammer() {
         eng::AnimationCache::getInstance().addAnimation(a, "hammer");
 }
 
-Star* StarMatrix::findMessHammer() const { return Rules::findIsolated(grid()); }
+Star* StarMatrix::findMessHammer() const {
+    return Rules::findIsolated(grid());
+}
 
 void StarMatrix::showHammerOn(Star* tile, bool chosen) {
     tile->state = StarState::SELECT;
@@ -193,4 +195,6 @@ void StarMatrix::stopMess() {
     messSet.clear();
 }
 
-void StarMatrix::cancelMessSelect() { Rules::cancelMessMarks(grid(), selectedList); }
+void StarMatrix::cancelMessSelect() {
+    Rules::cancelMessMarks(grid(), selectedList);
+}

@@ -1,7 +1,7 @@
 #include "board/StarParticles.h"
 
-#include "engine/scene/Node.h"
 #include "board/BoardMedia.h"
+#include "engine/scene/Node.h"
 
 namespace {
 const char* const kStarFiles[] = {"particles/star_green.plist", "particles/star_red.plist",
@@ -11,13 +11,21 @@ const char* const kHeartFiles[] = {"particles/heart_green.plist", "particles/hea
                                    "particles/heart_yellow.plist", "particles/heart_purple.plist",
                                    "particles/heart_blue.plist"};
 constexpr int kYellow = 2;
-int fileIndex(int color) { return color >= 0 && color <= 4 ? color : kYellow; }
+int fileIndex(int color) {
+    return color >= 0 && color <= 4 ? color : kYellow;
+}
 }  // namespace
 
-const char* StarParticles::starFile(int color) { return kStarFiles[fileIndex(color)]; }
-const char* StarParticles::heartFile(int color) { return kHeartFiles[fileIndex(color)]; }
+const char* StarParticles::starFile(int color) {
+    return kStarFiles[fileIndex(color)];
+}
+const char* StarParticles::heartFile(int color) {
+    return kHeartFiles[fileIndex(color)];
+}
 
-eng::Node* StarParticles::newParticle(int color) { return BoardMedia::newParticle(starFile(color)); }
+eng::Node* StarParticles::newParticle(int color) {
+    return BoardMedia::newParticle(starFile(color));
+}
 
 eng::Node* StarParticles::newHeartParticle(int color) {
     return BoardMedia::newParticle(heartFile(color));

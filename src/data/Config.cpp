@@ -37,7 +37,8 @@ std::string member(const rapidjson::Value& obj, const char* name) {
 }
 
 // Reads a name/text table, keeping the first entry of a repeated name.
-void readNameTextTable(const rapidjson::Value& root, const char* section, std::map<std::string, std::string>& out) {
+void readNameTextTable(const rapidjson::Value& root, const char* section,
+                       std::map<std::string, std::string>& out) {
     const rapidjson::Value* list = arraySection(root, section);
     if (!list) return;
     for (const auto& entry : list->GetArray()) {

@@ -1,5 +1,6 @@
 #include "game/GameLayer.h"
 
+#include "app/SdkBridge.h"
 #include "board/StarMatrix.h"
 #include "data/Config.h"
 #include "engine/actions/ActionInstant.h"
@@ -15,7 +16,6 @@
 #include "game/PauseLayer.h"
 #include "gex/EventMgr.h"
 #include "gex/ExNode.h"
-#include "app/SdkBridge.h"
 #include "gex/Utils.h"
 
 namespace {
@@ -89,19 +89,22 @@ bool GameLayer::init() {
     setLabel("_resetNum", gex::int2str(resetCount));
     setLabel("_hammerNum", gex::int2str(hammerCount));
     if (eng::Node* goal = named("_goalScore"))
-        goal->runAction(eng::Sequence::create(eng::DelayTime::create(1.8f), eng::Blink::create(1.0f, 5)));
+        goal->runAction(
+            eng::Sequence::create(eng::DelayTime::create(1.8f), eng::Blink::create(1.0f, 5)));
     if (eng::Node* pause = named("_btn_pause")) {
         pause->setVisible(false);
         pause->setTag(kPauseTag);
     }
 
     const eng::Size vs = eng::Director::getInstance()->getVisibleSize();
-    linkLabel = eng::LabelBMFont::create("", FloatWord::kFont, kLinkLineWidth, eng::TextHAlignment::CENTER);
+    linkLabel =
+        eng::LabelBMFont::create("", FloatWord::kFont, kLinkLineWidth, eng::TextHAlignment::CENTER);
     if (!linkLabel) linkLabel = eng::LabelBMFont::create();
     linkLabel->setPosition(vs.width * 0.5f, vs.height - 250.0f);
     linkLabel->setColor(kTextColor);
     addChild(linkLabel, kZLinkLabel);
-    leftWord = FloatWord::create(getLeftText(0), 50, eng::Vec2(vs.width, vs.height * 0.5f - 150.0f));
+    leftWord =
+        FloatWord::create(getLeftText(0), 50, eng::Vec2(vs.width, vs.height * 0.5f - 150.0f));
     leftWord->setVisible(false);
     addChild(leftWord, kZLeftWords);
     awardWord = FloatWord::create(getAwardText(0), 50, eng::Vec2(vs.width, vs.height * 0.5f));
@@ -155,16 +158,16 @@ void GameLayer::subscribe(const char* name, void (GameLayer::*handler)(eng::Ref*
 
 void GameLayer::floatLevelWord() {
     const eng::Size vs = eng::Director::getInstance()->getVisibleSize();
-    levelWord = FloatWord::create(Config::getInstance()->getChinese("level") + ":" + getLevelText(), 50,
-                                  eng::Vec2(vs.width, 400.0f));
+    levelWord = FloatWord::create(Config::getInstance()->getChinese("level") + ":" + getLevelText(),
+                                  50, eng::Vec2(vs.width, 400.0f));
     addChild(levelWord, kZFloatWord);
     levelWord->floatIn(kStartWordTime, [this] { floatTargetScoreWord(); });
 }
 
 void GameLayer::floatTargetScoreWord() {
     const eng::Size vs = eng::Director::getInstance()->getVisibleSize();
-    goalWord = FloatWord::create(Config::getInstance()->getChinese("goal") + ":" + getGoalText(), 50,
-                                 eng::Vec2(vs.width, 300.0f));
+    goalWord = FloatWord::create(Config::getInstance()->getChinese("goal") + ":" + getGoalText(),
+                                 50, eng::Vec2(vs.width, 300.0f));
     addChild(goalWord, kZFloatWord);
     goalWord->floatIn(kStartWordTime, [this] { removeFloatWord(); });
 }
@@ -289,7 +292,8 @@ void GameLayer::onClickHammer(eng::Ref*) {
     }
     gd->hammerStep = 1;
     if (eng::Node* hammer = named("_item_hammer")) {
-        if (eng::Action* shake = gex::EditorMgr::sharedEditorMgr()->readActionFormFile("ani/ani_grid_mess.ani"))
+        if (eng::Action* shake =
+                gex::EditorMgr::sharedEditorMgr()->readActionFormFile("ani/ani_grid_mess.ani"))
             hammer->runAction(shake);
     }
     board->onClickHammer();
@@ -340,7 +344,8 @@ void GameLayer::showLinkNum(int n) {
     linkLabel->setString(n == -3 ? getNoEnoughText() : getLinkText(n));
     linkLabel->setScale(0.0f);
     // A new message does not stop one still running: the later hide wins.
-    linkLabel->runAction(eng::Sequence::create(eng::Show::create(), eng::ScaleTo::create(0.2f, 1.0f),
+    linkLabel->runAction(eng::Sequence::create(eng::Show::create(),
+                                               eng::ScaleTo::create(0.2f, 1.0f),
                                                eng::DelayTime::create(0.5f), eng::Hide::create()));
 }
 
@@ -350,8 +355,9 @@ void GameLayer::hideLinkNum() {
 
 void GameLayer::floatLeftStarMsg(int left) {
     leftWord->setText(getLeftText(left));
-    const int award = GAMEDATA::getInstance()->has_Resetted ? kResettedAward
-                                                            : Config::getInstance()->getVecAwardScore(0);
+    const int award = GAMEDATA::getInstance()->has_Resetted
+                          ? kResettedAward
+                          : Config::getInstance()->getVecAwardScore(0);
     awardWord->setText(getAwardText(award));
     leftWord->setVisible(true);
     awardWord->setVisible(true);
@@ -397,11 +403,20 @@ void GameLayer::updateTask(int type, int a, int b, eng::Node*) {
         GAMEDATA::taskData* task = gd->getMapTaskByKey(key);
         if (!task || task->main != type) continue;
         switch (type) {
-            case 1: updateEliminateTask(task, a, b); break;
-            case 2: updateLevelTask(task, a, b); break;
-            case 4: updateShopTask(task, a, b); break;
-            case 5: updateToolTask(task, a, b); break;
-            default: break;
+            case 1:
+                updateEliminateTask(task, a, b);
+                break;
+            case 2:
+                updateLevelTask(task, a, b);
+                break;
+            case 4:
+                updateShopTask(task, a, b);
+                break;
+            case 5:
+                updateToolTask(task, a, b);
+                break;
+            default:
+                break;
         }
     }
 }

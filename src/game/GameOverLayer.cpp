@@ -83,5 +83,6 @@ void GameOverLayer::gameCenter(eng::Ref*) {
 }
 
 void GameOverLayer::shop(eng::Ref*) {
-    if (DialogHolder* holder = DialogHolder::create(BuyItems::createInst())) addChild(holder, kZShop);
+    if (DialogHolder* holder = DialogHolder::create(BuyItems::createInst()))
+        addChild(holder, kZShop);
 }

@@ -1,12 +1,12 @@
 #include "game/PauseLayer.h"
 
+#include "board/Star.h"
 #include "data/GAMEDATA.h"
 #include "engine/core/Director.h"
 #include "engine/scene/LabelAtlas.h"
 #include "engine/scene/LabelBMFont.h"
 #include "engine/scene/Sprite.h"
 #include "engine/storage/SettingsStore.h"
-#include "board/Star.h"
 #include "game/GameDelegate.h"
 #include "gex/AudioMgr.h"
 #include "gex/Box.h"
@@ -47,9 +47,11 @@ bool PauseLayer::init(GameDelegate* d) {
     // Without a game behind it this is the menu's settings screen, and
     // "Paused" over the menu read wrong.
     if (!d)
-        if (eng::LabelBMFont* title = uiMap["ribbon_text"].asLabelBMFont()) title->setString("Settings");
+        if (eng::LabelBMFont* title = uiMap["ribbon_text"].asLabelBMFont())
+            title->setString("Settings");
     setButtonImage("_op_mode", modeImage(gd->touch_mode));
-    setButtonImage("_op_sound", soundImage(eng::SettingsStore::getInstance().getBool("isMusic", true)));
+    setButtonImage("_op_sound",
+                   soundImage(eng::SettingsStore::getInstance().getBool("isMusic", true)));
     if (eng::LabelAtlas* stars = uiMap["_xx_num"].asLabelAtlas())
         stars->setString("/" + gex::int2str(gd->num_lucy_star));
 
@@ -68,7 +70,8 @@ void PauseLayer::subscribe(const char* name, void (PauseLayer::*handler)(eng::Re
 }
 
 void PauseLayer::setButtonImage(const char* name, const char* frame) {
-    if (gex::ExNode* button = uiMap[name].asExNode()) button->changeBack(gex::safeSpriteFrame(frame));
+    if (gex::ExNode* button = uiMap[name].asExNode())
+        button->changeBack(gex::safeSpriteFrame(frame));
 }
 
 void PauseLayer::backToScene(eng::Ref*) {
@@ -144,9 +147,11 @@ void PauseLayer::changeMode(eng::Ref*) {
     }
     setButtonImage("_op_mode", modeImage(gd->touch_mode));
     tipsMap = gex::EditorMgr::sharedEditorMgr()->loadUI(tipsBox, "ui/fresh3.gui");
-    if (eng::Sprite* picture = tipsMap["_tips3"].asSprite()) picture->setSpriteFrame(gex::safeSpriteFrame(tip));
+    if (eng::Sprite* picture = tipsMap["_tips3"].asSprite())
+        picture->setSpriteFrame(gex::safeSpriteFrame(tip));
     if (gex::ExNode* ok = tipsMap["_btn_ok"].asExNode())
-        ok->getEventMgr()->addEvent(gex::EXNODE_CLICK, this, gex::eventHandler(&PauseLayer::cleanModeUI));
+        ok->getEventMgr()->addEvent(gex::EXNODE_CLICK, this,
+                                    gex::eventHandler(&PauseLayer::cleanModeUI));
 }
 
 void PauseLayer::cleanModeUI(eng::Ref*) {

@@ -2,11 +2,11 @@
 // Cache of parsed JSON documents keyed by asset path. The data files, the
 // layout files and the action files are all read through here, so a file that
 // several screens open is read and parsed once.
+#include <rapidjson/document.h>
+
 #include <map>
 #include <memory>
 #include <string>
-
-#include <rapidjson/document.h>
 
 namespace gex {
 

@@ -48,7 +48,9 @@ public:
         eng::Ref* target = nullptr;
         EventHandler handler = nullptr;
 
-        bool operator==(const EventInfo& o) const { return target == o.target && handler == o.handler; }
+        bool operator==(const EventInfo& o) const {
+            return target == o.target && handler == o.handler;
+        }
         bool operator!=(const EventInfo& o) const { return !(*this == o); }
     };
 

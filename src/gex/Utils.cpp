@@ -45,7 +45,8 @@ eng::SpriteFrame* safeSpriteFrame(const std::string& name) {
     eng::Texture2D* texture = eng::TextureCache::getInstance().addImage(kErrorFrame);
     if (!texture) texture = builtInErrorTexture();
     const eng::Size size = texture->getContentSize();
-    eng::SpriteFrame* frame = eng::SpriteFrame::createWithTexture(texture, eng::Rect(0, 0, size.width, size.height));
+    eng::SpriteFrame* frame =
+        eng::SpriteFrame::createWithTexture(texture, eng::Rect(0, 0, size.width, size.height));
     // The cache keeps it, so the picture is made at most once.
     frames.addSpriteFrame(frame, kErrorFrame);
     return frame;
@@ -91,7 +92,8 @@ bool isRandTrue(int a, int b) {
 eng::Vec2 anNodeP(const eng::Node* node, const eng::Vec2& f) {
     if (!node) return eng::Vec2::ZERO;
     const eng::Size& size = node->getContentSize();
-    return node->getPosition() - node->getAnchorPointInPoints() + eng::Vec2(f.x * size.width, f.y * size.height);
+    return node->getPosition() - node->getAnchorPointInPoints() +
+           eng::Vec2(f.x * size.width, f.y * size.height);
 }
 
 }  // namespace gex

@@ -8,7 +8,7 @@
 namespace eng {
 class Node;
 class SpriteFrame;
-}
+}  // namespace eng
 
 namespace gex {
 

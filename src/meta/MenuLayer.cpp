@@ -188,7 +188,8 @@ void MenuLayer::showShop(eng::Ref*) {
 }
 
 void MenuLayer::showHelp(eng::Ref*) {
-    if (DialogHolder* holder = DialogHolder::create(BuyItems::createInst())) addChild(holder, kZBuyLayer);
+    if (DialogHolder* holder = DialogHolder::create(BuyItems::createInst()))
+        addChild(holder, kZBuyLayer);
 }
 
 void MenuLayer::showSetting(eng::Ref*) {

@@ -64,7 +64,8 @@ TEST_F(SdlSdkHostTest, APurchaseAsksSaysNoRealPaymentAndAnswersOnTheNextDelivery
     // The desktop's message box shows each line as it is, however long.
     for (size_t start = 0, end = 0; end != std::string::npos; start = end + 1) {
         end = asked[0].message.find('\n', start);
-        std::string line = asked[0].message.substr(start, end == std::string::npos ? end : end - start);
+        std::string line =
+            asked[0].message.substr(start, end == std::string::npos ? end : end - start);
         EXPECT_LE(line.size(), 48u) << "too long for a message box that does not wrap: " << line;
     }
     // Not on the caller's stack: nothing arrives until the host delivers.

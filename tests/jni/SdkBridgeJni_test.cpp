@@ -5,6 +5,7 @@
 // Run with --classpath=<compiled test classes> --library=<bridge library>.
 // The JVM runs with -Xcheck:jni, and every line it prints is captured: a JNI
 // misuse warning fails the test that caused it.
+#include <gtest/gtest.h>
 #include <jni.h>
 
 #include <cstdarg>
@@ -13,8 +14,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "app/SdkBridge.h"
 #include "engine/base/AutoreleasePool.h"
@@ -99,7 +98,9 @@ public:
     }
     void onPay(eng::Ref* arg) {
         auto* info = dynamic_cast<gex::PayInfo*>(arg);
-        log.push_back(info ? "pay " + std::to_string(info->result) + " " + std::to_string(info->code) : "pay ?");
+        log.push_back(info
+                          ? "pay " + std::to_string(info->result) + " " + std::to_string(info->code)
+                          : "pay ?");
     }
     void onExit(eng::Ref* arg) {
         auto* answer = dynamic_cast<gex::Integer*>(arg);
@@ -138,9 +139,9 @@ TEST_F(SdkBridgeJni, OutgoingCallsReachTheJavaStaticMethods) {
     gex::showSDKPay(-1, 2147483647);
     gex::showSDKAd(1001);
     gex::showSdkExit("Gleamdrop", "Are you sure quit?");
-    EXPECT_EQ(takeCalls(), (std::vector<std::string>{"showSDKPay 399 1999", "showSDKPay -1 2147483647",
-                                                      "showSDKAd 1001",
-                                                      "showSdkExit Gleamdrop / Are you sure quit?"}));
+    EXPECT_EQ(takeCalls(), (std::vector<std::string>{
+                               "showSDKPay 399 1999", "showSDKPay -1 2147483647", "showSDKAd 1001",
+                               "showSdkExit Gleamdrop / Are you sure quit?"}));
 }
 
 TEST_F(SdkBridgeJni, TextsArriveAsTheSameCharacters) {
@@ -148,10 +149,11 @@ TEST_F(SdkBridgeJni, TextsArriveAsTheSameCharacters) {
     // Two-, three- and four-byte characters, a NUL inside the text (which
     // modified UTF-8 would mangle) and bytes that are not UTF-8: a stray
     // byte, a cut-off sequence and an encoded surrogate, one U+FFFD each.
-    gex::showSdkExit(u8"Gl\u00e9amdrop \u2726 \U0001F48E", std::string("a\0b", 3) + "\xff\xc3(" + "\xed\xa0\x80");
-    EXPECT_EQ(takeCalls(), (std::vector<std::string>{
-                               "showSdkExit Gl\\u{e9}amdrop \\u{2726} \\u{1f48e} / "
-                               "a\\u{0}b\\u{fffd}\\u{fffd}(\\u{fffd}"}));
+    gex::showSdkExit(u8"Gl\u00e9amdrop \u2726 \U0001F48E",
+                     std::string("a\0b", 3) + "\xff\xc3(" + "\xed\xa0\x80");
+    EXPECT_EQ(takeCalls(),
+              (std::vector<std::string>{"showSdkExit Gl\\u{e9}amdrop \\u{2726} \\u{1f48e} / "
+                                        "a\\u{0}b\\u{fffd}\\u{fffd}(\\u{fffd}"}));
     gex::showSdkExit("", "");
     EXPECT_EQ(takeCalls(), (std::vector<std::string>{"showSdkExit  / "}));
 }
@@ -162,12 +164,14 @@ TEST_F(SdkBridgeJni, NativeMethodsPostTheAnswersOnTheSharedBus) {
     callStatic("onSdkPayCB", "(II)V", 0, -3);
     callStatic("onSdkExitCB", "(I)V", 1);
     callStatic("onSdkExitCB", "(I)V", 0);
-    EXPECT_EQ(answers.log, (std::vector<std::string>{"pay 1 1999", "pay 0 -3", "exit 1", "exit 0"}));
+    EXPECT_EQ(answers.log,
+              (std::vector<std::string>{"pay 1 1999", "pay 0 -3", "exit 1", "exit 0"}));
 }
 
 TEST_F(SdkBridgeJni, SdkDataArrivesAsUtf8Json) {
     const std::u16string json = u"{\"name\": \"Gl\u00e9am \U0001F48E\", \"n\": 3}";
-    jstring text = g_env->NewString(reinterpret_cast<const jchar*>(json.data()), static_cast<jsize>(json.size()));
+    jstring text = g_env->NewString(reinterpret_cast<const jchar*>(json.data()),
+                                    static_cast<jsize>(json.size()));
     callStatic("setSdkData", "(Ljava/lang/String;)V", text);
     g_env->DeleteLocalRef(text);
     ASSERT_TRUE(gex::getSdkData().IsObject());

@@ -72,7 +72,8 @@ TEST_F(GameLevel, PassingALevelBuildsTheNextBoardAfterTheWords) {
             if (isShown(game()->getLeftWord()) && isShown(game()->getAwardWord())) {
                 if (!sawLeftWords) {
                     EXPECT_EQ(game()->getLeftWord()->getLabel()->getString().rfind("Left:", 0), 0u);
-                    EXPECT_EQ(game()->getAwardWord()->getLabel()->getString().rfind("Bonus:", 0), 0u);
+                    EXPECT_EQ(game()->getAwardWord()->getLabel()->getString().rfind("Bonus:", 0),
+                              0u);
                 }
                 sawLeftWords = true;
             }

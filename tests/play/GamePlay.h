@@ -6,8 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "support/PlayFixture.h"
-
 #include "board/Star.h"
 #include "board/StarMatrix.h"
 #include "data/GAMEDATA.h"
@@ -18,6 +16,7 @@
 #include "game/GameOverLayer.h"
 #include "game/PauseLayer.h"
 #include "meta/MenuLayer.h"
+#include "support/PlayFixture.h"
 
 class GamePlay : public PlayFixture {
 protected:
@@ -79,13 +78,13 @@ protected:
         StarMatrix* b = board();
         if (!b) return "no board";
         std::string s = "board state " + std::to_string(static_cast<int>(b->state)) + ", queued " +
-                        std::to_string(b->waitSelectQueue.size()) + "/" + std::to_string(b->checkWaitQueue.size()) +
-                        ", tiles:";
+                        std::to_string(b->waitSelectQueue.size()) + "/" +
+                        std::to_string(b->checkWaitQueue.size()) + ", tiles:";
         for (int r = 0; r < GAMEDATA::kRows; ++r)
             for (int c = 0; c < GAMEDATA::kCols; ++c)
                 if (Star* t = liveTile(r, c); t && !t->isStop())
-                    s += " (" + std::to_string(r) + "," + std::to_string(c) + ")=" +
-                         std::to_string(static_cast<int>(t->state));
+                    s += " (" + std::to_string(r) + "," + std::to_string(c) +
+                         ")=" + std::to_string(static_cast<int>(t->state));
         return s;
     }
 
@@ -193,7 +192,8 @@ protected:
     void pop(const Group& g) {
         const std::string before = boardText();
         tapCell(g.row, g.col);
-        ASSERT_TRUE(playUntil([&] { return boardText() != before; }, 1)) << "the tap popped nothing";
+        ASSERT_TRUE(playUntil([&] { return boardText() != before; }, 1))
+            << "the tap popped nothing";
         ASSERT_TRUE(playUntil([this] { return inPlay() || levelOver(); }, 10)) << describe();
     }
 

@@ -91,11 +91,10 @@ TEST_F(GameWords, TheBonusWordReadsTheAwardTableFromItsEnd) {
         const char* shown;
     };
     const Case cases[] = {
-        {n - 1, "Bonus:2000 pts"},  // entry 0
-        {n - 2, "Bonus:1900 pts"},
-        {0, "Bonus:100 pts"},  // the last entry
-        {n, "Bonus:0 pts"},    // before the table
-        {-1, "Bonus:0 pts"},   // past it
+        {n - 1, "Bonus:2000 pts"},                        // entry 0
+        {n - 2, "Bonus:1900 pts"}, {0, "Bonus:100 pts"},  // the last entry
+        {n, "Bonus:0 pts"},                               // before the table
+        {-1, "Bonus:0 pts"},                              // past it
     };
     for (const Case& c : cases) {
         game()->refreshAwardScore(0.2f, c.k);
@@ -121,7 +120,8 @@ protected:
             if (HasFatalFailure()) return "";
         }
         EXPECT_TRUE(playUntil([&] { return isShown(game()->getAwardWord()); }, 10));
-        EXPECT_EQ(game()->getLeftWord()->getLabel()->getString(), getLeftText(board()->getLeftStarNum()));
+        EXPECT_EQ(game()->getLeftWord()->getLabel()->getString(),
+                  getLeftText(board()->getLeftStarNum()));
         return game()->getAwardWord()->getLabel()->getString();
     }
 };

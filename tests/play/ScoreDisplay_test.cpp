@@ -62,7 +62,8 @@ TEST_F(ScoreDisplay, PoppingAGroupAddsItsPointsToTheLabel) {
     const Group g = all[0];
     pop(g);
     if (HasFatalFailure()) return;
-    ASSERT_TRUE(playUntil([&] { return hud("_curScore") == std::to_string(5 * g.size * g.size); }, 3))
+    ASSERT_TRUE(
+        playUntil([&] { return hud("_curScore") == std::to_string(5 * g.size * g.size); }, 3))
         << hud("_curScore");
     EXPECT_EQ(data()->cur_score, 5 * g.size * g.size);
     EXPECT_EQ(game()->getLinkLabel()->getString(), getLinkText(g.size));

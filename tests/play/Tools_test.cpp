@@ -12,7 +12,8 @@ class Tools : public GamePlay {
 protected:
     static eng::SettingsStore& store() { return eng::SettingsStore::getInstance(); }
     bool notEnoughShown() const {
-        return isShown(game()->getLinkLabel()) && game()->getLinkLabel()->getString() == "Not enough!";
+        return isShown(game()->getLinkLabel()) &&
+               game()->getLinkLabel()->getString() == "Not enough!";
     }
 };
 

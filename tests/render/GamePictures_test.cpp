@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "hosts/headless/OffscreenGL.h"
 #include "game/FloatWord.h"
+#include "hosts/headless/OffscreenGL.h"
 #include "meta/HelperLayer.h"
 #include "meta/PromptLayer.h"
 #include "play/GamePlay.h"
@@ -36,7 +36,9 @@ protected:
         const uint32_t v = gl->pixelAt(static_cast<int>(p.x), 799 - static_cast<int>(p.y));
         return Pixel{int(v >> 24), int((v >> 16) & 255), int((v >> 8) & 255)};
     }
-    void keep(const char* name) { gl->writePng(std::string("/tmp/gleamdrop-render-") + name + ".png"); }
+    void keep(const char* name) {
+        gl->writePng(std::string("/tmp/gleamdrop-render-") + name + ".png");
+    }
 
     std::unique_ptr<eng::OffscreenGL> gl;
 };

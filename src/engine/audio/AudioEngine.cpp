@@ -33,13 +33,17 @@ void AudioEngine::resumeBackgroundMusic() {
     if (_backend) _backend->resumeBackgroundMusic();
 }
 
-bool AudioEngine::isBackgroundMusicPlaying() const { return _backend && _backend->isBackgroundMusicPlaying(); }
+bool AudioEngine::isBackgroundMusicPlaying() const {
+    return _backend && _backend->isBackgroundMusicPlaying();
+}
 
 void AudioEngine::setBackgroundMusicVolume(float volume) {
     if (_backend) _backend->setBackgroundMusicVolume(volume);
 }
 
-float AudioEngine::getBackgroundMusicVolume() const { return _backend ? _backend->getBackgroundMusicVolume() : 0.0f; }
+float AudioEngine::getBackgroundMusicVolume() const {
+    return _backend ? _backend->getBackgroundMusicVolume() : 0.0f;
+}
 
 unsigned int AudioEngine::playEffect(const std::string& path, bool loop) {
     return _backend ? _backend->playEffect(path, loop) : 0;
@@ -65,7 +69,9 @@ void AudioEngine::setEffectsVolume(float volume) {
     if (_backend) _backend->setEffectsVolume(volume);
 }
 
-float AudioEngine::getEffectsVolume() const { return _backend ? _backend->getEffectsVolume() : 0.0f; }
+float AudioEngine::getEffectsVolume() const {
+    return _backend ? _backend->getEffectsVolume() : 0.0f;
+}
 
 void AudioEngine::end() {
     if (_backend) _backend->end();

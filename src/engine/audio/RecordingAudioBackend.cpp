@@ -113,7 +113,8 @@ void RecordingAudioBackend::end() {
 std::vector<std::string> RecordingAudioBackend::callsOf(const std::string& name) const {
     std::vector<std::string> out;
     for (const auto& c : _calls) {
-        if (c.compare(0, name.size(), name) == 0 && (c.size() == name.size() || c[name.size()] == ' '))
+        if (c.compare(0, name.size(), name) == 0 &&
+            (c.size() == name.size() || c[name.size()] == ' '))
             out.push_back(c);
     }
     return out;

@@ -11,14 +11,21 @@ class RefPtr {
 public:
     RefPtr() = default;
     RefPtr(std::nullptr_t) {}
-    RefPtr(T* p) : _ptr(p) { if (_ptr) _ptr->retain(); }
+    RefPtr(T* p) : _ptr(p) {
+        if (_ptr) _ptr->retain();
+    }
     RefPtr(const RefPtr& o) : RefPtr(o._ptr) {}
     RefPtr(RefPtr&& o) noexcept : _ptr(o._ptr) { o._ptr = nullptr; }
     template <typename U>
     RefPtr(const RefPtr<U>& o) : RefPtr(o.get()) {}
-    ~RefPtr() { if (_ptr) _ptr->release(); }
+    ~RefPtr() {
+        if (_ptr) _ptr->release();
+    }
 
-    RefPtr& operator=(const RefPtr& o) { reset(o._ptr); return *this; }
+    RefPtr& operator=(const RefPtr& o) {
+        reset(o._ptr);
+        return *this;
+    }
     RefPtr& operator=(RefPtr&& o) noexcept {
         if (this != &o) {
             T* old = _ptr;
@@ -28,7 +35,10 @@ public:
         }
         return *this;
     }
-    RefPtr& operator=(T* p) { reset(p); return *this; }
+    RefPtr& operator=(T* p) {
+        reset(p);
+        return *this;
+    }
 
     // Points at p (retained) and releases what was held before.
     void reset(T* p = nullptr) {

@@ -5,8 +5,8 @@
 
 #include <climits>
 #include <cstdio>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 
 #include "engine/storage/FileUtils.h"
 

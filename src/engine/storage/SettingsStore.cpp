@@ -57,7 +57,8 @@ public:
     bool u32(uint32_t& v) {
         if (_left < 4) return false;
         v = 0;
-        for (int i = 0; i < 4; ++i) v |= static_cast<uint32_t>(static_cast<uint8_t>(_p[i])) << (8 * i);
+        for (int i = 0; i < 4; ++i)
+            v |= static_cast<uint32_t>(static_cast<uint8_t>(_p[i])) << (8 * i);
         _p += 4;
         _left -= 4;
         return true;
@@ -114,7 +115,9 @@ bool writeAll(int fd, const std::string& data) {
     return true;
 }
 
-bool isAbsoluteFolder(const char* s) { return s && s[0] == '/'; }
+bool isAbsoluteFolder(const char* s) {
+    return s && s[0] == '/';
+}
 
 }  // namespace
 
@@ -226,8 +229,12 @@ std::string SettingsStore::encode(const Values& values) {
         putU32(out, static_cast<uint32_t>(key.size()));
         out += key;
         switch (v.type) {
-            case Type::Bool: out.push_back(v.number ? 1 : 0); break;
-            case Type::Int: putU32(out, static_cast<uint32_t>(v.number)); break;
+            case Type::Bool:
+                out.push_back(v.number ? 1 : 0);
+                break;
+            case Type::Int:
+                putU32(out, static_cast<uint32_t>(v.number));
+                break;
             case Type::String:
                 putU32(out, static_cast<uint32_t>(v.text.size()));
                 out += v.text;
@@ -240,7 +247,8 @@ std::string SettingsStore::encode(const Values& values) {
 
 bool SettingsStore::decode(const std::string& blob, Values& out) {
     out.clear();
-    if (blob.size() < sizeof kMagic + 8 || std::memcmp(blob.data(), kMagic, sizeof kMagic) != 0) return false;
+    if (blob.size() < sizeof kMagic + 8 || std::memcmp(blob.data(), kMagic, sizeof kMagic) != 0)
+        return false;
     const size_t body = blob.size() - 4;
     Reader crcReader(blob.data() + body, 4);
     uint32_t stored;
@@ -272,7 +280,8 @@ bool SettingsStore::decode(const std::string& blob, Values& out) {
             case Type::String:
                 if (!r.bytes(v.text)) return false;
                 break;
-            default: return false;
+            default:
+                return false;
         }
         // encode writes keys in map order; anything else was not written by us.
         if (!values.empty() && !(values.rbegin()->first < key)) return false;
@@ -290,7 +299,8 @@ bool SettingsStore::open(std::unique_ptr<SettingsBackend> backend) {
     const std::string blob = _backend->load();
     if (blob.empty()) return true;
     if (!decode(blob, _values)) {
-        eng::log("settings: the stored settings are damaged (%zu bytes); starting with none", blob.size());
+        eng::log("settings: the stored settings are damaged (%zu bytes); starting with none",
+                 blob.size());
         return false;
     }
     return true;
@@ -322,7 +332,8 @@ bool SettingsStore::set(const std::string& key, Value value) {
 
 bool SettingsStore::getBool(const std::string& key, bool defaultValue) const {
     auto it = _values.find(key);
-    return it != _values.end() && it->second.type == Type::Bool ? it->second.number != 0 : defaultValue;
+    return it != _values.end() && it->second.type == Type::Bool ? it->second.number != 0
+                                                                : defaultValue;
 }
 
 int SettingsStore::getInt(const std::string& key, int defaultValue) const {
@@ -330,19 +341,26 @@ int SettingsStore::getInt(const std::string& key, int defaultValue) const {
     return it != _values.end() && it->second.type == Type::Int ? it->second.number : defaultValue;
 }
 
-std::string SettingsStore::getString(const std::string& key, const std::string& defaultValue) const {
+std::string SettingsStore::getString(const std::string& key,
+                                     const std::string& defaultValue) const {
     auto it = _values.find(key);
     return it != _values.end() && it->second.type == Type::String ? it->second.text : defaultValue;
 }
 
-bool SettingsStore::setBool(const std::string& key, bool value) { return set(key, {Type::Bool, value ? 1 : 0, {}}); }
+bool SettingsStore::setBool(const std::string& key, bool value) {
+    return set(key, {Type::Bool, value ? 1 : 0, {}});
+}
 
-bool SettingsStore::setInt(const std::string& key, int value) { return set(key, {Type::Int, value, {}}); }
+bool SettingsStore::setInt(const std::string& key, int value) {
+    return set(key, {Type::Int, value, {}});
+}
 
 bool SettingsStore::setString(const std::string& key, const std::string& value) {
     return set(key, {Type::String, 0, value});
 }
 
-bool SettingsStore::has(const std::string& key) const { return _values.count(key) != 0; }
+bool SettingsStore::has(const std::string& key) const {
+    return _values.count(key) != 0;
+}
 
 }  // namespace eng

@@ -100,7 +100,7 @@ public:
     enum class Type : uint8_t { Bool = 'b', Int = 'i', String = 's' };
     struct Value {
         Type type;
-        int number;  // bool (0/1) and int
+        int number;        // bool (0/1) and int
         std::string text;  // string
         bool operator==(const Value& o) const {
             return type == o.type && number == o.number && text == o.text;

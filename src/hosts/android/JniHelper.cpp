@@ -40,7 +40,8 @@ JNIEnv* JniHelper::getEnv() {
     const jint status = g_vm->GetEnv(reinterpret_cast<void**>(&env), JNI_VERSION_1_6);
     if (status == JNI_OK) return env;
     if (status != JNI_EDETACHED) return nullptr;
-    if (g_vm->AttachCurrentThread(reinterpret_cast<void**>(&env), nullptr) != JNI_OK) return nullptr;
+    if (g_vm->AttachCurrentThread(reinterpret_cast<void**>(&env), nullptr) != JNI_OK)
+        return nullptr;
     pthread_once(&g_detachOnce, makeDetachKey);
     // Any non-null value makes the key's destructor run at thread exit.
     pthread_setspecific(g_detachKey, env);
@@ -55,8 +56,10 @@ void JniHelper::cacheClassLoader(JNIEnv* env, jclass anchor) {
         clearException(env);
         return;
     }
-    jmethodID getLoader = env->GetMethodID(classClass, "getClassLoader", "()Ljava/lang/ClassLoader;");
-    g_loadClass = env->GetMethodID(loaderClass, "loadClass", "(Ljava/lang/String;)Ljava/lang/Class;");
+    jmethodID getLoader =
+        env->GetMethodID(classClass, "getClassLoader", "()Ljava/lang/ClassLoader;");
+    g_loadClass =
+        env->GetMethodID(loaderClass, "loadClass", "(Ljava/lang/String;)Ljava/lang/Class;");
     jobject loader = getLoader ? env->CallObjectMethod(anchor, getLoader) : nullptr;
     if (clearException(env) || !loader || !g_loadClass) {
         g_loadClass = nullptr;
@@ -96,8 +99,8 @@ jclass JniHelper::findClass(JNIEnv* env, const char* name) {
     return static_cast<jclass>(loaded);
 }
 
-bool JniHelper::getStaticMethodInfo(StaticMethod& info, const char* className, const char* methodName,
-                                    const char* signature) {
+bool JniHelper::getStaticMethodInfo(StaticMethod& info, const char* className,
+                                    const char* methodName, const char* signature) {
     JNIEnv* env = getEnv();
     if (!env) return false;
     jclass cls = findClass(env, className);
@@ -123,7 +126,8 @@ bool JniHelper::clearException(JNIEnv* env) {
 jstring JniHelper::newString(JNIEnv* env, const std::string& utf8) {
     const std::u16string text = utf8ToUtf16(utf8);
     static_assert(sizeof(jchar) == sizeof(char16_t), "jchar is UTF-16");
-    jstring s = env->NewString(reinterpret_cast<const jchar*>(text.data()), static_cast<jsize>(text.size()));
+    jstring s = env->NewString(reinterpret_cast<const jchar*>(text.data()),
+                               static_cast<jsize>(text.size()));
     if (!s) clearException(env);
     return s;
 }

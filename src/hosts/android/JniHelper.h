@@ -35,8 +35,8 @@ public:
     };
     // Looks up a static method; false (nothing to release, no exception
     // pending) when the class or the method does not exist.
-    static bool getStaticMethodInfo(StaticMethod& info, const char* className, const char* methodName,
-                                    const char* signature);
+    static bool getStaticMethodInfo(StaticMethod& info, const char* className,
+                                    const char* methodName, const char* signature);
 
     // Clears an exception the Java side threw; true when there was one.
     static bool clearException(JNIEnv* env);

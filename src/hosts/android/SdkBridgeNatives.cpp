@@ -34,7 +34,8 @@ JNIEXPORT void JNICALL JNI_OnUnload(JavaVM*, void*) {
     JniHelper::setJavaVM(nullptr);
 }
 
-JNIEXPORT void JNICALL Java_com_gleamdrop_app_SdkBridge_onSdkPayCB(JNIEnv*, jclass, jint result, jint code) {
+JNIEXPORT void JNICALL Java_com_gleamdrop_app_SdkBridge_onSdkPayCB(JNIEnv*, jclass, jint result,
+                                                                   jint code) {
     gex::onSdkPayCB(result, code);
 }
 
@@ -42,7 +43,8 @@ JNIEXPORT void JNICALL Java_com_gleamdrop_app_SdkBridge_onSdkExitCB(JNIEnv*, jcl
     gex::onSdkExitCB(answer);
 }
 
-JNIEXPORT void JNICALL Java_com_gleamdrop_app_SdkBridge_setSdkData(JNIEnv* env, jclass, jstring json) {
+JNIEXPORT void JNICALL Java_com_gleamdrop_app_SdkBridge_setSdkData(JNIEnv* env, jclass,
+                                                                   jstring json) {
     gex::setSdkData(JniHelper::toUtf8(env, json));
 }
 

@@ -1,10 +1,10 @@
 #include "app/Audio.h"
 
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/RecordingAudioBackend.h"
@@ -31,9 +31,10 @@ protected:
 
 TEST_F(AudioTest, PreparePreloadsTheFixedSounds) {
     Audio::getInstance()->prepare();
-    EXPECT_EQ(rec->calls(), (Calls{"preloadBackgroundMusic music/music.ogg", "preloadEffect music/readygo.ogg",
-                                   "preloadEffect music/pop.ogg", "preloadEffect music/combo_1.ogg",
-                                   "preloadEffect music/combo_2.ogg", "preloadEffect music/combo_3.ogg"}));
+    EXPECT_EQ(rec->calls(),
+              (Calls{"preloadBackgroundMusic music/music.ogg", "preloadEffect music/readygo.ogg",
+                     "preloadEffect music/pop.ogg", "preloadEffect music/combo_1.ogg",
+                     "preloadEffect music/combo_2.ogg", "preloadEffect music/combo_3.ogg"}));
 }
 
 TEST_F(AudioTest, MenuThenGameKeepsOneLoopingTrack) {

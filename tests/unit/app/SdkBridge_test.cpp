@@ -1,10 +1,10 @@
 #include "app/SdkBridge.h"
 
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
@@ -20,12 +20,16 @@ using Texts = std::vector<std::string>;
 class Answers : public eng::Ref {
 public:
     Answers() {
-        gex::EventMgr::sharedEventMgr()->addEvent(gex::EVENT_SDK_PAY, this, gex::eventHandler(&Answers::onPay));
-        gex::EventMgr::sharedEventMgr()->addEvent(gex::EVENT_SDK_EXIT, this, gex::eventHandler(&Answers::onExit));
+        gex::EventMgr::sharedEventMgr()->addEvent(gex::EVENT_SDK_PAY, this,
+                                                  gex::eventHandler(&Answers::onPay));
+        gex::EventMgr::sharedEventMgr()->addEvent(gex::EVENT_SDK_EXIT, this,
+                                                  gex::eventHandler(&Answers::onExit));
     }
     ~Answers() override {
-        gex::EventMgr::sharedEventMgr()->removeEvent(gex::EVENT_SDK_PAY, this, gex::eventHandler(&Answers::onPay));
-        gex::EventMgr::sharedEventMgr()->removeEvent(gex::EVENT_SDK_EXIT, this, gex::eventHandler(&Answers::onExit));
+        gex::EventMgr::sharedEventMgr()->removeEvent(gex::EVENT_SDK_PAY, this,
+                                                     gex::eventHandler(&Answers::onPay));
+        gex::EventMgr::sharedEventMgr()->removeEvent(gex::EVENT_SDK_EXIT, this,
+                                                     gex::eventHandler(&Answers::onExit));
     }
     void onPay(eng::Ref* arg) {
         auto* info = dynamic_cast<gex::PayInfo*>(arg);
@@ -61,13 +65,15 @@ TEST_F(SdkBridgeTest, OutgoingCallsReachTheInstalledHostWithTheirArguments) {
     gex::showSDKPay(399, 1999);
     gex::showSDKAd(1001);
     gex::showSdkExit("Gleamdrop", "Are you sure quit?");
-    EXPECT_EQ(host.requestTexts(),
-              (Texts{"showSDKPay 399 1999", "showSDKAd 1001", "showSdkExit Gleamdrop / Are you sure quit?"}));
+    EXPECT_EQ(host.requestTexts(), (Texts{"showSDKPay 399 1999", "showSDKAd 1001",
+                                          "showSdkExit Gleamdrop / Are you sure quit?"}));
 }
 
 TEST_F(SdkBridgeTest, TheQuitDialogIsLoggedBeforeItIsAskedFor) {
     Texts logged;
-    eng::setLogSink([&](const std::string& line) { logged.push_back(line + " after " + std::to_string(host.requests().size())); });
+    eng::setLogSink([&](const std::string& line) {
+        logged.push_back(line + " after " + std::to_string(host.requests().size()));
+    });
     gex::showSdkExit("t", "m");
     EXPECT_EQ(logged, (Texts{"showSdkExit after 0"}));
     EXPECT_EQ(host.requests().size(), 1u);

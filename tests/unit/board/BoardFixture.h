@@ -3,8 +3,6 @@
 // game screen drives it, with a host that records what the board asks of
 // it. Data files are written per test into a temporary asset folder whose
 // pictures, fonts, particles and action files are the real ones.
-#include "TileFixture.h"
-
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -18,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "TileFixture.h"
 #include "board/BoardRules.h"
 #include "board/Star.h"
 #include "board/StarMatrix.h"
@@ -95,7 +94,9 @@ public:
     void refreshLeftNum(float, int n) override {
         calls.push_back("refreshLeftNum " + gex::int2str(n));
     }
-    void refreshUINum(int which) override { calls.push_back("refreshUINum " + gex::int2str(which)); }
+    void refreshUINum(int which) override {
+        calls.push_back("refreshUINum " + gex::int2str(which));
+    }
     bool continueGame() override { return false; }
     void showGameOver() override {}
     // One step of the count-up: a tenth of the gap, at least 1.
@@ -133,11 +134,21 @@ protected:
     // Tuning as the shipped data file has it; tests change entries before
     // loadData() / makeBoard().
     std::map<std::string, std::string> others = {
-        {"delayEliminate", "50"},     {"maxStarsDelayEliminate", "10"}, {"accUpY", "2000"},
-        {"disUpY", "10"},             {"durUpY", "100"},                {"accDownY", "2000"},
-        {"durDownY", "260"},          {"durX", "220"},                  {"clearOneByOneTime", "180"},
-        {"starBlinkDur", "900"},      {"starBlinkNum", "3"},            {"allBlinkDelay", "600"},
-        {"star_scale", "750"},        {"star_blank_height", "48000"},   {"maxMess", "5000"},
+        {"delayEliminate", "50"},
+        {"maxStarsDelayEliminate", "10"},
+        {"accUpY", "2000"},
+        {"disUpY", "10"},
+        {"durUpY", "100"},
+        {"accDownY", "2000"},
+        {"durDownY", "260"},
+        {"durX", "220"},
+        {"clearOneByOneTime", "180"},
+        {"starBlinkDur", "900"},
+        {"starBlinkNum", "3"},
+        {"allBlinkDelay", "600"},
+        {"star_scale", "750"},
+        {"star_blank_height", "48000"},
+        {"maxMess", "5000"},
         {"wait_select_size", "3"},
     };
     std::vector<int> goals = {1000, 3000, 5500};
@@ -184,23 +195,26 @@ protected:
 
     // Writes the data files and loads them into the configuration.
     void loadData() {
-        std::string ini = "{\"goalscore\":" + list(goals) + ",\"staraward\":" + list(awards) +
-                          ",\"others\":[";
+        std::string ini =
+            "{\"goalscore\":" + list(goals) + ",\"staraward\":" + list(awards) + ",\"others\":[";
         bool first = true;
         for (const auto& [k, v] : others) {
-            ini += std::string(first ? "" : ",") + "{\"name\":\"" + k + "\",\"text\":\"" + v + "\"}";
+            ini +=
+                std::string(first ? "" : ",") + "{\"name\":\"" + k + "\",\"text\":\"" + v + "\"}";
             first = false;
         }
         ini += "]}";
         std::ofstream(root / "dat/ini.dat") << ini;
-        std::string lvl = "{\"config\":{\"size\":\"" + gex::int2str(static_cast<int>(layouts.size())) + "\"}";
+        std::string lvl =
+            "{\"config\":{\"size\":\"" + gex::int2str(static_cast<int>(layouts.size())) + "\"}";
         for (size_t k = 0; k < layouts.size(); ++k) {
             lvl += ",\"level-" + gex::int2str(static_cast<int>(k + 1)) + "\":[";
             for (size_t r = 0; r < layouts[k].size(); ++r) {
                 lvl += r ? ",{" : "{";
                 for (size_t c = 0; c < layouts[k][r].size(); ++c)
-                    lvl += std::string(c ? "," : "") + "\"item" + gex::int2str(static_cast<int>(c + 1)) +
-                           "\":\"" + std::string(1, layouts[k][r][c]) + "\"";
+                    lvl += std::string(c ? "," : "") + "\"item" +
+                           gex::int2str(static_cast<int>(c + 1)) + "\":\"" +
+                           std::string(1, layouts[k][r][c]) + "\"";
                 lvl += "}";
             }
             lvl += "]";
@@ -244,9 +258,7 @@ protected:
     }
 
     static Star* at(int r, int c) { return GAMEDATA::getInstance()->stars[r][c].get(); }
-    bool tap(int r, int c) {
-        return host->board->onTouch(host->board->getPositionByIndex(r, c));
-    }
+    bool tap(int r, int c) { return host->board->onTouch(host->board->getPositionByIndex(r, c)); }
 
     // The shift the fill will use: the first draw after seeding with now.
     int expectedShift() const {
@@ -311,7 +323,8 @@ protected:
 
 // Boards used by several tests (codes before the palette shift).
 // No two neighbours alike.
-inline const Layout kNoMoves = {"0101010101", "1010101010", "2323232323", "3232323232", "4040404040",
-                                "0404040404", "1212121212", "2121212121", "3434343434", "4343434343"};
+inline const Layout kNoMoves = {"0101010101", "1010101010", "2323232323", "3232323232",
+                                "4040404040", "0404040404", "1212121212", "2121212121",
+                                "3434343434", "4343434343"};
 
 }  // namespace boardtest

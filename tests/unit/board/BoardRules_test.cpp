@@ -5,13 +5,13 @@
 
 #include <gtest/gtest.h>
 
-#include "GridModel.h"
-
 #include <array>
 #include <deque>
 #include <random>
 #include <set>
 #include <vector>
+
+#include "GridModel.h"
 
 namespace {
 
@@ -99,15 +99,13 @@ TEST(BoardGeometry, CellCentresAndTouchMapping) {
         int row, col;
     };
     const Case cases[] = {
-        {{24, 124}, true, true, 9, 0},
-        {{456, 556}, true, true, 0, 9},
-        {{10, 100}, true, true, 9, 0},       // bottom edge maps to row 9
-        {{10, 580}, true, false, 0, 0},      // top edge is in the band but maps to row -1
-        {{10, 99.9f}, false, true, 9, 0},    // below the band (truncation toward zero)
-        {{-20, 124}, true, true, 9, 0},      // less than a pitch left still maps to column 0
-        {{-50, 124}, true, false, 0, 0},
-        {{481, 124}, true, false, 0, 0},
-        {{1e30f, 124}, true, false, 0, 0},   // wild points never convert out of range
+        {{24, 124}, true, true, 9, 0},     {{456, 556}, true, true, 0, 9},
+        {{10, 100}, true, true, 9, 0},     // bottom edge maps to row 9
+        {{10, 580}, true, false, 0, 0},    // top edge is in the band but maps to row -1
+        {{10, 99.9f}, false, true, 9, 0},  // below the band (truncation toward zero)
+        {{-20, 124}, true, true, 9, 0},    // less than a pitch left still maps to column 0
+        {{-50, 124}, true, false, 0, 0},   {{481, 124}, true, false, 0, 0},
+        {{1e30f, 124}, true, false, 0, 0},  // wild points never convert out of range
         {{NAN, NAN}, false, false, 0, 0},
     };
     for (const Case& k : cases) {
@@ -125,16 +123,8 @@ TEST(BoardGeometry, CellCentresAndTouchMapping) {
 }
 
 TEST(BoardRules, FloodFillIsBreadthFirstAboveBelowLeftRight) {
-    Board b({"0000000000",
-             "1110000000",
-             "1010000000",
-             "1110000000",
-             "0000000000",
-             "2222222222",
-             "3333333333",
-             "2222222222",
-             "3333333333",
-             "2222222222"});
+    Board b({"0000000000", "1110000000", "1010000000", "1110000000", "0000000000", "2222222222",
+             "3333333333", "2222222222", "3333333333", "2222222222"});
     for (int r = 0; r < 5; ++r)
         for (int c = 0; c < 10; ++c)
             if (b.g[r][c]->color == 0) b.g[r][c]->color = 4;
@@ -150,8 +140,8 @@ TEST(BoardRules, FloodFillIsBreadthFirstAboveBelowLeftRight) {
 }
 
 TEST(BoardRules, FloodFillSkipsTilesThatCannotBeSelected) {
-    Board b({"1111111111", "2424242424", "3333333333", "2222222222", "3333333333",
-             "2222222222", "3333333333", "2222222222", "3333333333", "2222222222"});
+    Board b({"1111111111", "2424242424", "3333333333", "2222222222", "3333333333", "2222222222",
+             "3333333333", "2222222222", "3333333333", "2222222222"});
     b.g[0][3]->state = StarState::MOVING;    // breaks the row in two
     b.g[0][1]->state = StarState::SELECTED;  // followed, but not collected again
     std::deque<FakeTile*> out;
@@ -227,8 +217,8 @@ TEST(BoardRules, GravityAndColumnClosingMatchTheModelOnRandomBoards) {
 }
 
 TEST(BoardRules, ClosingAColumnShiftsEverythingRightOfIt) {
-    Board b({"..........", "..........", "..........", "..........", "..........",
-             "..........", "..........", "..........", "0123456789", "0121456789"});
+    Board b({"..........", "..........", "..........", "..........", "..........", "..........",
+             "..........", "..........", "0123456789", "0121456789"});
     std::deque<FakeTile*> group{b.g[9][3], b.g[8][3]};
     std::set<FakeTile*> moved;
     int leftmost = popGroup(b, group, moved);
@@ -250,8 +240,8 @@ TEST(BoardRules, ClosingAColumnShiftsEverythingRightOfIt) {
 TEST(BoardRules, SettlePlanKindsAndDelays) {
     // Column 0 loses its bottom tile (tiles above fall); column 1 is emptied
     // entirely, so column 2 slides left and its upper tile also falls.
-    Board b({"..........", "..........", "..........", "..........", "..........",
-             "..........", "..........", "1.........", "23........", "3341......"});
+    Board b({"..........", "..........", "..........", "..........", "..........", "..........",
+             "..........", "1.........", "23........", "3341......"});
     // group: (9,0),(9,1),(8,1) are colour 3
     std::deque<FakeTile*> group{b.g[9][0], b.g[9][1], b.g[8][1]};
     std::set<FakeTile*> moved;
@@ -315,7 +305,8 @@ TEST(BoardRules, EndTest) {
         {"a tile blinking", [](Board& b) { b.g[5][5]->state = StarState::BLINKING; }},
         {"a tile about to be highlighted", [](Board& b) { b.g[5][5]->state = StarState::SELECT; }},
         {"a tile over a hole", [](Board& b) { b.g[9][2]->state = StarState::ELIMINATED; }},
-        {"a column gap", [](Board& b) {
+        {"a column gap",
+         [](Board& b) {
              for (int r = 0; r < 10; ++r) b.g[r][2]->state = StarState::ELIMINATED;
          }},
     };
@@ -335,8 +326,8 @@ TEST(BoardRules, EndTest) {
     EXPECT_TRUE(Rules::noMoveLeft(empty.g));
     EXPECT_TRUE(Rules::allEliminated(empty.g));
     EXPECT_EQ(Rules::leftStarNum(empty.g), 0);
-    Board right({"..........", "..........", "..........", "..........", "..........",
-                 "..........", "..........", "..........", "0.........", "12........"});
+    Board right({"..........", "..........", "..........", "..........", "..........", "..........",
+                 "..........", "..........", "0.........", "12........"});
     EXPECT_TRUE(Rules::noMoveLeft(right.g));
     EXPECT_EQ(Rules::leftStarNum(right.g), 3);
     int r = -1, c = -1;
@@ -345,8 +336,8 @@ TEST(BoardRules, EndTest) {
 }
 
 TEST(BoardRules, HammerTargetIsTheFirstIsolatedTouchableTile) {
-    Board b({"0011111111", "2222222222", "3333333333", "2222222222", "3333333333",
-             "2222222222", "3333333333", "2222222222", "3333333333", "2222222222"});
+    Board b({"0011111111", "2222222222", "3333333333", "2222222222", "3333333333", "2222222222",
+             "3333333333", "2222222222", "3333333333", "2222222222"});
     EXPECT_EQ(Rules::findIsolated(b.g), nullptr);
     b.g[0][1]->color = 4;  // (0,0) is now alone; so is (0,1)
     EXPECT_EQ(Rules::findIsolated(b.g), b.g[0][0]);
@@ -424,11 +415,10 @@ TEST(BoardScore, PointsDelaysAndBonus) {
         bool clears;
     };
     const Case cases[] = {
-        {4, false, 2000, false},  // no tile left
-        {4, true, 2500, true},    // no tile left after a continue
-        {2, false, 1920, false},  // two tiles left: entry 2
-        {2, true, 1920, false},
-        {0, true, 0, true},       // the counter ran down
+        {4, false, 2000, false},                      // no tile left
+        {4, true, 2500, true},                        // no tile left after a continue
+        {2, false, 1920, false},                      // two tiles left: entry 2
+        {2, true, 1920, false},  {0, true, 0, true},  // the counter ran down
         {-1, false, 0, true},
     };
     for (const Case& k : cases) {

@@ -58,10 +58,10 @@ TEST_F(BoardTest, BurstsUseTheTilesColourAndYellowOtherwise) {
 }
 
 TEST_F(BoardTest, UnusableTuningFallsBackToTheShippedValues) {
-    for (const char* key : {"delayEliminate", "maxStarsDelayEliminate", "clearOneByOneTime",
-                            "star_scale", "star_blank_height", "durX", "disUpY", "durUpY",
-                            "accUpY", "durDownY", "accDownY", "starBlinkDur", "starBlinkNum",
-                            "wait_select_size"})
+    for (const char* key :
+         {"delayEliminate", "maxStarsDelayEliminate", "clearOneByOneTime", "star_scale",
+          "star_blank_height", "durX", "disUpY", "durUpY", "accUpY", "durDownY", "accDownY",
+          "starBlinkDur", "starBlinkNum", "wait_select_size"})
         others[key] = "0";
     others["allBlinkDelay"] = "-5";
     loadData();
@@ -103,7 +103,8 @@ TEST_F(BoardTest, ALostLevelMayAskForAnAdvertisement) {
         SetUp();
         GAMEDATA::getInstance()->cur_level = 2;  // goal 5500, out of reach
         StarMatrix* b = restoredBoard(Layout(10, ".........."));
-        ASSERT_TRUE(stepUntil([&] { return b->state == MatrixState::RESULT && b->clearPhase == -1; }));
+        ASSERT_TRUE(
+            stepUntil([&] { return b->state == MatrixState::RESULT && b->clearPhase == -1; }));
         srand48(seed);
         bool expected = lrand48() % 1000 < 599;  // the chance test's draw
         srand48(seed);

@@ -11,7 +11,8 @@ Layout leftovers(int left) {
     Layout rows(10, "..........");
     for (int k = 0; k < left; ++k) {
         int r = 9 - k / 10, c = k % 10;
-        rows[static_cast<size_t>(r)][static_cast<size_t>(c)] = kNoMoves[static_cast<size_t>(r)][static_cast<size_t>(c)];
+        rows[static_cast<size_t>(r)][static_cast<size_t>(c)] =
+            kNoMoves[static_cast<size_t>(r)][static_cast<size_t>(c)];
     }
     return rows;
 }
@@ -93,9 +94,9 @@ TEST_F(BoardTest, LevelEndSequenceRemovesLeftoversOneByOne) {
     }));
     EXPECT_EQ(order, (std::vector<int>{0, 1, 2}));
     EXPECT_EQ(host->callsStartingWith("refresh"),
-              (std::vector<std::string>{"refreshLeftNum 2", "refreshAwardScore 8", "refreshLeftNum 1",
-                                        "refreshAwardScore 7", "refreshLeftNum 0",
-                                        "refreshAwardScore 6"}));
+              (std::vector<std::string>{"refreshLeftNum 2", "refreshAwardScore 8",
+                                        "refreshLeftNum 1", "refreshAwardScore 7",
+                                        "refreshLeftNum 0", "refreshAwardScore 6"}));
     // Bonus for 3 tiles left: award entry 3.
     ASSERT_TRUE(stepUntil([&] { return b->state == MatrixState::PASSED; }, 10));
     EXPECT_EQ(GAMEDATA::getInstance()->cur_score, 1500 + 1550);
@@ -113,11 +114,10 @@ TEST_F(BoardTest, LevelEndBonusCases) {
         int bonus;
     };
     const Case cases[] = {
-        {0, false, 2000},  // nothing left: entry 0
-        {0, true, 2500},   // nothing left after a continue
-        {1, true, 1900},   // a continue only counts with nothing left
-        {8, false, 300},
-        {9, false, 0},     // the award counter runs down first
+        {0, false, 2000},                 // nothing left: entry 0
+        {0, true, 2500},                  // nothing left after a continue
+        {1, true, 1900},                  // a continue only counts with nothing left
+        {8, false, 300},  {9, false, 0},  // the award counter runs down first
         {20, true, 0},
     };
     for (const Case& k : cases) {
@@ -140,7 +140,8 @@ TEST_F(BoardTest, LevelEndBonusCases) {
         }
         if (k.left >= 9) {
             // The rest vanished together once the counter reached 0.
-            int removedOneByOne = static_cast<int>(host->callsStartingWith("refreshLeftNum").size());
+            int removedOneByOne =
+                static_cast<int>(host->callsStartingWith("refreshLeftNum").size());
             EXPECT_EQ(removedOneByOne, 9);
         }
     }

@@ -46,7 +46,8 @@ TEST_F(BoardTest, FallInEndsInRunningWhenTheLastTileLands) {
     EXPECT_EQ(b->state, MatrixState::RUNNING);
     EXPECT_EQ(GAMEDATA::getInstance()->matrix_state, static_cast<int>(MatrixState::RUNNING));
     for (int r = 0; r < 10; ++r)
-        for (int c = 0; c < 10; ++c) EXPECT_EQ(at(r, c)->getPosition(), b->getPositionByIndex(r, c));
+        for (int c = 0; c < 10; ++c)
+            EXPECT_EQ(at(r, c)->getPosition(), b->getPositionByIndex(r, c));
 }
 
 TEST_F(BoardTest, LevelsTakeUnusedLayoutsThenFillAtRandom) {
@@ -130,8 +131,8 @@ TEST_F(BoardTest, TouchMapsToCellsAndTheBand) {
     EXPECT_EQ(b->getPositionByIndex(9, 0), eng::Vec2(24, 72));
     EXPECT_EQ(b->getStarByTouch({24, 72}), at(9, 0));
     EXPECT_EQ(b->getStarByTouch({470, 520}), at(0, 9));
-    EXPECT_EQ(b->getStarByTouch({10, 48}), at(9, 0));     // bottom edge: row 9
-    EXPECT_EQ(b->getStarByTouch({10, 528}), nullptr);     // top edge: row -1
+    EXPECT_EQ(b->getStarByTouch({10, 48}), at(9, 0));  // bottom edge: row 9
+    EXPECT_EQ(b->getStarByTouch({10, 528}), nullptr);  // top edge: row -1
     EXPECT_TRUE(b->isTouchStar({10, 528}));
     EXPECT_FALSE(b->isTouchStar({10, 529}));
     EXPECT_FALSE(b->isTouchStar({10, 47}));

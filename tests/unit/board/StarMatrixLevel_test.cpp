@@ -12,10 +12,10 @@ using gridmodel::Model;
 namespace {
 
 struct LevelCase {
-    unsigned seed;   // layout and tap choice
-    int colours;     // how many colours the layout uses
-    int touchMode;   // 0: a tap pops; 1: select, then pop
-    bool pass;       // goal set at or just above the final score
+    unsigned seed;  // layout and tap choice
+    int colours;    // how many colours the layout uses
+    int touchMode;  // 0: a tap pops; 1: select, then pop
+    bool pass;      // goal set at or just above the final score
 };
 
 class WholeLevel : public BoardTest, public ::testing::WithParamInterface<LevelCase> {};
@@ -92,8 +92,7 @@ TEST_P(WholeLevel, PlaysToTheEndWithTheExactScore) {
         ASSERT_EQ(colours(), gridmodel::toRows(model)) << "after tap " << i;
         // Every column is contiguous from the bottom; empty columns on the right.
         for (int x = 0; x < 10; ++x)
-            for (int y = 1; y < 10; ++y)
-                ASSERT_FALSE(!b->isValid(y, x) && b->isValid(y - 1, x));
+            for (int y = 1; y < 10; ++y) ASSERT_FALSE(!b->isValid(y, x) && b->isValid(y - 1, x));
     }
     ASSERT_TRUE(stepUntil([&] { return !host->callsStartingWith("goto").empty(); }, 60));
     EXPECT_EQ(GAMEDATA::getInstance()->cur_score, final);

@@ -349,7 +349,8 @@ TEST_F(BoardTest, GroupPoppedFeedback) {
         SetUp();
         GAMEDATA::getInstance()->touch_mode = 0;
         Layout rows(10, "..........");
-        rows[9] = std::string(static_cast<size_t>(k.n), '3') + std::string(static_cast<size_t>(10 - k.n), '.');
+        rows[9] = std::string(static_cast<size_t>(k.n), '3') +
+                  std::string(static_cast<size_t>(10 - k.n), '.');
         if (k.n < 10) rows[9][static_cast<size_t>(k.n)] = '1';
         StarMatrix* b = restoredBoard(rows);
         tap(9, 0);

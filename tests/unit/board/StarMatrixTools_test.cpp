@@ -5,7 +5,9 @@ using namespace boardtest;
 
 namespace {
 
-eng::Node* hammerSprite(StarMatrix* b) { return b->getChildByTag(StarMatrix::kHammerTag); }
+eng::Node* hammerSprite(StarMatrix* b) {
+    return b->getChildByTag(StarMatrix::kHammerTag);
+}
 
 }  // namespace
 

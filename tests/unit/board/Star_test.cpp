@@ -146,10 +146,8 @@ TEST_F(StarTest, MovesWaitTheirDelaysAndEndAtTheDestination) {
         float startDelay, slideDelay, total;
     };
     const Case cases[] = {
-        {StarState::MOVE_X, 0.1f, 0.36f, 0.68f},
-        {StarState::MOVE_Y, 0.3f, 0.0f, 0.66f},
-        {StarState::DIRECT_MOVE_Y, 0.0f, 0.0f, 0.26f},
-        {StarState::MOVE_XY, 0.5f, 0.0f, 1.08f},
+        {StarState::MOVE_X, 0.1f, 0.36f, 0.68f},        {StarState::MOVE_Y, 0.3f, 0.0f, 0.66f},
+        {StarState::DIRECT_MOVE_Y, 0.0f, 0.0f, 0.26f},  {StarState::MOVE_XY, 0.5f, 0.0f, 1.08f},
         {StarState::DIRECT_MOVE_XY, 0.0f, 0.0f, 0.48f},
     };
     for (const Case& k : cases) {

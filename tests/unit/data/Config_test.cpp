@@ -1,11 +1,11 @@
 #include "data/Config.h"
 
+#include <gtest/gtest.h>
+
 #include <climits>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/RecordingAudioBackend.h"
@@ -174,8 +174,10 @@ TEST_F(ConfigTest, LayoutsAreRowMajorAndKeyedFromZero) {
     // 4 - (row + column) % 5.
     for (int row = 0; row < 10; ++row) {
         for (int column = 0; column < 10; ++column) {
-            ASSERT_EQ(first->stars[row * 10 + column].color, (row * 10 + column) % 5) << row << "," << column;
-            ASSERT_EQ(second->stars[row * 10 + column].color, 4 - (row + column) % 5) << row << "," << column;
+            ASSERT_EQ(first->stars[row * 10 + column].color, (row * 10 + column) % 5)
+                << row << "," << column;
+            ASSERT_EQ(second->stars[row * 10 + column].color, 4 - (row + column) % 5)
+                << row << "," << column;
         }
     }
 }
@@ -183,7 +185,8 @@ TEST_F(ConfigTest, LayoutsAreRowMajorAndKeyedFromZero) {
 TEST_F(ConfigTest, EffectsArePreloadedAndTheEffectVolumeSet) {
     load("full");
     EXPECT_EQ(audio->callsOf("preloadEffect"),
-              (std::vector<std::string>{"preloadEffect music/glimmerfall.mp3", "preloadEffect music/logo.mp3"}));
+              (std::vector<std::string>{"preloadEffect music/glimmerfall.mp3",
+                                        "preloadEffect music/logo.mp3"}));
     EXPECT_EQ(audio->callsOf("setEffectsVolume"), (std::vector<std::string>{"setEffectsVolume 1"}));
 }
 
@@ -208,7 +211,8 @@ TEST_F(ConfigTest, StoredSoundSwitchesReachTheSwitchboard) {
         const char* what;
         int music;  // -1: not stored
         int effect;
-    } cases[] = {{"absent", -1, -1}, {"both off", 0, 0}, {"music off", 0, 1}, {"effects off", 1, 0}};
+    } cases[] = {
+        {"absent", -1, -1}, {"both off", 0, 0}, {"music off", 0, 1}, {"effects off", 1, 0}};
     for (const auto& c : cases) {
         SetUp();
         if (c.music >= 0) store().setBool("isMusic", c.music == 1);
@@ -337,7 +341,9 @@ TEST_F(ConfigTest, ShippedDataFilesAreComplete) {
     for (int i = 0; i < config().getSizeTaskContent(); ++i) {
         const taskContent t = config().getTaskContent(i);
         EXPECT_GT(t.award_num, 0) << i;
-        EXPECT_TRUE(t.award_type == "LuckyStar" || t.award_type == "Hammer" || t.award_type == "Reset") << i;
+        EXPECT_TRUE(t.award_type == "LuckyStar" || t.award_type == "Hammer" ||
+                    t.award_type == "Reset")
+            << i;
         EXPECT_GT(t.count, 0) << i;
         EXPECT_FALSE(t.dec.empty()) << i;
     }

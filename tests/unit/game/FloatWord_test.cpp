@@ -1,12 +1,12 @@
 #include "game/FloatWord.h"
 
-#include <string>
-
 #include <gtest/gtest.h>
 
-#include "support/HeadlessFixture.h"
+#include <string>
+
 #include "engine/scene/LabelBMFont.h"
 #include "engine/storage/FileUtils.h"
+#include "support/HeadlessFixture.h"
 
 namespace {
 

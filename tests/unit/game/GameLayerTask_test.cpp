@@ -19,7 +19,9 @@ protected:
         GAMEDATA::getInstance()->setMapTaskByKey(key, t);
         GAMEDATA::getInstance()->getMapTaskByKey(key)->completed = completed;
     }
-    static int progress(int key) { return GAMEDATA::getInstance()->getMapTaskByKey(key)->completed; }
+    static int progress(int key) {
+        return GAMEDATA::getInstance()->getMapTaskByKey(key)->completed;
+    }
 };
 
 TEST_F(TaskProgress, EachKindFollowsItsRule) {

@@ -1,13 +1,13 @@
 #include "game/GameTexts.h"
 
-#include <string>
-
 #include <gtest/gtest.h>
 
-#include "support/HeadlessFixture.h"
+#include <string>
+
 #include "data/Config.h"
 #include "data/GAMEDATA.h"
 #include "gex/ConfigMgr.h"
+#include "support/HeadlessFixture.h"
 
 namespace {
 
@@ -34,14 +34,10 @@ TEST_F(GameTextsTest, BuildsTheWordsFromTheTextTableAndTheNumbers) {
         const char* want;
     };
     const Case cases[] = {
-        {getLinkText(2), "2 tiles:20 pts"},
-        {getLinkText(4), "4 tiles:80 pts"},
-        {getLinkText(10), "10 tiles:500 pts"},
-        {getNoEnoughText(), "Not enough!"},
-        {getLeftText(0), "Left:0 tiles"},
-        {getLeftText(7), "Left:7 tiles"},
-        {getAwardText(2000), "Bonus:2000 pts"},
-        {getAwardText(0), "Bonus:0 pts"},
+        {getLinkText(2), "2 tiles:20 pts"},     {getLinkText(4), "4 tiles:80 pts"},
+        {getLinkText(10), "10 tiles:500 pts"},  {getNoEnoughText(), "Not enough!"},
+        {getLeftText(0), "Left:0 tiles"},       {getLeftText(7), "Left:7 tiles"},
+        {getAwardText(2000), "Bonus:2000 pts"}, {getAwardText(0), "Bonus:0 pts"},
     };
     for (const Case& c : cases) EXPECT_EQ(c.got, c.want);
 }
@@ -54,7 +50,8 @@ TEST_F(GameTextsTest, LevelCountsFromOneAndGoalFollowsTheLevel) {
         const char* goalText;
     };
     // Twelve goals in the table; beyond it (level - 12 + 1) * 1000 + 3000 * level.
-    const Case cases[] = {{0, "1", "1000"}, {1, "2", "3000"}, {11, "12", "33500"}, {12, "13", "37000"}};
+    const Case cases[] = {
+        {0, "1", "1000"}, {1, "2", "3000"}, {11, "12", "33500"}, {12, "13", "37000"}};
     for (const Case& c : cases) {
         gd->cur_level = c.level;
         EXPECT_EQ(getLevelText(), c.levelText) << c.level;

@@ -1,10 +1,10 @@
 #include "gex/AudioMgr.h"
 
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/RecordingAudioBackend.h"
@@ -49,7 +49,8 @@ TEST_F(AudioMgrTest, MusicOffAtLaunchRemembersTheTrackUntilSwitchedOn) {
 
     rec->clearCalls();
     mgr->setIsPlayMusic(true);
-    EXPECT_EQ(rec->calls(), (Calls{"preloadBackgroundMusic music/music.mp3", "playBackgroundMusic music/music.mp3 loop=1"}));
+    EXPECT_EQ(rec->calls(), (Calls{"preloadBackgroundMusic music/music.mp3",
+                                   "playBackgroundMusic music/music.mp3 loop=1"}));
     EXPECT_EQ(rec->musicState(), State::Playing);
     EXPECT_TRUE(rec->musicLoops());
 }
@@ -66,7 +67,8 @@ TEST_F(AudioMgrTest, SwitchingMusicOffStopsAndReleasesAndOnRestartsFromTheTop) {
 
     rec->clearCalls();
     mgr->setIsPlayMusic(true);
-    EXPECT_EQ(rec->callsOf("playBackgroundMusic"), (Calls{"playBackgroundMusic music/music.mp3 loop=1"}));
+    EXPECT_EQ(rec->callsOf("playBackgroundMusic"),
+              (Calls{"playBackgroundMusic music/music.mp3 loop=1"}));
 }
 
 TEST_F(AudioMgrTest, SettingASwitchToItsValueDoesNothing) {
@@ -121,7 +123,8 @@ TEST_F(AudioMgrTest, ANewTrackStopsTheOldOneKeepingItsData) {
     mgr->playBackgroundMusic("music/a.mp3", false);
     rec->clearCalls();
     mgr->playBackgroundMusic("music/b.mp3", true);
-    EXPECT_EQ(rec->calls(), (Calls{"stopBackgroundMusic release=0", "playBackgroundMusic music/b.mp3 loop=1"}));
+    EXPECT_EQ(rec->calls(),
+              (Calls{"stopBackgroundMusic release=0", "playBackgroundMusic music/b.mp3 loop=1"}));
     EXPECT_EQ(mgr->getCurrentMusic(), "music/b.mp3");
 }
 
@@ -167,10 +170,11 @@ TEST_F(AudioMgrTest, PassThroughCallsReachTheEngineUnchanged) {
     mgr->stopAllEffects();
     mgr->setBackgroundMusicVolume(0.5f);
     mgr->setEffectsVolume(0.25f);
-    EXPECT_EQ(rec->calls(), (Calls{"preloadBackgroundMusic music/music.ogg", "preloadEffect music/pop.ogg",
-                                   "playEffect music/pop.ogg loop=0 -> " + std::to_string(id),
-                                   "stopEffect " + std::to_string(id), "stopAllEffects",
-                                   "setBackgroundMusicVolume 0.5", "setEffectsVolume 0.25"}));
+    EXPECT_EQ(rec->calls(),
+              (Calls{"preloadBackgroundMusic music/music.ogg", "preloadEffect music/pop.ogg",
+                     "playEffect music/pop.ogg loop=0 -> " + std::to_string(id),
+                     "stopEffect " + std::to_string(id), "stopAllEffects",
+                     "setBackgroundMusicVolume 0.5", "setEffectsVolume 0.25"}));
 }
 
 TEST_F(AudioMgrTest, PurgeEndsTheEngineAndTheNextInstanceStartsFresh) {

@@ -1,10 +1,10 @@
 #include "gex/ConfigMgr.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdio>
 #include <fstream>
 #include <string>
-
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -62,10 +62,8 @@ TEST_F(ConfigMgrTest, MissingOrDamagedFilesGiveANullRootThatIsCachedToo) {
         const char* name;
         const char* text;  // null: no file
     } cases[] = {
-        {"missing.json", nullptr},
-        {"empty.json", ""},
-        {"cut.json", R"({"a": [1, 2)"},
-        {"trailing.json", R"({"a": 1} {"b": 2})"},
+        {"missing.json", nullptr},      {"empty.json", ""},
+        {"cut.json", R"({"a": [1, 2)"}, {"trailing.json", R"({"a": 1} {"b": 2})"},
         {"words.json", "hello"},
     };
     gex::ConfigMgr* mgr = gex::ConfigMgr::sharedConfigMgr();

@@ -1,10 +1,10 @@
 #include "gex/EventMgr.h"
 
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "engine/base/AutoreleasePool.h"
 
@@ -208,7 +208,8 @@ TEST_F(EventMgrTest, RecursivePostOfTheSameIdRunsToCompletionFirst) {
         if (++depth < 3) bus.postEvent(kId, nullptr);
     };
     bus.postEvent(kId, nullptr);
-    EXPECT_EQ(log, (std::vector<std::string>{"one.a", "one.a", "one.a", "two.a", "two.a", "two.a"}));
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"one.a", "one.a", "one.a", "two.a", "two.a", "two.a"}));
 }
 
 TEST_F(EventMgrTest, DeletingTheManagerInsideAHandlerEndsThePost) {

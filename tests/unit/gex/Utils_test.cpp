@@ -1,12 +1,12 @@
 #include "gex/Utils.h"
 
+#include <gtest/gtest.h>
+
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "engine/base/AutoreleasePool.h"
 #include "engine/render/SpriteFrame.h"
@@ -22,11 +22,25 @@ TEST(Str2Int, ReadsTheLeadingSignedDecimalNumber) {
         const char* text;
         int value;
     } cases[] = {
-        {"3000", 3000},  {"12ab", 12},   {"-7", -7},    {"+5", 5},      {"007", 7},
-        {"ab", 0},       {"", 0},        {"-", 0},      {"+", 0},       {" 5", 0},
-        {"5 6", 5},      {"--1", 0},     {"1.9", 1},    {"0x10", 0},    {"-0", 0},
-        {"2147483647", INT_MAX},         {"-2147483648", INT_MIN},
-        {"2147483648", INT_MAX},         {"-2147483649", INT_MIN},
+        {"3000", 3000},
+        {"12ab", 12},
+        {"-7", -7},
+        {"+5", 5},
+        {"007", 7},
+        {"ab", 0},
+        {"", 0},
+        {"-", 0},
+        {"+", 0},
+        {" 5", 0},
+        {"5 6", 5},
+        {"--1", 0},
+        {"1.9", 1},
+        {"0x10", 0},
+        {"-0", 0},
+        {"2147483647", INT_MAX},
+        {"-2147483648", INT_MIN},
+        {"2147483648", INT_MAX},
+        {"-2147483649", INT_MIN},
         {"99999999999999999999999", INT_MAX},
     };
     for (const auto& c : cases) EXPECT_EQ(gex::str2int(c.text), c.value) << '"' << c.text << '"';
@@ -88,7 +102,8 @@ TEST(AnNodeP, PointsAtAFractionOfTheUnscaledBoxInParentSpace) {
         eng::Vec2 fraction;
         eng::Vec2 point;
     } cases[] = {
-        {{0, 0}, {90, 95}}, {{1, 1}, {110, 105}}, {{0.5f, 0.5f}, {100, 100}}, {{1, 0}, {110, 95}}, {{-1, 2}, {70, 115}},
+        {{0, 0}, {90, 95}},  {{1, 1}, {110, 105}}, {{0.5f, 0.5f}, {100, 100}},
+        {{1, 0}, {110, 95}}, {{-1, 2}, {70, 115}},
     };
     for (const auto& c : cases) {
         const eng::Vec2 p = gex::anNodeP(node, c.fraction);
@@ -123,7 +138,9 @@ protected:
         eng::SpriteFrameCache::getInstance().removeSpriteFrames();
         eng::TextureCache::getInstance().removeAllTextures();
     }
-    static void useAssets(const std::string& root) { eng::FileUtils::getInstance().setAssetRoot(root); }
+    static void useAssets(const std::string& root) {
+        eng::FileUtils::getInstance().setAssetRoot(root);
+    }
     eng::AutoreleasePool pool;
 };
 

@@ -158,7 +158,8 @@ TEST(RecordingAudioBackend, EffectsGetRisingIdsAndStopAsTold) {
     EXPECT_FALSE(rec.isEffectPlaying(a));
     EXPECT_FALSE(rec.isEffectPlaying(b));
     EXPECT_TRUE(rec.isEffectPlaying(c));
-    EXPECT_EQ(rec.loadedEffects(), (std::set<std::string>{"music/combo_2.ogg", "music/readygo.ogg"}));
+    EXPECT_EQ(rec.loadedEffects(),
+              (std::set<std::string>{"music/combo_2.ogg", "music/readygo.ogg"}));
 
     unsigned e = rec.playEffect("music/pop.ogg", false);
     rec.finishOneShotEffects();
@@ -182,8 +183,11 @@ TEST(RecordingAudioBackend, VolumesAreClampedButLoggedAsAsked) {
         float kept;
         const char* logged;
     };
-    const Case cases[] = {
-        {0.5f, 0.5f, "0.5"}, {0.0f, 0.0f, "0"}, {-1.0f, 0.0f, "-1"}, {2.0f, 1.0f, "2"}, {NAN, 0.0f, "nan"}};
+    const Case cases[] = {{0.5f, 0.5f, "0.5"},
+                          {0.0f, 0.0f, "0"},
+                          {-1.0f, 0.0f, "-1"},
+                          {2.0f, 1.0f, "2"},
+                          {NAN, 0.0f, "nan"}};
     for (const Case& c : cases) {
         RecordingAudioBackend rec;
         rec.setBackgroundMusicVolume(c.asked);

@@ -1,7 +1,8 @@
+#include "engine/base/Ref.h"
+
 #include <gtest/gtest.h>
 
 #include "engine/base/AutoreleasePool.h"
-#include "engine/base/Ref.h"
 #include "engine/base/RefPtr.h"
 
 namespace {

@@ -85,10 +85,11 @@ TEST(Image, BadBytesGiveAnEmptyImage) {
         png.substr(0, 33) + std::string("\x7f\xff\xff\xf0IDAT", 8) + std::string(20, 'x');
     // And a JPEG whose Huffman table overruns the decoder's: JPEG is not read at all.
     std::string jpeg;
-    ASSERT_TRUE(eng::base64Decode(
-        "////////////////////2P/////////E/yUAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA"
-        "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA/7v/////////////+w==",
-        jpeg));
+    ASSERT_TRUE(
+        eng::base64Decode("////////////////////2P/////////E/"
+                          "yUAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA"
+                          "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA/7v/////////////+w==",
+                          jpeg));
     const std::string cases[] = {
         "",
         "not a picture",

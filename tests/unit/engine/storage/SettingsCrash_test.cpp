@@ -34,10 +34,17 @@ struct Write {
 Write writeAt(uint64_t j) {
     const int n = static_cast<int>(j);
     switch (j % 4) {
-        case 0: return {"cur_level", {Type::Int, n, {}}};
-        case 1: return {"ISSAVE", {Type::Bool, static_cast<int>((j / 4) % 2), {}}};
-        case 2: return {"res", {Type::String, 0, std::string(3000 + (j * 37) % 2000, static_cast<char>('a' + j % 26))}};
-        default: return {"name" + std::to_string(j % 3), {Type::String, 0, "n" + std::to_string(j) + std::string(1, '\0')}};
+        case 0:
+            return {"cur_level", {Type::Int, n, {}}};
+        case 1:
+            return {"ISSAVE", {Type::Bool, static_cast<int>((j / 4) % 2), {}}};
+        case 2:
+            return {"res",
+                    {Type::String, 0,
+                     std::string(3000 + (j * 37) % 2000, static_cast<char>('a' + j % 26))}};
+        default:
+            return {"name" + std::to_string(j % 3),
+                    {Type::String, 0, "n" + std::to_string(j) + std::string(1, '\0')}};
     }
 }
 
@@ -48,9 +55,12 @@ void apply(SettingsStore::Values& values, uint64_t j) {
 
 bool storeThrough(SettingsStore& store, const Write& w) {
     switch (w.value.type) {
-        case Type::Bool: return store.setBool(w.key, w.value.number != 0);
-        case Type::Int: return store.setInt(w.key, w.value.number);
-        case Type::String: return store.setString(w.key, w.value.text);
+        case Type::Bool:
+            return store.setBool(w.key, w.value.number != 0);
+        case Type::Int:
+            return store.setInt(w.key, w.value.number);
+        case Type::String:
+            return store.setString(w.key, w.value.text);
     }
     return false;
 }
@@ -89,8 +99,10 @@ TEST(SettingsCrash, KilledWriterLeavesTheOldOrTheNewValueOfEveryKey) {
         scratch.open(std::make_unique<eng::FileSettingsBackend>(dir + "/scratch"));
         const auto t0 = std::chrono::steady_clock::now();
         for (uint64_t j = 0; j < 8; ++j) ASSERT_TRUE(storeThrough(scratch, writeAt(j)));
-        writeUs = static_cast<long>(
-            std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0).count() / 8);
+        writeUs = static_cast<long>(std::chrono::duration_cast<std::chrono::microseconds>(
+                                        std::chrono::steady_clock::now() - t0)
+                                        .count() /
+                                    8);
     }
     std::mt19937 rng(12345);
     std::uniform_int_distribution<long> delayUs(0, 300 + 3 * writeUs);
@@ -130,7 +142,8 @@ TEST(SettingsCrash, KilledWriterLeavesTheOldOrTheNewValueOfEveryKey) {
         ASSERT_EQ(::kill(pid, SIGKILL), 0);
         int status = 0;
         ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-        ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped by itself with " << WEXITSTATUS(status);
+        ASSERT_TRUE(WIFSIGNALED(status))
+            << "the writer stopped by itself with " << WEXITSTATUS(status);
 
         // Acks arrive in order; the last one is the last write known complete.
         uint64_t acked = 0, ack;
@@ -160,7 +173,8 @@ TEST(SettingsCrash, KilledWriterLeavesTheOldOrTheNewValueOfEveryKey) {
             done = floor;
             expected = std::move(atLeast);
         } else {
-            ASSERT_EQ(onDisk, orOneMore) << "iteration " << iterations << ": neither the old nor the new store";
+            ASSERT_EQ(onDisk, orOneMore)
+                << "iteration " << iterations << ": neither the old nor the new store";
             done = floor + 1;
             expected = std::move(orOneMore);
         }
@@ -173,8 +187,10 @@ TEST(SettingsCrash, KilledWriterLeavesTheOldOrTheNewValueOfEveryKey) {
     std::string cmd = "rm -rf '" + dir + "'";
     ASSERT_EQ(std::system(cmd.c_str()), 0);
 
-    std::printf("[ crash    ] %d kills, %d left a half-made temporary file, %llu writes survived (one write: %ld us)\n",
-                iterations, leftTemporary, static_cast<unsigned long long>(done), writeUs);
+    std::printf(
+        "[ crash    ] %d kills, %d left a half-made temporary file, %llu writes survived (one "
+        "write: %ld us)\n",
+        iterations, leftTemporary, static_cast<unsigned long long>(done), writeUs);
     EXPECT_GE(iterations, kFewestKills);
     EXPECT_GT(done, 0u) << "the writer never got a write done: the test proved nothing";
     EXPECT_GT(leftTemporary, 0) << "no kill landed inside a write: the test proved nothing";

@@ -35,7 +35,9 @@ protected:
         std::string cmd = "rm -rf '" + dir + "'";
         ASSERT_EQ(std::system(cmd.c_str()), 0);
     }
-    std::unique_ptr<FileSettingsBackend> file() { return std::make_unique<FileSettingsBackend>(path); }
+    std::unique_ptr<FileSettingsBackend> file() {
+        return std::make_unique<FileSettingsBackend>(path);
+    }
     void writeRaw(const std::string& bytes) {
         std::FILE* f = std::fopen(path.c_str(), "wb");
         ASSERT_NE(f, nullptr);
@@ -54,7 +56,8 @@ std::string allBytes() {
 
 // Like the enciphered save record the game keeps under "res".
 std::string longRecord(size_t n, unsigned seed) {
-    static const char alphabet[] = "ZYXWVUTSRQPONMLKJIHGFEDCBAzyxwvutsrqponmlkjihgfedcba9876543210+/";
+    static const char alphabet[] =
+        "ZYXWVUTSRQPONMLKJIHGFEDCBAzyxwvutsrqponmlkjihgfedcba9876543210+/";
     std::mt19937 rng(seed);
     std::string s;
     for (size_t i = 0; i < n; ++i) s.push_back(alphabet[rng() % 64]);
@@ -197,7 +200,8 @@ TEST(SettingsCodec, RefusesEveryTruncationBitFlipAndTrailingByte) {
     ASSERT_TRUE(SettingsStore::decode(blob, out));
     EXPECT_EQ(out, values);
 
-    for (size_t n = 0; n < blob.size(); ++n) EXPECT_FALSE(SettingsStore::decode(blob.substr(0, n), out)) << n;
+    for (size_t n = 0; n < blob.size(); ++n)
+        EXPECT_FALSE(SettingsStore::decode(blob.substr(0, n), out)) << n;
     for (size_t i = 0; i < blob.size(); ++i) {
         for (int bit = 0; bit < 8; ++bit) {
             std::string damaged = blob;
