@@ -48,11 +48,6 @@ bool GameOverLayer::init(GameDelegate* d, const std::string& score) {
     return true;
 }
 
-void GameOverLayer::subscribe(const char* name, void (GameOverLayer::*handler)(eng::Ref*)) {
-    if (gex::ExNode* button = uiMap[name].asExNode())
-        button->getEventMgr()->addEvent(gex::EXNODE_CLICK, this, gex::eventHandler(handler));
-}
-
 void GameOverLayer::backToBefore(eng::Ref*) {
     eng::Scene* scene = eng::Scene::create();
     if (MenuLayer* menu = MenuLayer::create()) scene->addChild(menu);

@@ -64,11 +64,6 @@ bool PauseLayer::init(GameDelegate* d) {
     return true;
 }
 
-void PauseLayer::subscribe(const char* name, void (PauseLayer::*handler)(eng::Ref*)) {
-    if (gex::ExNode* button = uiMap[name].asExNode())
-        button->getEventMgr()->addEvent(gex::EXNODE_CLICK, this, gex::eventHandler(handler));
-}
-
 void PauseLayer::setButtonImage(const char* name, const char* frame) {
     if (gex::ExNode* button = uiMap[name].asExNode())
         button->changeBack(gex::safeSpriteFrame(frame));

@@ -37,11 +37,6 @@ MenuLayer* MenuLayer::create() {
     return eng::createAutoreleased<MenuLayer>();
 }
 
-gex::EditorWidget MenuLayer::widget(const std::string& name) const {
-    auto it = uiMap.find(name);
-    return it == uiMap.end() ? gex::EditorWidget() : it->second;
-}
-
 bool MenuLayer::init() {
     if (!gex::Form::init()) return false;
     GAMEDATA* data = GAMEDATA::getInstance();
@@ -64,10 +59,6 @@ bool MenuLayer::init() {
     scheduleUpdate();
     updateTaskBadge();
 
-    auto subscribe = [this](const char* name, void (MenuLayer::*handler)(eng::Ref*)) {
-        if (gex::ExNode* button = widget(name).asExNode())
-            button->getEventMgr()->addEvent(gex::EXNODE_CLICK, this, gex::eventHandler(handler));
-    };
     subscribe("_btn_start", &MenuLayer::newGame);
     subscribe("_btn_conitune", &MenuLayer::startGame);
     subscribe("_btn_shop", &MenuLayer::showShop);
