@@ -1,6 +1,7 @@
 // The node makers of the layout file's types and the table that names them.
 #include "gex/LayoutTypes.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -22,8 +23,10 @@
 #include "gex/ExButton.h"
 #include "gex/ExNode.h"
 #include "gex/GrayMode.h"
+#include "gex/PageView.h"
 #include "gex/ProgressBar.h"
 #include "gex/Scale9Sprite.h"
+#include "gex/ScrollView.h"
 #include "gex/SortNode.h"
 #include "gex/Utils.h"
 
@@ -215,6 +218,44 @@ eng::Node* makeExButton(const Json& json) {
     return button;
 }
 
+// A scroll view on a SortNode container that takes the SortNode keys, so a
+// layout can lay out a list or a grid of items to scroll through.
+eng::Node* makeScrollView(const Json& json) {
+    auto* container = static_cast<SortNode*>(makeSortNode(json));
+    eng::Size size;
+    readSize(json, "size", size);
+    ScrollView* view = container ? ScrollView::create(size, container) : nullptr;
+    if (!view) return nullptr;
+    view->setDirection(static_cast<ScrollViewDirection>(
+        std::clamp(intOr(json, "scroll", SCROLL_BOTH), 0, static_cast<int>(SCROLL_BOTH))));
+    return view;
+}
+
+// Pages along "scroll" (vertical by default); "dotOn"/"dotOff" frame names
+// with "dotPos" (view space) and "dotGap" add the page dots.
+eng::Node* makePageView(const Json& json) {
+    eng::Size size;
+    readSize(json, "size", size);
+    PageView* view = PageView::create(size);
+    if (!view) return nullptr;
+    view->setDirection(static_cast<ScrollViewDirection>(
+        std::clamp(intOr(json, "scroll", SCROLL_VERTICAL), 0, static_cast<int>(SCROLL_BOTH))));
+    if (SortNode* pages = view->getSortNode()) {
+        pages->setHInterval(intOr(json, "hInterval", 0));
+        pages->setVInterval(intOr(json, "vInterval", 0));
+        // One line of pages along the axis, whichever it is.
+        pages->setColumnCount(1);
+        pages->setRowCount(1);
+    }
+    std::string on, off;
+    eng::Vec2 centre;
+    if (readString(json, "dotOn", on) && readString(json, "dotOff", off)) {
+        readPair(json, "dotPos", centre.x, centre.y);
+        view->setPageDots(on, off, centre, static_cast<float>(intOr(json, "dotGap", 20)));
+    }
+    return view;
+}
+
 // Adapts a maker that needs only the node object.
 template <eng::Node* (*Make)(const Json&)>
 eng::Node* plain(EditorMgr&, const Json& json, int) {
@@ -282,6 +323,8 @@ const LayoutTypes::Row* LayoutTypes::table(size_t& count) {
         {"ExButton", plain<makeExButton>},
         {"ProgressBar", plain<makeProgressBar>},
         {"SortNode", plain<makeSortNode>},
+        {"ScrollView", plain<makeScrollView>},
+        {"PageView", plain<makePageView>},
         {"EditorNode", &LayoutTypes::makeEditorNode},
     };
     count = sizeof rows / sizeof rows[0];
