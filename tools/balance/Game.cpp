@@ -109,6 +109,61 @@ Board fillLevel(const GameData& data, int level, std::vector<bool>& used, Rng& f
     return randomBoard(fill);
 }
 
+LevelRecord playBoard(const GameData& data, Player& player, Board b, int level, int scoreBefore,
+                      Toolbox& tools, Rng& moves, Rng& shuffles) {
+    LevelRecord rec;
+    rec.level = level;
+    Situation s{&data, level, scoreBefore, data.goal(level)};
+    rec.openedCleared = scoreBefore >= s.goal;
+    std::vector<Group> groups, scratch;
+    int score = scoreBefore;
+    player.boardChanged();
+    for (;;) {
+        findGroups(b, groups);
+        if (!groups.empty()) {
+            s.score = score;
+            int pick = player.choose(b, groups, s, moves);
+            const Group& g = groups[static_cast<size_t>(pick)];
+            int pts = groupPoints(g.size);
+            rec.points += pts;
+            score += pts;
+            b = popGroup(b, g);
+            continue;
+        }
+        // Stuck. A player keeps the tools for a level that would be lost.
+        int left = tilesLeft(b);
+        if (!tools.use || score + levelEndBonus(left, data.awardTable) >= s.goal) break;
+        int stroke = tools.hammers > 0 ? usefulHammer(b, scratch) : -1;
+        // Many tiles left: a reshuffle opens far more than one stroke.
+        if (tools.reshuffles > 0 && left >= 8) {
+            reshuffle(b, shuffles);
+            --tools.reshuffles;
+            ++rec.reshuffles;
+        } else if (stroke >= 0) {
+            b = hammerTile(b, stroke);
+            --tools.hammers;
+            ++rec.hammers;
+        } else if (tools.reshuffles > 0 && left >= 2) {
+            reshuffle(b, shuffles);
+            --tools.reshuffles;
+            ++rec.reshuffles;
+        } else if (tools.hammers > 0 && left > 0 &&
+                   score + levelEndBonus(left - 1, data.awardTable) >= s.goal) {
+            // One tile fewer lifts the bonus over the goal.
+            b = hammerTile(b, hammerTarget(b));
+            --tools.hammers;
+            ++rec.hammers;
+        } else {
+            break;
+        }
+        player.boardChanged();
+    }
+    rec.left = tilesLeft(b);
+    rec.bonus = levelEndBonus(rec.left, data.awardTable);
+    rec.passed = score + rec.bonus >= s.goal;
+    return rec;
+}
+
 GameRecord playGame(const GameData& data, Player& player, const GameOptions& opt, uint64_t seed,
                     uint64_t gameIndex) {
     Rng fill = Rng::stream(seed, gameIndex, 1);
@@ -116,59 +171,13 @@ GameRecord playGame(const GameData& data, Player& player, const GameOptions& opt
     Rng moves = Rng::stream(seed, gameIndex, 3);
     GameRecord game;
     std::vector<bool> used;
-    std::vector<Group> groups, scratch;
-    int hammers = opt.startHammers, resets = opt.startReshuffles;
+    Toolbox tools{opt.startHammers, opt.startReshuffles, opt.useTools};
     for (int level = 0; level < opt.levelCap; ++level) {
-        LevelRecord rec;
-        rec.level = level;
-        Situation s{&data, level, game.score, data.goal(level)};
-        rec.openedCleared = game.score >= s.goal;
-        Board b = fillLevel(data, level, used, fill, &rec.fixedLayout);
-        player.boardChanged();
-        for (;;) {
-            findGroups(b, groups);
-            if (!groups.empty()) {
-                s.score = game.score;
-                int pick = player.choose(b, groups, s, moves);
-                const Group& g = groups[static_cast<size_t>(pick)];
-                int pts = groupPoints(g.size);
-                rec.points += pts;
-                game.score += pts;
-                b = popGroup(b, g);
-                continue;
-            }
-            // Stuck. A player keeps the tools for a level that would be lost.
-            int left = tilesLeft(b);
-            if (!opt.useTools || game.score + levelEndBonus(left, data.awardTable) >= s.goal) break;
-            int stroke = hammers > 0 ? usefulHammer(b, scratch) : -1;
-            // Many tiles left: a reshuffle opens far more than one stroke.
-            if (resets > 0 && left >= 8) {
-                reshuffle(b, shuffles);
-                --resets;
-                ++rec.reshuffles;
-            } else if (stroke >= 0) {
-                b = hammerTile(b, stroke);
-                --hammers;
-                ++rec.hammers;
-            } else if (resets > 0 && left >= 2) {
-                reshuffle(b, shuffles);
-                --resets;
-                ++rec.reshuffles;
-            } else if (hammers > 0 && left > 0 &&
-                       game.score + levelEndBonus(left - 1, data.awardTable) >= s.goal) {
-                // One tile fewer lifts the bonus over the goal.
-                b = hammerTile(b, hammerTarget(b));
-                --hammers;
-                ++rec.hammers;
-            } else {
-                break;
-            }
-            player.boardChanged();
-        }
-        rec.left = tilesLeft(b);
-        rec.bonus = levelEndBonus(rec.left, data.awardTable);
-        game.score += rec.bonus;
-        rec.passed = game.score >= s.goal;
+        bool fixed = false;
+        Board b = fillLevel(data, level, used, fill, &fixed);
+        LevelRecord rec = playBoard(data, player, b, level, game.score, tools, moves, shuffles);
+        rec.fixedLayout = fixed;
+        game.score += rec.points + rec.bonus;
         game.levels.push_back(rec);
         if (!rec.passed) return game;
     }

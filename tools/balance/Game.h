@@ -72,6 +72,18 @@ struct GameOptions {
     int levelCap = 60;  // a game still alive here is stopped
 };
 
+// The tools a player holds, and whether the player uses them at all.
+struct Toolbox {
+    int hammers = 0;
+    int reshuffles = 0;
+    bool use = false;
+};
+
+// Plays board `b` of 0-based `level` to its end from the running score
+// `scoreBefore`, spending tools from `tools` when the level would be lost.
+LevelRecord playBoard(const GameData& data, Player& player, Board b, int level, int scoreBefore,
+                      Toolbox& tools, Rng& moves, Rng& shuffles);
+
 // Plays one seeded game. The fill and the reshuffles draw from streams of
 // their own, so every player meets the same fixed boards in the same order.
 GameRecord playGame(const GameData& data, Player& player, const GameOptions& opt, uint64_t seed,

@@ -122,7 +122,7 @@ std::string reportMarkdown(const GameData& data, const std::vector<ModelStats>& 
          "cleared (all / after level 2) | points per level | bonus per level | hammers / "
          "reshuffles "
          "per game | still alive at level "
-      << 60 << " |\n|---|---|---|---|---|---|---|---|---|\n";
+      << info.levelCap << " |\n|---|---|---|---|---|---|---|---|---|\n";
     for (const ModelStats& r : runs) {
         double mean = 0;
         for (int v : r.reached) mean += v;

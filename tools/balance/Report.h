@@ -28,6 +28,7 @@ struct ReportInfo {
     int strongGames = 0;
     double seconds = 0.0;
     int threads = 0;
+    int levelCap = 0;
 };
 
 std::string reportMarkdown(const GameData& data, const std::vector<ModelStats>& runs,

@@ -55,22 +55,61 @@ double ModelStats::toolsPerGame(bool hammers) const {
     return games ? static_cast<double>(n) / games : 0.0;
 }
 
+namespace {
+
+// Runs job(i) for i in 0 .. n - 1 on `threads` threads (0: every core);
+// each thread makes its own job with makeJob().
+template <class MakeJob>
+void parallelFor(int n, int threads, MakeJob makeJob) {
+    std::atomic<int> next{0};
+    int t = threads > 0 ? threads : static_cast<int>(std::thread::hardware_concurrency());
+    t = std::max(1, std::min(t, std::max(n, 1)));
+    std::vector<std::thread> pool;
+    for (int k = 0; k < t; ++k)
+        pool.emplace_back([&] {
+            auto job = makeJob();
+            for (int i; (i = next.fetch_add(1)) < n;) job(i);
+        });
+    for (std::thread& th : pool) th.join();
+}
+
+}  // namespace
+
+std::vector<double> layoutScores(const GameData& data, const std::string& model, int repeats,
+                                 uint64_t seed, int threads) {
+    int n = static_cast<int>(data.layouts.size());
+    std::vector<double> out(static_cast<size_t>(n), 0.0);
+    parallelFor(n, threads, [&] {
+        std::shared_ptr<Player> player = makePlayer(model);
+        return [&, player](int k) {
+            if (!player) return;
+            long total = 0;
+            for (int r = 0; r < repeats; ++r) {
+                Rng moves =
+                    Rng::stream(seed, static_cast<uint64_t>(k), static_cast<uint64_t>(r) + 100);
+                Rng shuffles = moves;
+                Toolbox none;
+                LevelRecord rec = playBoard(data, *player, data.layouts[static_cast<size_t>(k)], 0,
+                                            0, none, moves, shuffles);
+                total += rec.points + rec.bonus;
+            }
+            out[static_cast<size_t>(k)] = repeats > 0 ? static_cast<double>(total) / repeats : 0.0;
+        };
+    });
+    return out;
+}
+
 ModelStats runModel(const GameData& data, const std::string& model, const RunOptions& opt) {
     std::vector<GameRecord> records(static_cast<size_t>(std::max(opt.games, 0)));
-    std::atomic<int> nextGame{0};
-    int threads =
-        opt.threads > 0 ? opt.threads : static_cast<int>(std::thread::hardware_concurrency());
-    threads = std::max(1, std::min(threads, std::max(opt.games, 1)));
-    auto work = [&] {
-        std::unique_ptr<Player> player = makePlayer(model);
-        if (!player) return;
-        for (int g; (g = nextGame.fetch_add(1)) < opt.games;)
-            records[static_cast<size_t>(g)] =
-                playGame(data, *player, opt.game, opt.seed, static_cast<uint64_t>(g));
-    };
-    std::vector<std::thread> pool;
-    for (int t = 0; t < threads; ++t) pool.emplace_back(work);
-    for (std::thread& t : pool) t.join();
+    parallelFor(opt.games, opt.threads, [&] {
+        // One player per thread: the search players keep their plans in it.
+        std::shared_ptr<Player> player = makePlayer(model);
+        return [&, player](int g) {
+            if (player)
+                records[static_cast<size_t>(g)] =
+                    playGame(data, *player, opt.game, opt.seed, static_cast<uint64_t>(g));
+        };
+    });
 
     ModelStats st;
     st.model = model;

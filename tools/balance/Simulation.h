@@ -49,4 +49,9 @@ struct RunOptions {
 // split over threads; the result does not depend on the thread count.
 ModelStats runModel(const GameData& data, const std::string& model, const RunOptions& opt);
 
+// Each fixed layout played alone, `repeats` times, without tools: the mean
+// points plus bonus the model makes on it, one entry per layout.
+std::vector<double> layoutScores(const GameData& data, const std::string& model, int repeats,
+                                 uint64_t seed, int threads);
+
 }  // namespace balance

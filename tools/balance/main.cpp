@@ -3,8 +3,10 @@
 //
 //   gleamdrop_balance [--assets DIR] [--out DIR] [--games N] [--strong-games N]
 //                     [--seed S] [--threads N] [--models a,b,...]
+//                     [--level-cap N]
 //
 // Without --out it prints the bands and the players' table only.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -36,8 +38,9 @@ bool parseInt(const char* s, long long& out) {
 
 int main(int argc, char** argv) {
     std::string assets = GLEAMDROP_ASSET_DIR, out;
-    long long games = 2000, strongGames = 200, seed = 20261224, threads = 0;
+    long long games = 2000, strongGames = 200, seed = 20261224, threads = 0, levelCap = 60;
     std::string models;
+    bool perLayout = false;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         bool hasValue = i + 1 < argc;
@@ -46,18 +49,23 @@ int main(int argc, char** argv) {
             assets = argv[++i];
         } else if (a == "--out" && hasValue) {
             out = argv[++i];
+        } else if (a == "--layouts") {
+            perLayout = true;
         } else if (a == "--models" && hasValue) {
             models = argv[++i];
-        } else if ((a == "--games" || a == "--strong-games" || a == "--seed" || a == "--threads") &&
-                   hasValue && parseInt(argv[i + 1], v) && v >= 0) {
+        } else if (long long* slot = a == "--games"          ? &games
+                                     : a == "--strong-games" ? &strongGames
+                                     : a == "--seed"         ? &seed
+                                     : a == "--threads"      ? &threads
+                                     : a == "--level-cap"    ? &levelCap
+                                                             : nullptr;
+                   slot && hasValue && parseInt(argv[i + 1], v) && v >= 0) {
+            *slot = v;
             ++i;
-            (a == "--games"          ? games
-             : a == "--strong-games" ? strongGames
-             : a == "--seed"         ? seed
-                                     : threads) = v;
         } else {
             std::cerr << "usage: gleamdrop_balance [--assets DIR] [--out DIR] [--games N] "
-                         "[--strong-games N] [--seed S] [--threads N] [--models a,b,...]\n";
+                         "[--strong-games N] [--seed S] [--threads N] [--models a,b,...] "
+                         "[--level-cap N]\n";
             return 2;
         }
     }
@@ -81,11 +89,30 @@ int main(int argc, char** argv) {
         }
     }
 
+    if (perLayout) {
+        // Each layout alone: what every model makes of it, for choosing them.
+        std::vector<std::vector<double>> scores;
+        for (const std::string& m : names)
+            scores.push_back(balance::layoutScores(data, m, static_cast<int>(games),
+                                                   static_cast<uint64_t>(seed),
+                                                   static_cast<int>(threads)));
+        std::printf("layout");
+        for (const std::string& m : names) std::printf(" %9s", m.c_str());
+        std::printf("\n");
+        for (size_t k = 0; k < data.layouts.size(); ++k) {
+            std::printf("%6zu", k + 1);
+            for (const auto& s : scores) std::printf(" %9.0f", s[k]);
+            std::printf("\n");
+        }
+        return 0;
+    }
+
     auto start = std::chrono::steady_clock::now();
     std::vector<balance::ModelStats> runs;
     balance::RunOptions opt;
     opt.seed = static_cast<uint64_t>(seed);
     opt.threads = static_cast<int>(threads);
+    opt.game.levelCap = static_cast<int>(std::max(levelCap, 1LL));
     auto run = [&](const std::string& m, bool tools) {
         opt.game.useTools = tools;
         opt.games = static_cast<int>(m == "strong" ? strongGames : games);
@@ -106,6 +133,7 @@ int main(int argc, char** argv) {
     info.games = static_cast<int>(games);
     info.strongGames = static_cast<int>(strongGames);
     info.seconds = seconds;
+    info.levelCap = opt.game.levelCap;
     info.threads = threads > 0 ? static_cast<int>(threads)
                                : static_cast<int>(std::thread::hardware_concurrency());
     std::string md = balance::reportMarkdown(data, runs, info);
