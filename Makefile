@@ -13,7 +13,7 @@ BUILD_QUIET := -- --quiet
 CTEST := ctest --output-on-failure -j $(JOBS)
 HIDE_PASSED := grep -Ev --line-buffered '  Passed  |^ +Start +[0-9]+: '
 
-.PHONY: check-format check-layers deps build build-asan build-web web test test-fast test-web run bench clean check-includes assets fuzz fuzz-build
+.PHONY: check-format check-layers deps build build-asan build-web web test test-fast test-web run bench clean check-includes assets fuzz fuzz-build balance
 
 # The web build: the system's Emscripten, whose JavaScript tools need the
 # system's node packages (acorn) on NODE_PATH.
@@ -92,6 +92,15 @@ run: build
 
 bench: build
 	build/bench/gleamdrop_bench
+
+# The balance report: whole seeded games with each player model on the
+# shipped data, written to docs/balance/ (report.md, survival.csv) with the
+# survival curve drawn from them (survival.png).
+balance: build
+	@tools/deps.sh balance
+	@mkdir -p docs/balance
+	@build/tools/balance/gleamdrop_balance --out docs/balance
+	@/usr/bin/python3 tools/balance/plot_survival.py docs/balance/survival.csv docs/balance/survival.png
 
 # Regenerates the asset tree from the generators in tools/assets (pictures,
 # sheets, font, particles, sounds, layouts, data). The result is committed;
