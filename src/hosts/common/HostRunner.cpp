@@ -152,6 +152,7 @@ void HostRunner::makeRenderer() {
     // The picture is kept between frames: a still screen draws nothing, a
     // small animation redraws only the pixels it touches.
     _renderer->setKeptFrame(true);
+    _renderer->setKeptInFramebuffer(_options.keepsFramebuffer);
     eng::attachRenderer(*eng::Director::getInstance(), _renderer.get(), eng::Color4F(0, 0, 0, 1));
 }
 
