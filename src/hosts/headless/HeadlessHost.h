@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/base/Geometry.h"
+#include "engine/core/KeyDispatcher.h"
 #include "engine/platform/Platform.h"
 
 namespace eng {
@@ -75,6 +76,8 @@ public:
     void touchCancel(const Vec2& designPoint, int id = 0);
     // The back key is pressed.
     void pressBack();
+    // A key is pressed (BACK is the back key); true when a screen took it.
+    bool pressKey(KeyCode key, bool shift = false);
 
     // ---- what tests look at ----
     // URLs passed to openURL, oldest first.
