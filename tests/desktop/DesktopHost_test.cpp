@@ -101,6 +101,8 @@ protected:
         scene->addChild(Finger::make(&log));
         d->runWithScene(scene);
         d->stepFrame(0);
+        // Launched through the host's runner, as run() does, without a window.
+        ASSERT_TRUE(host.runner().launch(std::make_unique<Lifecycle>(&log)));
     }
     void TearDown() override { eng::Director::getInstance()->reset(); }
 
@@ -108,7 +110,7 @@ protected:
         SDL_Event e{};
         e.type = SDL_WINDOWEVENT;
         e.window.event = what;
-        host.handleEvent(e, app);
+        host.handleEvent(e);
     }
     void mouse(Uint32 type, int x, int y, Uint8 button = SDL_BUTTON_LEFT) {
         SDL_Event e{};
@@ -121,7 +123,7 @@ protected:
             e.button.x = x;
             e.button.y = y;
         }
-        host.handleEvent(e, app);
+        host.handleEvent(e);
     }
     void key(SDL_Keycode sym, Uint8 repeat = 0, Uint16 mod = KMOD_NONE) {
         SDL_Event e{};
@@ -129,12 +131,11 @@ protected:
         e.key.keysym.sym = sym;
         e.key.keysym.mod = mod;
         e.key.repeat = repeat;
-        host.handleEvent(e, app);
+        host.handleEvent(e);
     }
 
     eng::AutoreleasePool pool;
     std::vector<std::string> log;
-    Lifecycle app{&log};
     desktop::DesktopHost host;
 };
 

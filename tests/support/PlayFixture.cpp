@@ -76,13 +76,15 @@ void PlayFixture::launch() {
     options.settingsFolder = settingsFolder;
     options.frameSize = frameSize;
     host = std::make_unique<eng::HeadlessHost>(options);
-    app = std::make_unique<AppDelegate>();
-    ASSERT_TRUE(app->applicationDidFinishLaunching());
+    auto delegate = std::make_unique<AppDelegate>();
+    app = delegate.get();
+    ASSERT_TRUE(host->launch(std::move(delegate)));
     stepFrame(0);
 }
 
 void PlayFixture::quit() {
-    app.reset();
+    // The host's runner destroys the application object (it saves) first.
+    app = nullptr;
     host.reset();
 }
 
