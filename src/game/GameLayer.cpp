@@ -19,6 +19,7 @@
 #include "gex/EventMgr.h"
 #include "gex/ExNode.h"
 #include "gex/KeyFocus.h"
+#include "gex/Motion.h"
 #include "gex/Utils.h"
 
 namespace {
@@ -390,7 +391,8 @@ void GameLayer::showPause(eng::Ref*) {
 
 void GameLayer::showLinkNum(int n) {
     linkLabel->setString(n == -3 ? getNoEnoughText() : getLinkText(n));
-    linkLabel->setScale(0.0f);
+    // Still, the message shows at full size for the same time.
+    linkLabel->setScale(gex::isMotionReduced() ? 1.0f : 0.0f);
     // A new message does not stop one still running: the later hide wins.
     linkLabel->runAction(eng::Sequence::create(eng::Show::create(),
                                                eng::ScaleTo::create(0.2f, 1.0f),

@@ -61,6 +61,10 @@ public:
     bool openURL(const std::string& url) override;
     // Records the request.
     void requestQuit() override { _quitRequested = true; }
+    // What setPrefersReducedMotion set (false at start).
+    bool prefersReducedMotion() const override { return _reducedMotion; }
+    // Pretends the system's reduced-motion preference.
+    void setPrefersReducedMotion(bool on) { _reducedMotion = on; }
 
     // ---- driving the game ----
     // Launches the application object (owned from now on, destroyed first
@@ -111,6 +115,7 @@ private:
     Size _frameSize;
     std::vector<std::string> _openedURLs;
     bool _quitRequested = false;
+    bool _reducedMotion = false;
     int _presentedFrames = 0;
     RecordingAudioBackend* _audio = nullptr;  // owned by the audio engine
     std::string _previousAssetRoot;
