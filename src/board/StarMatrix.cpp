@@ -220,8 +220,12 @@ void StarMatrix::restoreMatrix(int restored) {
     if (restored > static_cast<int>(MatrixState::ENDED)) {
         state = MatrixState::RESULT;
         clearPhase = 2;
+        // The award counter as the removal left it: it starts at S - 1 and
+        // loses one per tile removed, so with L tiles left it ends at
+        // S - 1 - L (0 once the tiles outnumber the table). A restored game
+        // thus pays exactly the bonus of the game played through.
         int size = Config::getInstance()->getSizeAwardScore();
-        awardIndex = gd->left_star_sum < size ? awardIndex - gd->left_star_sum : 0;
+        awardIndex = gd->left_star_sum < size - 1 ? size - 1 - gd->left_star_sum : 0;
     } else if (restored == 0 || restored == 1 || restored == 5) {
         state = MatrixState::RUNNING;
     }

@@ -205,7 +205,7 @@ TEST_F(BoardTest, RestoreInEachSavedState) {
             EXPECT_EQ(b->clearPhase, -1);
         } else {
             EXPECT_EQ(b->clearPhase, 2);
-            EXPECT_EQ(b->awardIndex, 10 - 3);
+            EXPECT_EQ(b->awardIndex, 10 - 1 - 3);  // where 3 removals leave it
         }
         b->clearStarMatrix(true);
         b->removeFromParent();
