@@ -44,6 +44,9 @@ void AndroidHost::surfaceChanged(int width, int height) {
     options.sdk = &JniSdkHost::instance();
     // SdkBridge queues its answers to this thread itself.
     options.gles2 = true;
+    // The view swaps after every frame call, drawn or not: a frame that drew
+    // nothing would show a stale or undefined buffer.
+    options.keptFrame = false;
     options.maxStep = 0.1;
     eng::log("android: %dx%d surface, starting", width, height);
     if (!_runner.start(options, std::make_unique<AppDelegate>())) {
