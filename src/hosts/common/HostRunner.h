@@ -87,6 +87,14 @@ public:
     // background or the frame loop is stopped. After Ended the host stops
     // looping and calls shutDown().
     Frame frame(double dt);
+    // Seconds the host may wait for input before the next frame(): 0 when
+    // the next frame could differ (pace it by the frame interval), the time
+    // to the next timer or animation otherwise, infinity when only input can
+    // change anything (also in the background or with the loop stopped). A
+    // host that waits calls frame() when input arrives or the time is up;
+    // that frame() takes the whole wait as its step, beyond maxStep, so
+    // timers see exactly the time that passed.
+    double idleTime();
     // The host (window closed, quit asked for) wants the loop to end; the
     // next frame() says Ended.
     void requestQuit() { _quitRequested = true; }
@@ -128,6 +136,7 @@ public:
 
 private:
     void cancelFinger();
+    void makeRenderer();
 
     eng::Platform& _platform;
     Options _options;
@@ -140,7 +149,8 @@ private:
     bool _background = false;
     bool _fingerDown = false;
     int64_t _fingerId = 0;
-    eng::Vec2 _lastFinger;  // frame pixels
+    double _waitAllowance = 0;  // the wait idleTime() last offered
+    eng::Vec2 _lastFinger;      // frame pixels
 };
 
 }  // namespace hostkit

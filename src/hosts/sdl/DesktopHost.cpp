@@ -7,10 +7,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
+#include "engine/render/Renderer.h"
 #include "engine/storage/SettingsStore.h"
 #include "hosts/sdl/SdlMixerAudioBackend.h"
 #include "hosts/sdl/SdlSdkHost.h"
@@ -80,6 +82,28 @@ bool DesktopHost::openURL(const std::string& url) {
     }
     _children.push_back(pid);
     return true;
+}
+
+void DesktopHost::noteDrawnFrame(double at) {
+    eng::Renderer* r = eng::Director::getInstance()->getRenderer();
+    _drawn[_drawnCount % _drawn.size()] = DrawnFrame{at, r ? r->stats().submittedDrawCalls : 0};
+    ++_drawnCount;
+}
+
+void DesktopHost::logDrawnFrames(double now) const {
+    constexpr double kWindow = 10.0;
+    std::vector<unsigned> calls;
+    const size_t kept = std::min(_drawnCount, _drawn.size());
+    for (size_t i = 0; i < kept; ++i)
+        if (_drawn[i].at >= now - kWindow) calls.push_back(_drawn[i].drawCalls);
+    if (calls.empty()) {
+        eng::log("desktop: no frame drawn in the last %.0f s", kWindow);
+        return;
+    }
+    std::sort(calls.begin(), calls.end());
+    eng::log(
+        "desktop: draw calls per drawn frame in the last %.0f s: median %u, max %u, %zu frames",
+        kWindow, calls[calls.size() / 2], calls.back(), calls.size());
 }
 
 void DesktopHost::reapChildren() {
@@ -261,11 +285,13 @@ int DesktopHost::run(const std::function<std::unique_ptr<eng::Application>()>& m
             if (done == hostkit::HostRunner::Frame::Ended) break;
             if (done == hostkit::HostRunner::Frame::Idle) {
                 // Nothing is drawn while away; wait for the window to come back.
-                SDL_WaitEventTimeout(nullptr, 100);
+                SDL_WaitEvent(nullptr);
                 last = nextFrame = SDL_GetPerformanceCounter();
                 continue;
             }
-            if (!_firstFrameLogged) {
+            if (director->wasFramePresented())
+                noteDrawnFrame(double(SDL_GetPerformanceCounter() - started) / double(freq));
+            if (!_firstFrameLogged && director->wasFramePresented()) {
                 // Cold start: host created to first frame on screen.
                 _firstFrameLogged = true;
                 std::chrono::duration<double, std::milli> ms =
@@ -278,6 +304,20 @@ int DesktopHost::run(const std::function<std::unique_ptr<eng::Application>()>& m
             // rounding of each sleep does not add up into a faster rate.
             const Uint64 interval =
                 static_cast<Uint64>(director->getAnimationInterval() * double(freq));
+            const double idle = _runner.idleTime();
+            if (idle > 0) {
+                // Nothing can change before the next timer or animation step
+                // (or ever, without input): sleep until then or until input.
+                if (std::isinf(idle)) {
+                    SDL_WaitEvent(nullptr);
+                } else {
+                    // Rounded up: waking early would only mean waking twice.
+                    SDL_WaitEventTimeout(nullptr,
+                                         static_cast<int>(std::min(std::ceil(idle * 1000.0), 1e9)));
+                }
+                nextFrame = SDL_GetPerformanceCounter();
+                continue;
+            }
             nextFrame += interval;
             Uint64 after = SDL_GetPerformanceCounter();
             if (after >= nextFrame + interval) {
@@ -291,6 +331,7 @@ int DesktopHost::run(const std::function<std::unique_ptr<eng::Application>()>& m
         if (seconds > 0)
             eng::log("desktop: %llu frames in %.1f s (%.1f fps)",
                      static_cast<unsigned long long>(frames), seconds, frames / seconds);
+        logDrawnFrames(seconds);
     }
     // The runner destroys the app first (its destructor saves) while the
     // window and its GL context still exist.

@@ -14,6 +14,7 @@
 // events and the loop's pacing.
 #include <sys/types.h>
 
+#include <array>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -73,6 +74,8 @@ private:
     void updateFrameSize();
     eng::Vec2 toFramePixels(int x, int y) const;
     void reapChildren();
+    void noteDrawnFrame(double at);
+    void logDrawnFrames(double now) const;
 
     SDL_Window* _window = nullptr;
     SDL_GLContext _gl = nullptr;
@@ -82,6 +85,14 @@ private:
     bool _firstFrameLogged = false;
     std::chrono::steady_clock::time_point _created;  // when the host was made
     std::vector<pid_t> _children;                    // openers still to be reaped
+    // GL draw calls of the last drawn frames and when (seconds since the
+    // loop began), logged on the way out for comparing with other games.
+    struct DrawnFrame {
+        double at;
+        unsigned drawCalls;
+    };
+    std::array<DrawnFrame, 2048> _drawn{};
+    size_t _drawnCount = 0;
     // Last: it shuts down (destroying the app) before the rest goes.
     hostkit::HostRunner _runner;
 };
