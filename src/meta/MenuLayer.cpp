@@ -12,6 +12,7 @@
 #include "gex/AudioMgr.h"
 #include "gex/EventMgr.h"
 #include "gex/ExNode.h"
+#include "gex/Motion.h"
 #include "gex/Utils.h"
 #include "meta/BuyItems.h"
 #include "meta/PromptLayer.h"
@@ -69,15 +70,14 @@ bool MenuLayer::init() {
     subscribe("_menu_about", &MenuLayer::showHelp);
     subscribe("_gameCenter", &MenuLayer::gameCenter);
 
-    if (eng::Node* icon = widget("_all_star").node) {
+    // The shop icon's endless twinkle is decoration.
+    eng::Node* icon = gex::isMotionReduced() ? nullptr : widget("_all_star").node;
+    if (icon) {
         if (eng::Action* action =
                 gex::EditorMgr::sharedEditorMgr()->readActionFormFile("ani/show_shop_icon.ani"))
             icon->runAction(action);
     }
-    if (eng::Node* panel = widget("node").node) {
-        panel->setScale(0);
-        panel->runAction(eng::ScaleTo::create(0.6f, 1.0f));
-    }
+    gex::popIn(widget("node").node, 0.6f);
     return true;
 }
 

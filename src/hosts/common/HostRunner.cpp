@@ -7,6 +7,7 @@
 #include "app/SdkBridge.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/Director.h"
+#include "engine/core/KeyDispatcher.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/RenderSetup.h"
@@ -192,6 +193,11 @@ void HostRunner::cancelFinger() {
 void HostRunner::backKey() {
     if (!_app || _background) return;
     eng::Director::getInstance()->dispatchBackKey();
+}
+
+bool HostRunner::key(eng::KeyCode key, bool shift) {
+    if (!_app || _background) return false;
+    return eng::Director::getInstance()->dispatchKey(key, shift);
 }
 
 }  // namespace hostkit

@@ -19,6 +19,7 @@
 #include "engine/base/Geometry.h"
 
 namespace eng {
+enum class KeyCode : int;
 class Application;
 class Platform;
 class Renderer;
@@ -133,6 +134,9 @@ public:
     int64_t fingerId() const { return _fingerId; }
     // The back key was pressed (once per press; the host drops auto-repeat).
     void backKey();
+    // A key was pressed (BACK is the back key); the host drops auto-repeat
+    // except for the keys eng::isRepeatingKey names. True when a screen took it.
+    bool key(eng::KeyCode key, bool shift);
 
 private:
     void cancelFinger();

@@ -112,6 +112,34 @@ void DesktopHost::reapChildren() {
                     _children.end());
 }
 
+eng::KeyCode DesktopHost::keyFor(int sym) {
+    switch (sym) {
+        case SDLK_ESCAPE:
+        case SDLK_AC_BACK:
+            return eng::KeyCode::BACK;
+        case SDLK_UP:
+            return eng::KeyCode::UP;
+        case SDLK_DOWN:
+            return eng::KeyCode::DOWN;
+        case SDLK_LEFT:
+            return eng::KeyCode::LEFT;
+        case SDLK_RIGHT:
+            return eng::KeyCode::RIGHT;
+        case SDLK_RETURN:
+        case SDLK_RETURN2:
+        case SDLK_KP_ENTER:
+            return eng::KeyCode::ENTER;
+        case SDLK_SPACE:
+            return eng::KeyCode::SPACE;
+        case SDLK_TAB:
+            return eng::KeyCode::TAB;
+        default:
+            // SDL's letter key codes are the lower-case characters.
+            return sym >= SDLK_a && sym <= SDLK_z ? eng::letterKey(static_cast<char>(sym))
+                                                  : eng::KeyCode::NONE;
+    }
+}
+
 std::unique_ptr<eng::SettingsBackend> DesktopHost::createSettingsBackend() {
     std::string path = eng::desktopSettingsPath();
     if (path.empty()) {
@@ -233,11 +261,13 @@ void DesktopHost::handleEvent(const SDL_Event& e) {
             if (e.button.button == SDL_BUTTON_LEFT)
                 _runner.pointerUp(kMouse, toFramePixels(e.button.x, e.button.y));
             break;
-        case SDL_KEYDOWN:
-            if (!e.key.repeat &&
-                (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK))
-                _runner.backKey();
+        case SDL_KEYDOWN: {
+            const eng::KeyCode key = keyFor(e.key.keysym.sym);
+            if (key == eng::KeyCode::NONE) break;
+            if (e.key.repeat && !eng::isRepeatingKey(key)) break;
+            _runner.key(key, (e.key.keysym.mod & KMOD_SHIFT) != 0);
             break;
+        }
         default:
             break;
     }

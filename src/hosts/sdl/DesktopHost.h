@@ -5,7 +5,8 @@
 // the application delegate.
 //
 // Input: the left mouse button is one finger (down/move/up become touch
-// began/moved/ended), Escape is the back key. Minimising or losing focus
+// began/moved/ended), Escape is the back key, and the keys of keyboard play
+// (arrows, WASD, Enter, Space, Tab, letters) go to the screens. Minimising or losing focus
 // sends the app to the background, coming back brings it to the foreground.
 // Closing the window (or the director ending) destroys the application
 // object, so it can save, before anything else is torn down. The start-up
@@ -21,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/KeyDispatcher.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Platform.h"
 #include "hosts/common/HostRunner.h"
@@ -59,6 +61,8 @@ public:
     // True for the URLs openURL passes on (http:// or https://, no spaces or
     // control characters, not starting with '-').
     static bool isOpenableUrl(const std::string& url);
+    // The game's key for an SDL key code (NONE for keys the game ignores).
+    static eng::KeyCode keyFor(int sdlKeycode);
 
     // Reacts to one SDL event as the frame loop does (input and lifecycle
     // to the runner). Public so tests can feed events without a window.
