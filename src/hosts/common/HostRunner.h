@@ -44,6 +44,11 @@ public:
         std::function<void()> deliverAnswers;
         // A GL context is current: draw through a GLES2 renderer.
         bool gles2 = false;
+        // The renderer keeps the picture between frames and a still frame
+        // draws (and presents) nothing. Off for a surface that is presented
+        // after every frame whatever was drawn (Android's GL surface view
+        // swaps after each frame call): there every frame is drawn whole.
+        bool keptFrame = true;
         // The host never swaps: its framebuffer keeps its pixels, and it
         // shows each frame by copying the renderer's damage() to the screen.
         // Otherwise the renderer keeps the picture offscreen and copies all
