@@ -6,7 +6,6 @@
 
 #include "engine/formats/AssetPath.h"
 #include "engine/render/SpriteFrameCache.h"
-#include "engine/storage/FileUtils.h"
 
 namespace gex {
 namespace editorjson {
@@ -48,8 +47,9 @@ void loadPlists(const Json& obj) {
         if (!p.IsString()) continue;
         const std::string path =
             eng::resolveAssetReference("", std::string(p.GetString(), p.GetStringLength()));
-        if (!path.empty() && eng::FileUtils::getInstance().exists(path))
-            eng::SpriteFrameCache::getInstance().addSpriteFramesWithFile(path);
+        // A sheet that is missing or damaged is logged by the frame cache;
+        // the nodes using its frames show the error picture.
+        if (!path.empty()) eng::SpriteFrameCache::getInstance().addSpriteFramesWithFile(path);
     }
 }
 

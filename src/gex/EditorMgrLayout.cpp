@@ -8,6 +8,7 @@
 #include "engine/actions/Action.h"
 #include "engine/actions/ActionInterval.h"
 #include "engine/actions/Animate.h"
+#include "engine/base/AssetLog.h"
 #include "engine/formats/AssetPath.h"
 #include "engine/render/Animation.h"
 #include "engine/render/SpriteFrameCache.h"
@@ -54,6 +55,24 @@ using namespace editorjson;
 
 bool fileExists(const std::string& path) {
     return !path.empty() && eng::FileUtils::getInstance().exists(path);
+}
+
+// A file a layout names that is not there: the node is left out, and the
+// log says which file and which node kind.
+bool namedFileExists(const std::string& path, const char* fallback) {
+    if (fileExists(path)) return true;
+    if (!path.empty()) eng::logBadAsset(path, "missing", fallback);
+    return false;
+}
+
+const char* const kNoNodes = "the layout builds no nodes";
+
+// What a layout file holds at the top: one node tree or a list of them.
+bool isLayoutRoot(const std::string& path, const Json& root) {
+    if (root.IsObject() || root.IsArray()) return true;
+    // Logged once: a file that is not JSON was logged when it was read.
+    eng::logBadAsset(path, "not a layout (neither a node nor a list)", kNoNodes);
+    return false;
 }
 
 bool readInt(const Json& obj, const char* key, int& out) {
@@ -264,7 +283,8 @@ eng::Node* makeSortNode(const Json& json) {
 template <typename Add>
 void EditorMgr::buildFile(const std::string& path, const std::string& prefix, int depth, Add add) {
     if (_building.count(path)) return;  // already being built further up
-    const Json& root = ConfigMgr::sharedConfigMgr()->open(path);
+    const Json& root = ConfigMgr::sharedConfigMgr()->open(path, kNoNodes);
+    if (!isLayoutRoot(path, root)) return;
     _building.insert(path);
     if (root.IsArray()) {
         for (const auto& tree : root.GetArray()) {
@@ -338,14 +358,17 @@ eng::Node* EditorMgr::makeNode(const rapidjson::Value& json, const std::string& 
     if (type == "Sprite") return makeSprite(json);
     if (type == "SpriteBatchNode") {
         std::string image;
-        if (!readPath(json, "image", image) || !fileExists(image)) return nullptr;
+        if (!readPath(json, "image", image) ||
+            !namedFileExists(image, "its sprite batch node is left out"))
+            return nullptr;
         eng::SpriteBatchNode* batch = eng::SpriteBatchNode::create(image, 29);
         if (batch && readSize(json, "size", size)) batch->setContentSize(size);
         return batch;
     }
     if (type == "ParticleSystemQuad") {
         std::string file;
-        if (!readPath(json, "path", file) || !fileExists(file)) return nullptr;
+        if (!readPath(json, "path", file) || !namedFileExists(file, "no particles are shown"))
+            return nullptr;
         eng::ParticleSystem* particles = eng::ParticleSystem::create(file);
         if (!particles) return nullptr;
         const int posType = intOr(json, "posType", 1);
@@ -416,8 +439,11 @@ eng::Node* EditorMgr::makeNode(const rapidjson::Value& json, const std::string& 
     if (type == "EditorNode") {
         std::string file;
         if (!readPath(json, "path", file) || file.empty() || _building.count(file)) return nullptr;
-        const Json& root = ConfigMgr::sharedConfigMgr()->open(file);
-        if (!root.IsObject()) return nullptr;
+        const Json& root = ConfigMgr::sharedConfigMgr()->open(file, kNoNodes);
+        if (!root.IsObject()) {
+            if (root.IsArray()) eng::logBadAsset(file, "not a single node tree", kNoNodes);
+            return nullptr;
+        }
         _building.insert(file);
         eng::Node* node = readUIAt(root, std::string(), depth + 1);
         _building.erase(file);

@@ -40,10 +40,18 @@ public:
     virtual bool openURL(const std::string& url) = 0;
     // Asks the host to end the application after the current frame.
     virtual void requestQuit() = 0;
+    // Tells the player that the game cannot run as installed (a file it
+    // cannot do without is missing or damaged), in words a player can act
+    // on. The desktop shows a message box, the web page a message; this
+    // default, for hosts with nowhere to show it, logs the message.
+    virtual void showFatalMessage(const std::string& message);
 
     // The host in use (set by the host at start-up; may be null in unit tests).
     static Platform* current();
     static void setCurrent(Platform* platform);
 };
+
+// The current host's showFatalMessage, or a log line when there is no host.
+void reportFatal(const std::string& message);
 
 }  // namespace eng
