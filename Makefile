@@ -13,7 +13,7 @@ BUILD_QUIET := -- --quiet
 CTEST := ctest --output-on-failure -j $(JOBS)
 HIDE_PASSED := grep -Ev --line-buffered '  Passed  |^ +Start +[0-9]+: '
 
-.PHONY: check-format deps build build-asan build-web web test test-fast test-web run bench clean check-includes assets fuzz fuzz-build
+.PHONY: check-format check-layers deps build build-asan build-web web test test-fast test-web run bench clean check-includes assets fuzz fuzz-build
 
 # The web build: the system's Emscripten, whose JavaScript tools need the
 # system's node packages (acorn) on NODE_PATH.
@@ -57,13 +57,18 @@ test-web: build-web
 check-includes:
 	@tools/check_includes.sh
 
+# The layers include downward only (tools/check_layers.sh; kept exceptions
+# with their reasons in tools/layers.allow).
+check-layers:
+	@tools/check_layers.sh
+
 # Every C++ file follows .clang-format (tools/check_format.sh --fix mends them).
 check-format: deps
 	@tools/check_format.sh
 
 # Everything: the include rule, the normal build's tests, then the same
 # tests under AddressSanitizer + UndefinedBehaviorSanitizer.
-test: check-includes check-format build build-asan build-web
+test: check-includes check-layers check-format build build-asan build-web
 	@echo "== tests (build/)"
 	@cd build && $(CTEST) | $(HIDE_PASSED)
 	@echo "== tests under AddressSanitizer + UndefinedBehaviorSanitizer (build-asan/)"

@@ -12,6 +12,7 @@
 //
 // Nothing here allocates except the output containers the caller passes in.
 #include <algorithm>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -207,6 +208,48 @@ public:
         }
     }
 
+    // Mends a grid that breaks gravity or column closing (a damaged saved
+    // game): every column's tiles sink in their order, then the non-empty
+    // columns pack to the left in their order. Popped tiles fill the cells
+    // left over, so every cell still holds a tile. Tiles on the board get
+    // their new row and col; returns how many changed cell.
+    template <class Grid>
+    static int compactGrid(Grid& g) {
+        using Cell = std::decay_t<decltype(g[0][0])>;
+        std::vector<std::vector<Cell>> columns;  // live tiles, bottom first
+        std::vector<Cell> popped;
+        for (int c = 0; c < kBoardCols; ++c) {
+            std::vector<Cell> live;
+            for (int r = kBoardRows - 1; r >= 0; --r) {
+                if (isEmpty(g, r, c))
+                    popped.push_back(g[r][c]);
+                else
+                    live.push_back(g[r][c]);
+            }
+            if (!live.empty()) columns.push_back(std::move(live));
+        }
+        int changed = 0;
+        size_t nextPopped = 0;
+        for (int c = 0; c < kBoardCols; ++c) {
+            const std::vector<Cell>* live = static_cast<size_t>(c) < columns.size()
+                                                ? &columns[static_cast<size_t>(c)]
+                                                : nullptr;
+            for (int k = 0; k < kBoardRows; ++k) {
+                int r = kBoardRows - 1 - k;
+                if (live && static_cast<size_t>(k) < live->size()) {
+                    g[r][c] = (*live)[static_cast<size_t>(k)];
+                    Tile* t = at(g, r, c);
+                    if (t->row != r || t->col != c) ++changed;
+                    t->row = r;
+                    t->col = c;
+                } else {
+                    g[r][c] = popped[nextPopped++];
+                }
+            }
+        }
+        return changed;
+    }
+
     // --- level end -------------------------------------------------------
     // No move left: every remaining tile is at rest (touchable), none has a
     // same-coloured touchable neighbour, none floats over an empty cell and
@@ -309,7 +352,10 @@ public:
         for (int r = 0; r < kBoardRows; ++r) {
             for (int c = 0; c < kBoardCols; ++c) {
                 Tile* t = at(g, r, c);
-                if (!t) continue;
+                // A popped tile keeps the row and col it had when it
+                // popped, which a tile of the selection may hold now; it
+                // must stay popped.
+                if (!t || StarStates::isDeleted(t->state)) continue;
                 bool inSel = listHasCell(selected, t);
                 if (StarStates::isMessSelect(t->state))
                     t->state = inSel ? StarState::SELECTED : StarState::STOP;

@@ -13,6 +13,7 @@
 #include "data/Config.h"
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
+#include "engine/base/Log.h"
 #include "game/GameDelegate.h"
 #include "gex/AudioMgr.h"
 
@@ -28,6 +29,11 @@ MatrixState toMatrixState(int v) {
 }  // namespace
 
 StarMatrix::TaskReporter StarMatrix::s_taskReporter = nullptr;
+StarMatrix::FaultSink StarMatrix::s_faultSink;
+
+void StarMatrix::setFaultSink(FaultSink sink) {
+    s_faultSink = std::move(sink);
+}
 
 void StarMatrix::setTaskReporter(TaskReporter reporter) {
     s_taskReporter = reporter;
@@ -158,10 +164,24 @@ int StarMatrix::generateLevel() {
 
 void StarMatrix::restoreMatrix(int restored) {
     GAMEDATA* gd = GAMEDATA::getInstance();
+    for (const auto& row : grid()) {
+        for (const auto& cell : row) {
+            if (cell) continue;
+            // A continuable game without its whole grid cannot be played:
+            // it is dropped for a fresh board of the same level.
+            eng::log("board: the saved game's grid is incomplete; a fresh board is dealt");
+            gd->matrix_state = static_cast<int>(MatrixState::NONE);
+            if (gd->cur_level < Config::getInstance()->getSizeMapLevelData())
+                initMatrixWithConfig();
+            else
+                initMatrixWithSrand();
+            state = MatrixState::INIT;
+            return;
+        }
+    }
     for (int r = 0; r < kBoardRows; ++r) {
         for (int c = 0; c < kBoardCols; ++c) {
             Star* t = grid()[r][c].get();
-            if (!t) continue;
             // A tile's place is its cell; a damaged record must not give two
             // tiles one place.
             t->row = r;
@@ -195,15 +215,109 @@ void StarMatrix::restoreMatrix(int restored) {
             addChild(t, kTileZ);
         }
     }
+    if (restored <= static_cast<int>(MatrixState::ENDED)) mendRestoredTiles(restored);
     afterInitRefreshScore();
     if (restored > static_cast<int>(MatrixState::ENDED)) {
         state = MatrixState::RESULT;
         clearPhase = 2;
+        // The award counter as the removal left it: it starts at S - 1 and
+        // loses one per tile removed, so with L tiles left it ends at
+        // S - 1 - L (0 once the tiles outnumber the table). A restored game
+        // thus pays exactly the bonus of the game played through.
         int size = Config::getInstance()->getSizeAwardScore();
-        awardIndex = gd->left_star_sum < size ? awardIndex - gd->left_star_sum : 0;
+        awardIndex = gd->left_star_sum < size - 1 ? size - 1 - gd->left_star_sum : 0;
     } else if (restored == 0 || restored == 1 || restored == 5) {
         state = MatrixState::RUNNING;
     }
+}
+
+void StarMatrix::mendRestoredTiles(int restored) {
+    // A restored board has no shown selection, no waiting group, no hammer
+    // and no hint: a tile saved highlighted or playing the hint would stay
+    // so for good (a highlighted tile is never collected into a group, so it
+    // can never pop), and a tile saved in a state that nothing ends would
+    // keep the end test false. Such tiles rest instead.
+    int calmed = 0;
+    for (auto& row : grid()) {
+        for (auto& cell : row) {
+            Star* t = cell.get();
+            if (t->isDeleted()) continue;
+            switch (t->state) {
+                case StarState::INIT:
+                case StarState::STOP:
+                case StarState::MOVE_X:
+                case StarState::MOVE_Y:
+                case StarState::DIRECT_MOVE_Y:
+                case StarState::MOVE_XY:
+                case StarState::DIRECT_MOVE_XY:
+                    break;  // a requested move ends at rest in its own cell
+                case StarState::REARRANGE:
+                    if (restored == static_cast<int>(MatrixState::REARRANGE)) break;
+                    t->state = StarState::STOP;
+                    ++calmed;
+                    break;
+                default:
+                    t->state = StarState::STOP;
+                    ++calmed;
+                    break;
+            }
+        }
+    }
+    // Gravity and column closing are applied to the grid as a pop happens;
+    // a grid that breaks them (tiles over holes) could never end its level.
+    std::vector<BoardFaultAt> faults;
+    using Check = BoardInvariants<Star>;
+    PoppedTiles none;
+    Check::check(
+        grid(), false, [](const Star*) { return true; }, [](const Star*) { return true; }, none,
+        faults);
+    int moved = 0;
+    if (!faults.empty()) {
+        moved = Rules::compactGrid(grid());
+        for (int r = 0; r < kBoardRows; ++r)
+            for (int c = 0; c < kBoardCols; ++c) {
+                Star* t = grid()[r][c].get();
+                if (t->isDeleted()) continue;
+                t->setPosition(getPositionByIndex(r, c));
+                t->setDesPosition(getPositionByIndex(r, c));
+            }
+    }
+    if (calmed > 0 || moved > 0 || !faults.empty())
+        eng::log("board: mended the saved board (%s); %d tiles put to rest, %d tiles moved",
+                 faults.empty() ? "stray tile states" : Check::describe(faults).c_str(), calmed,
+                 moved);
+}
+
+// ---------------------------------------------------------------------------
+// board rules
+
+std::vector<BoardFaultAt> StarMatrix::checkRules() {
+    std::vector<BoardFaultAt> faults;
+    const bool twoTap = GAMEDATA::getInstance()->touch_mode != 0;
+    eng::Node* hammer = getChildByTag(kHammerTag);
+    auto owned = [&](const Star* t) {
+        if (hammer && hammer->getUserObject() == t) return true;
+        if (twoTap && std::find(selectedList.begin(), selectedList.end(), t) != selectedList.end())
+            return true;
+        for (const waitSelectList& w : waitSelectQueue)
+            if (std::find(w.stars.begin(), w.stars.end(), t) != w.stars.end()) return true;
+        return false;
+    };
+    auto inHint = [&](const Star* t) { return messSet.count(const_cast<Star*>(t)) > 0; };
+    const bool levelEnd = static_cast<int>(state) > static_cast<int>(MatrixState::ENDED);
+    BoardInvariants<Star>::check(grid(), levelEnd, owned, inHint, poppedTiles, faults);
+    return faults;
+}
+
+void StarMatrix::reportFaults() {
+    std::string text = BoardInvariants<Star>::describe(checkRules());
+    if (text == lastFaults) return;
+    lastFaults = text;
+    if (text.empty()) return;
+    if (s_faultSink)
+        s_faultSink(text);
+    else
+        eng::log("board: rule broken: %s", text.c_str());
 }
 
 // ---------------------------------------------------------------------------
@@ -279,11 +393,21 @@ void StarMatrix::pushToSelectedList() {
 }
 
 void StarMatrix::reduceState() {
-    for (Star* t : selectedList) t->state = StarState::STOP;
+    // A tile of the list that was hammered meanwhile stays gone.
+    for (Star* t : selectedList)
+        if (!t->isDeleted()) t->state = StarState::STOP;
 }
 
 void StarMatrix::cancelSelect() {
-    if (GAMEDATA::getInstance()->touch_mode == 1 && selectStep == 1) reduceState();
+    // The dropped selection is forgotten as well: in one-tap mode nothing is
+    // shown, and a selection kept would be highlighted again by the hint.
+    if (GAMEDATA::getInstance()->touch_mode == 1 && selectStep == 1) dropShownSelection();
+}
+
+void StarMatrix::dropShownSelection() {
+    reduceState();
+    selectedList.clear();
+    selectStep = 0;
 }
 
 bool StarMatrix::isInRUNNING() const {
@@ -330,6 +454,9 @@ void StarMatrix::updateStar(float dt) {
     } else {
         clearingStep(dt);
     }
+#ifdef GLEAMDROP_BOARD_CHECKS
+    reportFaults();
+#endif
 }
 
 void StarMatrix::distribQueue() {

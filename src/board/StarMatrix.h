@@ -12,12 +12,14 @@
 // host reads `state` and writes `clearPhase`.
 #include <array>
 #include <deque>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "board/BoardGeometry.h"
+#include "board/BoardInvariants.h"
 #include "board/BoardTuning.h"
 #include "board/BoardTypes.h"
 #include "board/Star.h"
@@ -55,6 +57,15 @@ public:
     // its task counter here; without one, progress is simply not counted.
     using TaskReporter = void (*)(int type, int a, int b, eng::Node* board);
     static void setTaskReporter(TaskReporter reporter);
+
+    // Where a broken board rule is reported (BoardInvariants.h), once per
+    // change of the faults found. Without a sink the faults are logged.
+    // The rules are checked after every settle step in builds made with
+    // GLEAMDROP_BOARD_CHECKS (debug and test builds).
+    using FaultSink = std::function<void(const std::string& faults)>;
+    static void setFaultSink(FaultSink sink);
+    // Checks the board's rules now; the faults found (empty when sound).
+    std::vector<BoardFaultAt> checkRules();
 
     // Builds, fills (or restores) the board for the host; null on failure.
     static StarMatrix* create(GameDelegate* delegate);
@@ -182,6 +193,13 @@ private:
     void placeNewStar(int row, int col, int color);
     void finishFill();
     void restoreMatrix(int restored);
+    // Puts right what a saved board may hold but no running board can: tiles
+    // in the middle of a move, a highlight or a hint nobody owns any more,
+    // tiles over holes. Logs one line when anything was mended.
+    void mendRestoredTiles(int restored);
+    // Drops the shown two-tap selection (its tiles back to rest).
+    void dropShownSelection();
+    void reportFaults();
     void startScoreLabel(Star* t, int index, float delay);
     // Adds one landed label's points, starting the stage-clear display when
     // they carry the score over the goal.
@@ -195,4 +213,7 @@ private:
     void catchUpShownScore();
 
     static TaskReporter s_taskReporter;
+    static FaultSink s_faultSink;
+    PoppedTiles poppedTiles;  // for the popped-tile rule
+    std::string lastFaults;   // the faults reported last, to report each change once
 };

@@ -262,6 +262,10 @@ void StarMatrix::updateResult(float) {
         [cfg](int i) { return cfg->getVecAwardScore(i); }, clearResetted);
     if (clearResetted) gd->has_Resetted = false;
     gd->setCurScore(gd->cur_score + bonus);
+    // The board stays in RESULT until the hand-over; a game saved in that
+    // while and restored must not be paid again. As many leftovers as the
+    // table counts leave nothing to pay.
+    gd->left_star_sum = cfg->getSizeAwardScore();
     if (gd->histroy < gd->cur_score) gd->histroy = gd->cur_score;
     runAction(eng::Sequence::create(
         eng::DelayTime::create(0.5f), eng::CallFunc::create([this] { catchUpShownScore(); }),

@@ -57,7 +57,17 @@ void StarMatrix::showHammerOn(Star* tile, bool chosen) {
 }
 
 void StarMatrix::onClickHammer() {
-    if (state != MatrixState::RUNNING && state != MatrixState::MESS) return;
+    if (state != MatrixState::RUNNING && state != MatrixState::MESS) {
+        // The host armed its button before asking; a board that cannot take
+        // the hammer now (tiles falling in, a reshuffle, the level end) puts
+        // it down again, or the button's next press would "cancel" a hammer
+        // that never was and force the board back to RUNNING mid-way.
+        if (GAMEDATA::getInstance()->hammerStep == 1) {
+            GAMEDATA::getInstance()->hammerStep = 0;
+            if (delegate) delegate->stopHammerAction();
+        }
+        return;
+    }
     stopMess();
     if (delegate) delegate->resetMessTime();
     state = MatrixState::HAMMER;
@@ -99,7 +109,9 @@ void StarMatrix::chooseToHammer(Star* tile) {
 }
 
 void StarMatrix::cancleHammer(bool setRunning) {
-    if (setRunning) state = MatrixState::RUNNING;
+    // Only an armed hammer hands the board back: any other state has its own
+    // way on (a cancel during the level end must not restart play there).
+    if (setRunning && state == MatrixState::HAMMER) state = MatrixState::RUNNING;
     eng::Node* hammer = getChildByTag(kHammerTag);
     if (!hammer) return;
     hammerTarget = static_cast<Star*>(hammer->getUserObject());
@@ -120,6 +132,10 @@ void StarMatrix::useHammer(Star* tile) {
     }
     GAMEDATA* gd = GAMEDATA::getInstance();
     if (!tile || !tile->isCanHanmmer() || gd->hammerStep != 2) return;
+    // The grid changes under a shown two-tap selection (the struck tile may
+    // be one of it, the tiles above fall): the selection no longer is the
+    // group it showed, so it is dropped rather than left highlighted.
+    if (selectStep == 1) dropShownSelection();
     tile->state = StarState::ELIMINATE;
     adjustHammer(tile);
     gd->hammerStep = 0;
@@ -131,14 +147,13 @@ void StarMatrix::useHammer(Star* tile) {
 
 void StarMatrix::adjustHammer(Star* tile) {
     if (!tile) return;
-    selectedList.clear();
-    selectedList.push_back(tile);
-    adjustMatrixY(tile->col, selectedList);
-    adjustMatrixX(tile->col, tile->col, selectedList);
+    // A group of one of its own: the player's selection is not touched.
+    const std::deque<Star*> group{tile};
+    adjustMatrixY(tile->col, group);
+    adjustMatrixX(tile->col, tile->col, group);
     std::set<Star*> moved(movedSet);
     updateStarMatrixState(moved, 1);
     movedSet.clear();
-    selectedList.clear();
 }
 
 // ---------------------------------------------------------------------------
@@ -150,8 +165,12 @@ void StarMatrix::ReArrangement() {
     stopMess();
     if (delegate) delegate->resetMessTime();
     GAMEDATA* gd = GAMEDATA::getInstance();
-    if (state == MatrixState::HAMMER && gd->hammerStep == 1) {
+    // An armed hammer is put down, whether or not a tile was chosen: a
+    // chosen tile would otherwise keep its highlight and the hammer its
+    // sprite through the reshuffle and after it, with the board RUNNING.
+    if (state == MatrixState::HAMMER) {
         cancleHammer(false);
+        if (gd->hammerStep == 2 && delegate) delegate->stopHammerAction();
         gd->hammerStep = 0;
     }
     state = MatrixState::REARRANGE;

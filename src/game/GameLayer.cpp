@@ -125,35 +125,6 @@ bool GameLayer::init() {
 
 // ---- layout helpers ---------------------------------------------------------
 
-eng::Node* GameLayer::named(const char* name) {
-    auto it = uiMap.find(name);
-    return it == uiMap.end() ? nullptr : it->second.node;
-}
-
-void GameLayer::setLabel(const char* name, const std::string& text) {
-    auto it = uiMap.find(name);
-    if (it == uiMap.end()) return;
-    if (eng::LabelBMFont* bm = it->second.asLabelBMFont())
-        bm->setString(text);
-    else if (eng::LabelAtlas* atlas = it->second.asLabelAtlas())
-        atlas->setString(text);
-}
-
-std::string GameLayer::labelText(const char* name) {
-    auto it = uiMap.find(name);
-    if (it == uiMap.end()) return std::string();
-    if (eng::LabelBMFont* bm = it->second.asLabelBMFont()) return bm->getString();
-    if (eng::LabelAtlas* atlas = it->second.asLabelAtlas()) return atlas->getString();
-    return std::string();
-}
-
-void GameLayer::subscribe(const char* name, void (GameLayer::*handler)(eng::Ref*)) {
-    auto it = uiMap.find(name);
-    if (it == uiMap.end()) return;
-    if (gex::ExNode* button = it->second.asExNode())
-        button->getEventMgr()->addEvent(gex::EXNODE_CLICK, this, gex::eventHandler(handler));
-}
-
 // ---- level start ------------------------------------------------------------
 
 void GameLayer::floatLevelWord() {

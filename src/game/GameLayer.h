@@ -90,7 +90,6 @@ public:
 
     // ---- what tests and the dialogs look at --------------------------------
     StarMatrix* getBoard() const { return board; }
-    const std::map<std::string, gex::EditorWidget>& getUiMap() const { return uiMap; }
     eng::LabelBMFont* getLinkLabel() const { return linkLabel; }
     FloatWord* getLeftWord() const { return leftWord; }
     FloatWord* getAwardWord() const { return awardWord; }
@@ -99,14 +98,8 @@ public:
     float getMessTime() const { return messTime; }
 
 private:
-    eng::Node* named(const char* name);
-    void setLabel(const char* name, const std::string& text);
-    std::string labelText(const char* name);
-    void subscribe(const char* name, void (GameLayer::*handler)(eng::Ref*));
-
     int hammerCount = 0;
     int resetCount = 0;
-    std::map<std::string, gex::EditorWidget> uiMap;
     FloatWord* levelWord = nullptr;  // children, held by the child list
     FloatWord* goalWord = nullptr;
     StarMatrix* board = nullptr;

@@ -1,5 +1,6 @@
 #include "game/GameOverLayer.h"
 
+#include "app/Navigator.h"
 #include "app/SdkBridge.h"
 #include "data/GAMEDATA.h"
 #include "engine/actions/ActionInterval.h"
@@ -7,13 +8,9 @@
 #include "engine/scene/LabelBMFont.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Scene.h"
-#include "game/GameScene.h"
 #include "gex/AudioMgr.h"
 #include "gex/EventMgr.h"
 #include "gex/ExNode.h"
-#include "meta/BuyItems.h"
-#include "meta/DialogHolder.h"
-#include "meta/MenuLayer.h"
 
 GameOverLayer* GameOverLayer::create(GameDelegate* delegate, const std::string& score) {
     return eng::createAutoreleased<GameOverLayer>(delegate, score);
@@ -48,15 +45,8 @@ bool GameOverLayer::init(GameDelegate* d, const std::string& score) {
     return true;
 }
 
-void GameOverLayer::subscribe(const char* name, void (GameOverLayer::*handler)(eng::Ref*)) {
-    if (gex::ExNode* button = uiMap[name].asExNode())
-        button->getEventMgr()->addEvent(gex::EXNODE_CLICK, this, gex::eventHandler(handler));
-}
-
 void GameOverLayer::backToBefore(eng::Ref*) {
-    eng::Scene* scene = eng::Scene::create();
-    if (MenuLayer* menu = MenuLayer::create()) scene->addChild(menu);
-    eng::Director::getInstance()->replaceScene(scene);
+    Navigator::showMenuLayer();
 }
 
 void GameOverLayer::continueGame(eng::Ref*) {
@@ -66,12 +56,12 @@ void GameOverLayer::continueGame(eng::Ref*) {
     gd->cur_start_score = 0;
     gd->has_Resetted = false;
     gd->clearHaveReadLevelList();
-    if (GameScene* scene = GameScene::create()) eng::Director::getInstance()->replaceScene(scene);
+    Navigator::showGame();
 }
 
 void GameOverLayer::facebook(eng::Ref*) {
     // The same link and the same rule as the menu's button.
-    MenuLayer::openSocialPage();
+    Navigator::openSocialPage();
 }
 
 void GameOverLayer::rank(eng::Ref*) {
@@ -83,6 +73,5 @@ void GameOverLayer::gameCenter(eng::Ref*) {
 }
 
 void GameOverLayer::shop(eng::Ref*) {
-    if (DialogHolder* holder = DialogHolder::create(BuyItems::createInst()))
-        addChild(holder, kZShop);
+    Navigator::openShop(this, kZShop);
 }

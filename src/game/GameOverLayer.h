@@ -38,13 +38,9 @@ public:
     void shop(eng::Ref* sender);
     void gameCenter(eng::Ref* sender);
 
-    const std::map<std::string, gex::EditorWidget>& getUiMap() const { return uiMap; }
     GameDelegate* getDelegate() const { return delegate; }
 
 private:
-    void subscribe(const char* name, void (GameOverLayer::*handler)(eng::Ref*));
-
     GameDelegate* delegate = nullptr;
-    std::map<std::string, gex::EditorWidget> uiMap;
     eng::LayerColor* dimLayer = nullptr;  // a child, held by the child list
 };

@@ -1,5 +1,6 @@
 #include "game/PauseLayer.h"
 
+#include "app/Navigator.h"
 #include "board/Star.h"
 #include "data/GAMEDATA.h"
 #include "engine/core/Director.h"
@@ -13,9 +14,6 @@
 #include "gex/EventMgr.h"
 #include "gex/ExNode.h"
 #include "gex/Utils.h"
-#include "meta/HelperLayer.h"
-#include "meta/MenuScene.h"
-#include "meta/TaskLayer.h"
 
 namespace {
 
@@ -64,11 +62,6 @@ bool PauseLayer::init(GameDelegate* d) {
     return true;
 }
 
-void PauseLayer::subscribe(const char* name, void (PauseLayer::*handler)(eng::Ref*)) {
-    if (gex::ExNode* button = uiMap[name].asExNode())
-        button->getEventMgr()->addEvent(gex::EXNODE_CLICK, this, gex::eventHandler(handler));
-}
-
 void PauseLayer::setButtonImage(const char* name, const char* frame) {
     if (gex::ExNode* button = uiMap[name].asExNode())
         button->changeBack(gex::safeSpriteFrame(frame));
@@ -90,26 +83,17 @@ void PauseLayer::backToMenu(eng::Ref*) {
         return;
     }
     // Leaving the game screen saves the player state.
-    if (MenuScene* menu = MenuScene::create()) eng::Director::getInstance()->replaceScene(menu);
+    Navigator::showMenu();
 }
 
 void PauseLayer::showMission(eng::Ref*) {
-    eng::Node* parent = getParent();
-    if (!parent) return;
     // As the menu's task button: a game started within the menu's first five
     // seconds has no tasks drawn yet, and the dialog showed three blank rows.
-    GAMEDATA* data = GAMEDATA::getInstance();
-    if (!data->isHaveTask()) {
-        TaskLayer::getRandom3Task();
-        data->save();
-    }
-    if (TaskLayer* tasks = TaskLayer::create()) parent->addChild(tasks, kZOver);
+    Navigator::openTasks(getParent(), kZOver);
 }
 
 void PauseLayer::showHelp(eng::Ref*) {
-    eng::Node* parent = getParent();
-    if (!parent) return;
-    if (HelperLayer* help = HelperLayer::create()) parent->addChild(help, kZOver);
+    Navigator::openHelp(getParent(), kZOver);
 }
 
 void PauseLayer::changeVoice(eng::Ref*) {

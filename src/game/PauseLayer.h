@@ -39,18 +39,15 @@ public:
     void changeMode(eng::Ref* sender);
     void cleanModeUI(eng::Ref* sender);
 
-    const std::map<std::string, gex::EditorWidget>& getUiMap() const { return uiMap; }
     // The explanation box while it is shown, else null.
     gex::Box* getTipsBox() const { return tipsBox; }
     // The named nodes of the explanation box while it is shown.
     const std::map<std::string, gex::EditorWidget>& getTipsMap() const { return tipsMap; }
 
 private:
-    void subscribe(const char* name, void (PauseLayer::*handler)(eng::Ref*));
     void setButtonImage(const char* name, const char* frame);
 
     GameDelegate* delegate = nullptr;
     gex::Box* tipsBox = nullptr;  // not owned: a child while shown
-    std::map<std::string, gex::EditorWidget> uiMap;
     std::map<std::string, gex::EditorWidget> tipsMap;
 };

@@ -1,5 +1,7 @@
 #include "gex/Form.h"
 
+#include "engine/scene/LabelAtlas.h"
+#include "engine/scene/LabelBMFont.h"
 #include "gex/Box.h"
 
 namespace gex {
@@ -12,6 +14,26 @@ Form::~Form() = default;
 
 Form* Form::create() {
     return eng::createAutoreleased<Form>();
+}
+
+EditorWidget Form::widget(const std::string& name) const {
+    auto it = uiMap.find(name);
+    return it == uiMap.end() ? EditorWidget() : it->second;
+}
+
+void Form::setLabel(const std::string& name, const std::string& text) {
+    const EditorWidget w = widget(name);
+    if (eng::LabelBMFont* bm = w.asLabelBMFont())
+        bm->setString(text);
+    else if (eng::LabelAtlas* atlas = w.asLabelAtlas())
+        atlas->setString(text);
+}
+
+std::string Form::labelText(const std::string& name) const {
+    const EditorWidget w = widget(name);
+    if (eng::LabelBMFont* bm = w.asLabelBMFont()) return bm->getString();
+    if (eng::LabelAtlas* atlas = w.asLabelAtlas()) return atlas->getString();
+    return std::string();
 }
 
 bool Form::init() {

@@ -2,9 +2,14 @@
 // The base of every full-screen layer: a colour layer (transparent unless a
 // screen colours it) that claims the touches reaching it and hands them to
 // its touchable nodes through its own TouchMgr.
+#include <map>
 #include <memory>
+#include <string>
 
 #include "engine/scene/LayerColor.h"
+#include "gex/EditorWidget.h"
+#include "gex/EventMgr.h"
+#include "gex/ExNode.h"
 #include "gex/TouchMgr.h"
 
 namespace gex {
@@ -30,10 +35,33 @@ public:
 
     TouchMgr* getTouchMgr() const { return _touchMgr.get(); }
 
+    // The named nodes of the layout this screen loaded into uiMap (empty
+    // until it loads one).
+    const std::map<std::string, EditorWidget>& getUiMap() const { return uiMap; }
+
     bool onTouchBegan(eng::Touch* touch, eng::Event* event) override;
     void onTouchMoved(eng::Touch* touch, eng::Event* event) override;
     void onTouchEnded(eng::Touch* touch, eng::Event* event) override;
     void onTouchCancelled(eng::Touch* touch, eng::Event* event) override;
+
+protected:
+    // The screen kit: lookups into uiMap that never add a name to it. A name
+    // the layout lacks gives an empty widget, a null node, an empty text, or
+    // nothing happens, so a screen carries on with a damaged layout.
+    EditorWidget widget(const std::string& name) const;
+    eng::Node* named(const std::string& name) const { return widget(name).node; }
+    // Sets the text of a bitmap-font or atlas label.
+    void setLabel(const std::string& name, const std::string& text);
+    std::string labelText(const std::string& name) const;
+    // Calls handler on this screen when the named touchable node is clicked.
+    template <class T>
+    void subscribe(const std::string& name, void (T::*handler)(eng::Ref*)) {
+        if (ExNode* button = widget(name).asExNode())
+            button->getEventMgr()->addEvent(EXNODE_CLICK, this, eventHandler(handler));
+    }
+
+    // What EditorMgr::loadUI returned for this screen's layout.
+    std::map<std::string, EditorWidget> uiMap;
 
 private:
     std::unique_ptr<TouchMgr> _touchMgr;

@@ -28,12 +28,6 @@ bool BuyItems::init() {
     if (!gex::Box::init()) return false;
     uiMap = gex::EditorMgr::sharedEditorMgr()->loadUI(this, "ui/buy.gui");
 
-    auto subscribe = [this](const char* name, void (BuyItems::*handler)(eng::Ref*)) {
-        auto it = uiMap.find(name);
-        if (it == uiMap.end()) return;
-        if (gex::ExNode* button = it->second.asExNode())
-            button->getEventMgr()->addEvent(gex::EXNODE_CLICK, this, gex::eventHandler(handler));
-    };
     subscribe("ok", &BuyItems::ok);
     subscribe("no", &BuyItems::no);
 

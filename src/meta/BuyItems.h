@@ -33,9 +33,6 @@ public:
     void onEnter() override;
     void onExit() override;
 
-    const std::map<std::string, gex::EditorWidget>& getUiMap() const { return uiMap; }
-
 private:
-    std::map<std::string, gex::EditorWidget> uiMap;
     bool _listening = false;
 };

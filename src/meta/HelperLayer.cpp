@@ -16,12 +16,7 @@ bool HelperLayer::init() {
     uiMap = gex::EditorMgr::sharedEditorMgr()->loadUI(this, "ui/help.gui");
     addChild(eng::LayerColor::create(eng::Color4B(0, 0, 0, kShadeOpacity)), -1);
 
-    auto exit = uiMap.find("_exit");
-    if (exit != uiMap.end()) {
-        if (gex::ExNode* button = exit->second.asExNode())
-            button->getEventMgr()->addEvent(gex::EXNODE_CLICK, this,
-                                            gex::eventHandler(&HelperLayer::backToBefore));
-    }
+    subscribe("_exit", &HelperLayer::backToBefore);
     return true;
 }
 

@@ -17,8 +17,5 @@ public:
 
     static constexpr uint8_t kShadeOpacity = 150;
 
-    const std::map<std::string, gex::EditorWidget>& getUiMap() const { return uiMap; }
-
 private:
-    std::map<std::string, gex::EditorWidget> uiMap;
 };

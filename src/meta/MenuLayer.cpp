@@ -1,5 +1,6 @@
 #include "meta/MenuLayer.h"
 
+#include "app/Navigator.h"
 #include "app/SdkBridge.h"
 #include "data/GAMEDATA.h"
 #include "data/TimeUtil.h"
@@ -8,14 +9,11 @@
 #include "engine/platform/Platform.h"
 #include "engine/scene/LabelAtlas.h"
 #include "engine/storage/SettingsStore.h"
-#include "game/GameScene.h"
-#include "game/PauseLayer.h"
 #include "gex/AudioMgr.h"
 #include "gex/EventMgr.h"
 #include "gex/ExNode.h"
 #include "gex/Utils.h"
 #include "meta/BuyItems.h"
-#include "meta/DialogHolder.h"
 #include "meta/PromptLayer.h"
 #include "meta/TaskLayer.h"
 
@@ -35,11 +33,6 @@ bool canContinue() {
 
 MenuLayer* MenuLayer::create() {
     return eng::createAutoreleased<MenuLayer>();
-}
-
-gex::EditorWidget MenuLayer::widget(const std::string& name) const {
-    auto it = uiMap.find(name);
-    return it == uiMap.end() ? gex::EditorWidget() : it->second;
 }
 
 bool MenuLayer::init() {
@@ -64,10 +57,6 @@ bool MenuLayer::init() {
     scheduleUpdate();
     updateTaskBadge();
 
-    auto subscribe = [this](const char* name, void (MenuLayer::*handler)(eng::Ref*)) {
-        if (gex::ExNode* button = widget(name).asExNode())
-            button->getEventMgr()->addEvent(gex::EXNODE_CLICK, this, gex::eventHandler(handler));
-    };
     subscribe("_btn_start", &MenuLayer::newGame);
     subscribe("_btn_conitune", &MenuLayer::startGame);
     subscribe("_btn_shop", &MenuLayer::showShop);
@@ -164,7 +153,7 @@ void MenuLayer::beginNewGame() {
     data->cur_start_score = 0;
     data->has_Resetted = false;
     data->clearHaveReadLevelList();
-    if (eng::Scene* game = GameScene::create()) eng::Director::getInstance()->replaceScene(game);
+    Navigator::showGame();
 }
 
 void MenuLayer::newGame(eng::Ref*) {
@@ -177,7 +166,7 @@ void MenuLayer::newGame(eng::Ref*) {
 
 void MenuLayer::startGame(eng::Ref*) {
     gex::AudioMgr::sharedAudioMgr()->playEffect("music/button_start.mp3", false);
-    if (eng::Scene* game = GameScene::create()) eng::Director::getInstance()->replaceScene(game);
+    Navigator::showGame();
 }
 
 void MenuLayer::showShop(eng::Ref*) {
@@ -188,15 +177,11 @@ void MenuLayer::showShop(eng::Ref*) {
 }
 
 void MenuLayer::showHelp(eng::Ref*) {
-    if (DialogHolder* holder = DialogHolder::create(BuyItems::createInst()))
-        addChild(holder, kZBuyLayer);
+    Navigator::openShop(this, kZBuyLayer);
 }
 
 void MenuLayer::showSetting(eng::Ref*) {
-    if (PauseLayer* settings = PauseLayer::create(nullptr)) {
-        addChild(settings, kZPause);
-        settings->fromMenu = true;
-    }
+    Navigator::openSettings(this, kZPause);
 }
 
 bool MenuLayer::openSocialPage() {
@@ -221,12 +206,7 @@ void MenuLayer::gameCenter(eng::Ref*) {
 }
 
 void MenuLayer::showTask(eng::Ref*) {
-    GAMEDATA* data = GAMEDATA::getInstance();
-    if (!data->isHaveTask()) {
-        TaskLayer::getRandom3Task();
-        data->save();
-    }
-    if (TaskLayer* tasks = TaskLayer::create()) addChild(tasks, kZTask);
+    Navigator::openTasks(this, kZTask);
 }
 
 void MenuLayer::keyBackClicked() {

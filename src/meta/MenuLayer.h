@@ -62,7 +62,6 @@ public:
     void onEnter() override;
     void onExit() override;
 
-    const std::map<std::string, gex::EditorWidget>& getUiMap() const { return uiMap; }
     float getDailyTimer() const { return dailyTimer; }
 
     // Z-orders of what the menu opens over itself.
@@ -73,10 +72,8 @@ public:
 
 private:
     void updateTaskBadge();
-    gex::EditorWidget widget(const std::string& name) const;
 
     float refreshTimer = 0;
     float dailyTimer = 0;
-    std::map<std::string, gex::EditorWidget> uiMap;
     bool _listening = false;
 };

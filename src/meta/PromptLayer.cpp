@@ -13,12 +13,6 @@ bool PromptLayer::init() {
     uiMap = gex::EditorMgr::sharedEditorMgr()->loadUI(this, "ui/tips.gui");
     addChild(eng::LayerColor::create(eng::Color4B(0, 0, 0, kShadeOpacity)), -1);
 
-    auto subscribe = [this](const char* name, void (PromptLayer::*handler)(eng::Ref*)) {
-        auto it = uiMap.find(name);
-        if (it == uiMap.end()) return;
-        if (gex::ExNode* button = it->second.asExNode())
-            button->getEventMgr()->addEvent(gex::EXNODE_CLICK, this, gex::eventHandler(handler));
-    };
     subscribe("_btn_ok", &PromptLayer::Ok);
     subscribe("_btn_no", &PromptLayer::Cancel);
     return true;

@@ -18,8 +18,5 @@ public:
 
     static constexpr uint8_t kShadeOpacity = 110;
 
-    const std::map<std::string, gex::EditorWidget>& getUiMap() const { return uiMap; }
-
 private:
-    std::map<std::string, gex::EditorWidget> uiMap;
 };

@@ -55,21 +55,12 @@ bool TaskLayer::init() {
     addChild(eng::LayerColor::create(eng::Color4B(0, 0, 0, kShadeOpacity)), -1);
     updateTaskUI();
 
-    auto subscribe = [this](const char* name, void (TaskLayer::*handler)(eng::Ref*)) {
-        if (gex::ExNode* button = widget(name).asExNode())
-            button->getEventMgr()->addEvent(gex::EXNODE_CLICK, this, gex::eventHandler(handler));
-    };
     subscribe("_btn_know", &TaskLayer::backToBefore);
     subscribe("_btn_get01", &TaskLayer::getTaskAward1);
     subscribe("_btn_get02", &TaskLayer::getTaskAward2);
     subscribe("_btn_get03", &TaskLayer::getTaskAward3);
     subscribe("_btn_refresh", &TaskLayer::refeshTask);
     return true;
-}
-
-gex::EditorWidget TaskLayer::widget(const std::string& name) const {
-    auto it = uiMap.find(name);
-    return it == uiMap.end() ? gex::EditorWidget() : it->second;
 }
 
 void TaskLayer::getRandom3Task() {

@@ -45,10 +45,7 @@ public:
     static constexpr uint8_t kShadeOpacity = 150;
 
     // The named nodes of "ui/quest.gui".
-    const std::map<std::string, gex::EditorWidget>& getUiMap() const { return uiMap; }
 
 private:
     void collect(int key);
-    gex::EditorWidget widget(const std::string& name) const;
-    std::map<std::string, gex::EditorWidget> uiMap;
 };

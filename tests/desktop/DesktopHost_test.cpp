@@ -97,6 +97,8 @@ protected:
         scene->addChild(Finger::make(&log));
         d->runWithScene(scene);
         d->stepFrame(0);
+        // Launched through the host's runner, as run() does, without a window.
+        ASSERT_TRUE(host.runner().launch(std::make_unique<Lifecycle>(&log)));
     }
     void TearDown() override { eng::Director::getInstance()->reset(); }
 
@@ -104,7 +106,7 @@ protected:
         SDL_Event e{};
         e.type = SDL_WINDOWEVENT;
         e.window.event = what;
-        host.handleEvent(e, app);
+        host.handleEvent(e);
     }
     void mouse(Uint32 type, int x, int y, Uint8 button = SDL_BUTTON_LEFT) {
         SDL_Event e{};
@@ -117,19 +119,18 @@ protected:
             e.button.x = x;
             e.button.y = y;
         }
-        host.handleEvent(e, app);
+        host.handleEvent(e);
     }
     void key(SDL_Keycode sym, Uint8 repeat = 0) {
         SDL_Event e{};
         e.type = SDL_KEYDOWN;
         e.key.keysym.sym = sym;
         e.key.repeat = repeat;
-        host.handleEvent(e, app);
+        host.handleEvent(e);
     }
 
     eng::AutoreleasePool pool;
     std::vector<std::string> log;
-    Lifecycle app{&log};
     desktop::DesktopHost host;
 };
 

@@ -82,8 +82,10 @@ void PlayFixture::launch() {
     options.settingsFolder = settingsFolder;
     options.frameSize = frameSize;
     host = std::make_unique<eng::HeadlessHost>(options);
-    app = std::make_unique<AppDelegate>();
-    launched = app->applicationDidFinishLaunching();
+    auto delegate = std::make_unique<AppDelegate>();
+    app = delegate.get();
+    launched = host->launch(std::move(delegate));
+    if (!launched) app = nullptr;  // the runner has let it go
     if (!expectRefusal) {
         ASSERT_TRUE(launched);
     }
@@ -91,7 +93,8 @@ void PlayFixture::launch() {
 }
 
 void PlayFixture::quit() {
-    app.reset();
+    // The host's runner destroys the application object (it saves) first.
+    app = nullptr;
     host.reset();
 }
 

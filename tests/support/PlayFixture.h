@@ -7,7 +7,9 @@
 // launch() stands for starting the app in a fresh process: every
 // process-wide cache and singleton is put back to its start state first, so
 // only the settings folder carries over from an earlier launch, as on a
-// phone. quit() destroys the application object (which saves) and the host.
+// phone. The host launches the application object through its runner, as
+// every host does; quit() destroys the host, whose runner destroys the
+// application object (which saves) first.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -89,7 +91,7 @@ protected:
     eng::ManualClock clock;
     headless::ScriptedSdkHost sdk;
     std::unique_ptr<eng::HeadlessHost> host;
-    std::unique_ptr<AppDelegate> app;
+    AppDelegate* app = nullptr;  // owned by the host's runner
 
     // 10:00 local time on 7 March 2026: far from midnight, so a few minutes
     // of play stay on one day.

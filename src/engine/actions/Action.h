@@ -33,6 +33,10 @@ public:
     virtual void step(float dt) = 0;
     // Applies progress t (0 = start, 1 = end) to the target.
     virtual void update(float t);
+    // Seconds of frame time the coming steps will change nothing on the
+    // target (the action is waiting); 0 when the next step may change
+    // something. A host with nothing else to do sleeps this long.
+    virtual float getQuietTime() const { return 0; }
 
     // The node being acted on; null when not running.
     Node* getTarget() const { return _target; }
@@ -67,6 +71,9 @@ public:
     FiniteTimeAction* clone() const override = 0;
     // An autoreleased reverse, or null.
     FiniteTimeAction* reverse() const override { return nullptr; }
+    // True for an action that only lets time pass (a composite's quiet
+    // stretches are made of these).
+    virtual bool isWait() const { return false; }
 
 protected:
     float _duration = 0;

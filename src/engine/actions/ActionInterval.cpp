@@ -27,6 +27,10 @@ DelayTime* DelayTime::clone() const {
 DelayTime* DelayTime::reverse() const {
     return create(_duration);
 }
+float DelayTime::getQuietTime() const {
+    if (!_target) return 0;
+    return static_cast<float>(std::max(0.0, static_cast<double>(_duration) - _elapsed));
+}
 
 // ---- MoveBy / MoveTo ------------------------------------------------------------
 
@@ -346,6 +350,16 @@ void Sequence::update(float t) {
         return;
     }
 }
+float Sequence::getQuietTime() const {
+    if (!_target) return 0;
+    size_t i = _current;
+    while (i < _actions.size() && _actions[i]->isWait()) ++i;
+    if (i == _current) return 0;
+    // The first step that acts starts on the frame that reaches its start
+    // time, so waking exactly then loses nothing.
+    const double until = i < _actions.size() ? _starts[i] : _duration;
+    return static_cast<float>(std::max(0.0, until - _elapsed));
+}
 void Sequence::stop() {
     if (_currentStarted && _current < _actions.size()) {
         FiniteTimeAction* a = _actions[_current].get();
@@ -523,6 +537,9 @@ void RepeatForever::step(float dt) {
         _inner->step(static_cast<float>(over));
         if (_runs != run || !_target) return;
     }
+}
+float RepeatForever::getQuietTime() const {
+    return _target ? _inner->getQuietTime() : 0;
 }
 void RepeatForever::stop() {
     if (_inner->getTarget()) _inner->stop();

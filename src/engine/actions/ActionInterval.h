@@ -20,6 +20,8 @@ public:
     // Action contract, see Action.h.
     DelayTime* clone() const override;
     DelayTime* reverse() const override;
+    bool isWait() const override { return true; }
+    float getQuietTime() const override;
 };
 // Shorter name for DelayTime.
 using Delay = DelayTime;
@@ -248,6 +250,8 @@ public:
     void startWithTarget(Node* target) override;
     void update(float t) override;
     void stop() override;
+    // Quiet while the steps from the current one on are waits.
+    float getQuietTime() const override;
     Sequence* clone() const override;
     // The reversed steps in reverse order; null when a step has no reverse.
     Sequence* reverse() const override;
@@ -326,6 +330,9 @@ public:
     void startWithTarget(Node* target) override;
     void step(float dt) override;
     void stop() override;
+    // The repeated action's quiet time (a run that ends in a wait restarts
+    // with whatever the next run begins with, so the quiet stops there).
+    float getQuietTime() const override;
     RepeatForever* clone() const override;
     RepeatForever* reverse() const override;
     // The repeated action.

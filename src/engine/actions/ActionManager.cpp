@@ -1,6 +1,7 @@
 #include "engine/actions/ActionManager.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "engine/actions/Action.h"
 #include "engine/base/Log.h"
@@ -174,6 +175,19 @@ void ActionManager::update(float dt) {
     }
     _updating = false;
     compact();
+}
+
+double ActionManager::getQuietTime() const {
+    double quiet = std::numeric_limits<double>::infinity();
+    for (const auto& e : _elements) {
+        if (e->paused || e->live == 0) continue;
+        for (const Slot& slot : e->slots) {
+            if (!slot.action) continue;
+            quiet = std::min(quiet, static_cast<double>(slot.action->getQuietTime()));
+            if (quiet <= 0) return 0;
+        }
+    }
+    return quiet;
 }
 
 void ActionManager::compact() {

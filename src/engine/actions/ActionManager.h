@@ -54,6 +54,10 @@ public:
     // Advances every action of every unpaused target by dt; finished actions
     // are stopped and dropped.
     void update(float dt);
+    // Seconds until a running action may next change its target: 0 when the
+    // next step may, the shortest wait when every action waits, infinity
+    // when no action runs (paused targets count as not running).
+    double getQuietTime() const;
 
 private:
     struct Slot {

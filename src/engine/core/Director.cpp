@@ -1,5 +1,7 @@
 #include "engine/core/Director.h"
 
+#include <algorithm>
+
 #include "engine/actions/ActionManager.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
@@ -71,6 +73,9 @@ void Director::stepFrame(float dt) {
     }
     if (_ended || !_animating) return;
     _deltaTime = dt > 0 ? dt : 0;
+    // Cleared first: whatever this frame's code asks for belongs to the next.
+    _frameRequested = false;
+    _framePresented = false;
 
     applyNextScene();
     _scheduler->update(_deltaTime);
@@ -80,11 +85,21 @@ void Director::stepFrame(float dt) {
         _runningScene->visit(_renderer, AffineTransform::IDENTITY);
         if (_renderer && _endFrame) _endFrame(_renderer);
         if (_renderer) {
-            if (Platform* p = Platform::current()) p->swapBuffers();
+            _framePresented = !_frameChanged || _frameChanged(_renderer);
+            if (_framePresented) {
+                if (Platform* p = Platform::current()) p->swapBuffers();
+            }
         }
     }
     ++_totalFrames;
     AutoreleasePool::framePool()->clear();
+}
+
+double Director::getTimeToNextFrame() const {
+    if (_endPending) return 0;
+    if (_ended || !_animating) return std::numeric_limits<double>::infinity();
+    if (_frameRequested || _nextScene) return 0;
+    return std::min(_scheduler->getTimeToNextRun(), _actionManager->getQuietTime());
 }
 
 void Director::end() {
@@ -133,6 +148,8 @@ void Director::setFrameSize(const Size& pixels) {
         log("Director::setFrameSize: %gx%g refused", pixels.width, pixels.height);
         return;
     }
+    if (pixels.width != _frameSize.width || pixels.height != _frameSize.height)
+        _frameRequested = true;
     _frameSize = pixels;
 }
 
@@ -174,22 +191,27 @@ void Director::setDrawHooks(std::function<void(Renderer*)> beginFrame,
 
 bool Director::dispatchTouchBegan(int id, const Vec2& windowPoint) {
     if (_ended) return false;
+    _frameRequested = true;
     return _touchDispatcher->touchBegan(id, convertToGL(windowPoint), windowPoint);
 }
 
 void Director::dispatchTouchMoved(int id, const Vec2& windowPoint) {
+    _frameRequested = true;
     if (!_ended) _touchDispatcher->touchMoved(id, convertToGL(windowPoint), windowPoint);
 }
 
 void Director::dispatchTouchEnded(int id, const Vec2& windowPoint) {
+    _frameRequested = true;
     if (!_ended) _touchDispatcher->touchEnded(id, convertToGL(windowPoint), windowPoint);
 }
 
 void Director::dispatchTouchCancelled(int id, const Vec2& windowPoint) {
+    _frameRequested = true;
     if (!_ended) _touchDispatcher->touchCancelled(id, convertToGL(windowPoint), windowPoint);
 }
 
 void Director::dispatchBackKey() {
+    _frameRequested = true;
     if (!_ended) _keyDispatcher->dispatchBackKey();
 }
 
@@ -212,7 +234,10 @@ void Director::reset() {
     _renderer = nullptr;
     _beginFrame = nullptr;
     _endFrame = nullptr;
+    _frameChanged = nullptr;
     _animating = true;
+    _frameRequested = false;
+    _framePresented = false;
     _ended = false;
     _endPending = false;
     _displayStats = false;

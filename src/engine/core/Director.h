@@ -5,6 +5,7 @@
 // their loop; tests call it directly with a fixed dt.
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 
 #include "engine/base/Geometry.h"
@@ -54,7 +55,10 @@ public:
     void stopAnimation() { _animating = false; }
     // Restarts the frame loop (the host resets its frame timer so the time
     // spent stopped does not arrive as one long dt).
-    void startAnimation() { _animating = true; }
+    void startAnimation() {
+        _animating = true;
+        _frameRequested = true;
+    }
     // True while the frame loop runs.
     bool isAnimating() const { return _animating; }
     // Ends the application: the next frame exits and releases the scene,
@@ -70,6 +74,20 @@ public:
     uint64_t getTotalFrames() const { return _totalFrames; }
     // The dt of the frame being stepped (or of the last one).
     float getDeltaTime() const { return _deltaTime; }
+    // Seconds until the next frame could differ from the last one: 0 when
+    // it could (a scene change or an end pending, a running per-frame
+    // update, an action that acts, input or a requested frame since the
+    // last step), the time to the next timer or to the end of the shortest
+    // action wait otherwise, infinity when only input can change anything
+    // (also while stopped or ended). A host with nothing to do sleeps this
+    // long, then steps one frame with the real time that passed.
+    double getTimeToNextFrame() const;
+    // The next frame must be stepped (the host calls it for anything from
+    // outside that may change the screen: answers of the platform, a resize).
+    void requestFrame() { _frameRequested = true; }
+    // True when the last stepFrame put a new picture on screen (false when
+    // the renderer found it identical to the one before and skipped it).
+    bool wasFramePresented() const { return _framePresented; }
     // Frame-rate statistics switch (kept for the start-up code; nothing is drawn for it).
     void setDisplayStats(bool on) { _displayStats = on; }
     // The statistics switch.
@@ -109,6 +127,11 @@ public:
     // (the render module uses them to clear and to flush its batches).
     void setDrawHooks(std::function<void(Renderer*)> beginFrame,
                       std::function<void(Renderer*)> endFrame);
+    // Asked after the end hook whether the frame differs from the one on
+    // screen; the swap is skipped when it does not. Unset: every frame is new.
+    void setFrameChangedCheck(std::function<bool(Renderer*)> check) {
+        _frameChanged = std::move(check);
+    }
 
     // ---- services -----------------------------------------------------------
     // The scheduler ticked once per frame.
@@ -152,7 +175,10 @@ private:
     RefPtr<Scene> _nextScene;
     Renderer* _renderer = nullptr;
     std::function<void(Renderer*)> _beginFrame, _endFrame;
+    std::function<bool(Renderer*)> _frameChanged;
     bool _animating = true;
+    bool _frameRequested = false;
+    bool _framePresented = false;
     bool _ended = false;
     bool _endPending = false;
     bool _displayStats = false;

@@ -1,6 +1,7 @@
 #include "engine/core/Scheduler.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace eng {
 
@@ -221,6 +222,26 @@ void Scheduler::update(float dt) {
 
     _ticking = false;
     compact();
+}
+
+double Scheduler::getTimeToNextRun() const {
+    const double never = std::numeric_limits<double>::infinity();
+    if (_timeScale <= 0) return never;
+    for (const auto& list : {&_updates, &_pendingUpdates}) {
+        for (const auto& e : *list) {
+            if (!e->dead && !e->record->paused) return 0;
+        }
+    }
+    double next = never;
+    for (const auto& t : _timers) {
+        if (t->dead || t->record->paused) continue;
+        const float due = t->first && t->delay > 0 ? t->delay : t->interval;
+        const double left = static_cast<double>(due) - t->elapsed;
+        // update() fires within 1e-6 of the due time.
+        if (left <= 1e-6) return 0;
+        next = std::min(next, left);
+    }
+    return next / _timeScale;
 }
 
 void Scheduler::compact() {

@@ -64,6 +64,11 @@ public:
 
     // Runs one tick: updates, then interval callbacks.
     void update(float dt);
+    // Seconds of real time until a tick would call something: 0 with a
+    // running per-frame update or an every-tick callback, the time left to
+    // the next due callback otherwise, infinity when nothing runs (paused
+    // targets and a zero time scale count as not running).
+    double getTimeToNextRun() const;
 
     // Scales the dt handed to every callback (1 by default; negative reads as 0).
     void setTimeScale(float scale) { _timeScale = scale < 0 ? 0 : scale; }

@@ -28,6 +28,7 @@ void attachRenderer(Director& director, Renderer* renderer, const Color4F& clear
     director.setRenderer(renderer);
     if (!renderer) {
         director.setDrawHooks(nullptr, nullptr);
+        director.setFrameChangedCheck(nullptr);
         return;
     }
     installSceneDrawers();
@@ -40,6 +41,7 @@ void attachRenderer(Director& director, Renderer* renderer, const Color4F& clear
             r->clear(clearColor);
         },
         [](Renderer* r) { r->endFrame(); });
+    director.setFrameChangedCheck([](Renderer* r) { return r->lastFrameChanged(); });
 }
 
 }  // namespace eng

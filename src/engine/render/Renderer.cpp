@@ -38,6 +38,9 @@ namespace {
 // uint16 indices: one batch holds at most this many vertices.
 constexpr size_t kMaxBatchVertices = 65535;
 constexpr size_t kReserveVertices = 4096 * 4;
+// Damage is merged into this many rectangles at most; each costs one pass
+// over the batches that touch it.
+constexpr size_t kMaxDamageRects = 4;
 }  // namespace
 
 Renderer::Renderer(Backend backend) : _backend(backend) {
@@ -70,6 +73,7 @@ Renderer::Renderer(Backend backend) : _backend(backend) {
 
 Renderer::~Renderer() {
     if (_backend == Backend::GLES2 && _epoch == detail::liveGLEpoch()) {
+        releaseTarget();
         GLuint bufs[2] = {_vbo, _ibo};
         glDeleteBuffers(2, bufs);
         // Textures and programs of this context are not deleted one by one:
@@ -80,10 +84,22 @@ Renderer::~Renderer() {
 }
 
 void Renderer::beginFrame(const Size& designSize, int pixelWidth, int pixelHeight) {
-    _designSize = designSize;
-    if (_designSize.width <= 0 || _designSize.height <= 0) _designSize = Size(1, 1);
-    _pixelW = std::max(pixelWidth, 1);
-    _pixelH = std::max(pixelHeight, 1);
+    Size design = designSize;
+    if (design.width <= 0 || design.height <= 0) design = Size(1, 1);
+    const int w = std::max(pixelWidth, 1), h = std::max(pixelHeight, 1);
+    // Another mapping moves every pixel: the kept picture is of no use.
+    if (w != _pixelW || h != _pixelH || design.width != _designSize.width ||
+        design.height != _designSize.height)
+        _forceFull = true;
+    _designSize = design;
+    _pixelW = w;
+    _pixelH = h;
+    _lists[_list].clear();
+    _pending.clear();
+    _frameVertices.clear();
+    _frameIndices.clear();
+    _batchBounds = PixelRect();
+    _changed = true;
     _stats = FrameStats();
     _batches.clear();
     _vertices.clear();
@@ -107,6 +123,18 @@ void Renderer::beginFrame(const Size& designSize, int pixelWidth, int pixelHeigh
 
 void Renderer::clear(const Color4F& c) {
     flush();
+    if (_kept) {
+        auto byte = [](float v) {
+            return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+        };
+        DrawState state;
+        state.clear = true;
+        state.clearColor = Color4B(byte(c.r), byte(c.g), byte(c.b), byte(c.a));
+        _lists[_list].add(state, nullptr, 0, nullptr, 0, viewportPixels());
+        _pending.push_back(PendingBatch{nullptr, nullptr, BlendFunc::DISABLE, 0, 0, 0, 0,
+                                        viewportPixels(), false, PixelRect(), true, c});
+        return;
+    }
     if (_backend != Backend::GLES2) return;
     bool scissor = !_scissors.empty();
     if (scissor) glDisable(GL_SCISSOR_TEST);
@@ -117,6 +145,28 @@ void Renderer::clear(const Color4F& c) {
 
 void Renderer::endFrame() {
     flush();
+    if (_kept) {
+        if (_backend == Backend::GLES2 && !ensureTarget()) {
+            // No offscreen target on this driver: draw whole frames as before.
+            log("Renderer: no offscreen target; every frame is drawn whole");
+            _kept = false;
+            _damage.assign(1, viewportPixels());
+            drawKeptFrame();
+        } else {
+            if (_forceFull) {
+                _damage.assign(1, viewportPixels());
+            } else {
+                findDamage(_lists[_list ^ 1], _lists[_list], kMaxDamageRects, _damage);
+            }
+            _changed = !_damage.empty();
+            if (_changed && _backend == Backend::GLES2) drawKeptFrame();
+            _forceFull = false;
+            _list ^= 1;
+        }
+        _pending.clear();
+        _frameVertices.clear();
+        _frameIndices.clear();
+    }
     // Let go of the last batch's texture and program, so between frames the
     // renderer keeps nothing alive that the caches were asked to drop.
     _texture = nullptr;
@@ -142,9 +192,16 @@ void Renderer::drawQuads(Texture2D* texture, GLProgram* program, const BlendFunc
     _stats.quads += count;
     _stats.triangles += count * 2;
     _stats.vertices += count * 4;
+    PixelRect bounds;
+    if (_kept) {
+        // Quads are four vertices in a row; their indices are implied.
+        static_assert(sizeof(V3F_C4B_T2F_Quad) == 4 * sizeof(V3F_C4B_T2F), "packed quads");
+        bounds = record(texture, program, blend, &quads[0].bl, count * 4, nullptr, 0);
+    }
     while (count > 0) {
         // Split very long runs so each batch stays within 16-bit indices.
         prepareState(texture, program, blend, 4);
+        _batchBounds = _batchBounds.unite(bounds);
         size_t room = (kMaxBatchVertices - _vertices.size()) / 4;
         size_t n = std::min(count, room);
         for (size_t i = 0; i < n; ++i) {
@@ -184,7 +241,10 @@ void Renderer::drawTriangles(Texture2D* texture, GLProgram* program, const Blend
         }
     }
     indexCount -= indexCount % 3;
+    PixelRect bounds;
+    if (_kept) bounds = record(texture, program, blend, vertices, vertexCount, indices, indexCount);
     prepareState(texture, program, blend, vertexCount);
+    _batchBounds = _batchBounds.unite(bounds);
     auto base = static_cast<uint16_t>(_vertices.size());
     _vertices.insert(_vertices.end(), vertices, vertices + vertexCount);
     for (size_t i = 0; i < indexCount; ++i)
@@ -201,36 +261,181 @@ void Renderer::flush() {
     _batches.push_back(Batch{_texture.get(), _program.get(), _blend, _indices.size(),
                              !_scissors.empty(), currentScissor()});
     ++_stats.drawCalls;
-    if (_backend == Backend::GLES2) flushGL();
+    if (_kept) {
+        // Held until endFrame knows what changed.
+        _pending.push_back(PendingBatch{_texture, _program, _blend, _frameVertices.size(),
+                                        _vertices.size(), _frameIndices.size(), _indices.size(),
+                                        _batchBounds, !_scissors.empty(), scissorPixels(), false,
+                                        Color4F()});
+        _frameVertices.insert(_frameVertices.end(), _vertices.begin(), _vertices.end());
+        _frameIndices.insert(_frameIndices.end(), _indices.begin(), _indices.end());
+    } else if (_backend == Backend::GLES2) {
+        flushGL();
+    }
     _vertices.clear();
     _indices.clear();
+    _batchBounds = PixelRect();
+}
+
+PixelRect Renderer::record(Texture2D* texture, GLProgram* program, const BlendFunc& blend,
+                           const V3F_C4B_T2F* vertices, size_t vertexCount, const uint16_t* indices,
+                           size_t indexCount) {
+    float minX = vertices[0].x, maxX = vertices[0].x, minY = vertices[0].y, maxY = vertices[0].y;
+    for (size_t i = 1; i < vertexCount; ++i) {
+        minX = std::min(minX, vertices[i].x);
+        maxX = std::max(maxX, vertices[i].x);
+        minY = std::min(minY, vertices[i].y);
+        maxY = std::max(maxY, vertices[i].y);
+    }
+    const float sx = static_cast<float>(_pixelW) / _designSize.width;
+    const float sy = static_cast<float>(_pixelH) / _designSize.height;
+    // One pixel more on every side: linear filtering and rasterisation
+    // rules can colour a pixel whose centre lies just outside.
+    PixelRect bounds{
+        static_cast<int>(std::floor(minX * sx)) - 1, static_cast<int>(std::floor(minY * sy)) - 1,
+        static_cast<int>(std::ceil(maxX * sx)) + 1, static_cast<int>(std::ceil(maxY * sy)) + 1};
+    if (!(minX == minX) || !(minY == minY) || !(maxX == maxX) || !(maxY == maxY))
+        bounds = viewportPixels();  // NaN positions: assume anything
+    bounds = bounds.intersect(viewportPixels());
+    DrawState state;
+    state.texture = (texture ? texture : _white.get())->getSerial();
+    state.program = program ? program : _defaultProgram.get();
+    state.blend = blend;
+    state.scissored = !_scissors.empty();
+    if (state.scissored) {
+        state.scissor = scissorPixels();
+        bounds = bounds.intersect(state.scissor);
+    }
+    _lists[_list].add(state, vertices, vertexCount, indices, indexCount, bounds);
+    return bounds;
+}
+
+void Renderer::setKeptFrame(bool on) {
+    if (on == _kept) return;
+    _kept = on;
+    _forceFull = true;
+    _changed = true;
+    _lists[0].clear();
+    _lists[1].clear();
+    _damage.clear();
+    if (!on && _backend == Backend::GLES2) releaseTarget();
+}
+
+bool Renderer::ensureTarget() {
+    if (_fbo && _fboW == _pixelW && _fboH == _pixelH) return true;
+    releaseTarget();
+    GLint previous = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+    GLuint tex = 0, fbo = 0;
+    glGenTextures(1, &tex);
+    glBindTexture(GL_TEXTURE_2D, tex);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, _pixelW, _pixelH, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 nullptr);
+    glGenFramebuffers(1, &fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, tex, 0);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+    _fbo = fbo;
+    _fboTexture = tex;
+    _fboW = _pixelW;
+    _fboH = _pixelH;
+    if (!complete) {
+        releaseTarget();
+        return false;
+    }
+    _forceFull = true;  // a new target holds no picture yet
+    return true;
+}
+
+void Renderer::releaseTarget() {
+    if (_fbo) {
+        GLuint f = _fbo;
+        glDeleteFramebuffers(1, &f);
+    }
+    if (_fboTexture) {
+        GLuint t = _fboTexture;
+        glDeleteTextures(1, &t);
+    }
+    _fbo = _fboTexture = 0;
+    _fboW = _fboH = 0;
+}
+
+void Renderer::drawKeptFrame() {
+    GLint screen = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &screen);
+    if (_fbo) glBindFramebuffer(GL_FRAMEBUFFER, _fbo);
+    glViewport(0, 0, _pixelW, _pixelH);
+    glEnable(GL_SCISSOR_TEST);
+    for (const PixelRect& rect : _damage) {
+        for (const PendingBatch& b : _pending) {
+            if (!b.bounds.intersects(rect)) continue;
+            const PixelRect clip = b.scissored ? rect.intersect(b.scissor) : rect;
+            if (clip.empty()) continue;
+            glScissor(clip.x0, clip.y0, clip.x1 - clip.x0, clip.y1 - clip.y0);
+            if (b.clear) {
+                glClearColor(b.clearColor.r, b.clearColor.g, b.clearColor.b, b.clearColor.a);
+                glClear(GL_COLOR_BUFFER_BIT);
+                continue;
+            }
+            submitGL(b.texture->ensureUploaded(), b.program.get(), b.blend,
+                     &_frameVertices[b.vertexStart], b.vertexCount, &_frameIndices[b.indexStart],
+                     b.indexCount);
+        }
+    }
+    glDisable(GL_SCISSOR_TEST);
+    if (!_fbo) return;
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(screen));
+    // The whole kept picture to the screen: the buffer behind the window
+    // holds nothing certain after a swap.
+    V3F_C4B_T2F quad[4];
+    const float w = _designSize.width, h = _designSize.height;
+    const float corners[4][4] = {{0, 0, 0, 0}, {w, 0, 1, 0}, {0, h, 0, 1}, {w, h, 1, 1}};
+    for (int i = 0; i < 4; ++i) {
+        quad[i].x = corners[i][0];
+        quad[i].y = corners[i][1];
+        quad[i].u = corners[i][2];
+        quad[i].v = corners[i][3];
+        quad[i].color = Color4B(255, 255, 255, 255);
+    }
+    const uint16_t idx[6] = {0, 1, 2, 2, 1, 3};
+    submitGL(_fboTexture, _defaultProgram.get(), BlendFunc::DISABLE, quad, 4, idx, 6);
 }
 
 void Renderer::flushGL() {
-    GLProgram* prog = _program.get();
-    if (!prog || !prog->ensureLinked()) return;  // logged by the program
     GLuint tex = _texture ? _texture->ensureUploaded() : 0;
+    submitGL(tex, _program.get(), _blend, _vertices.data(), _vertices.size(), _indices.data(),
+             _indices.size());
+}
 
+void Renderer::submitGL(unsigned tex, GLProgram* prog, const BlendFunc& blendFunc,
+                        const V3F_C4B_T2F* vertices, size_t vertexCount, const uint16_t* indices,
+                        size_t indexCount) {
+    if (!prog || !prog->ensureLinked()) return;  // logged by the program
+    ++_stats.submittedDrawCalls;
     glUseProgram(prog->glName());
     if (prog->mvpLocation() >= 0) glUniformMatrix4fv(prog->mvpLocation(), 1, GL_FALSE, _mvp);
     if (prog->textureLocation() >= 0) glUniform1i(prog->textureLocation(), 0);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, tex);
 
-    if (_blend == BlendFunc::DISABLE) {
+    if (blendFunc == BlendFunc::DISABLE) {
         glDisable(GL_BLEND);
     } else {
         glEnable(GL_BLEND);
-        glBlendFunc(_blend.src, _blend.dst);
+        glBlendFunc(blendFunc.src, blendFunc.dst);
     }
 
     glBindBuffer(GL_ARRAY_BUFFER, _vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_vertices.size() * sizeof(V3F_C4B_T2F)),
-                 _vertices.data(), GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertexCount * sizeof(V3F_C4B_T2F)),
+                 vertices, GL_STREAM_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _ibo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                 static_cast<GLsizeiptr>(_indices.size() * sizeof(uint16_t)), _indices.data(),
-                 GL_STREAM_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indexCount * sizeof(uint16_t)),
+                 indices, GL_STREAM_DRAW);
 
     const GLsizei stride = sizeof(V3F_C4B_T2F);
     glEnableVertexAttribArray(GLProgram::kAttribPosition);
@@ -242,7 +447,7 @@ void Renderer::flushGL() {
                           reinterpret_cast<const void*>(offsetof(V3F_C4B_T2F, color)));
     glVertexAttribPointer(GLProgram::kAttribTexCoord, 2, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<const void*>(offsetof(V3F_C4B_T2F, u)));
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(_indices.size()), GL_UNSIGNED_SHORT, nullptr);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indexCount), GL_UNSIGNED_SHORT, nullptr);
 }
 
 void Renderer::pushScissor(const Rect& worldRect) {
@@ -261,12 +466,8 @@ void Renderer::popScissor() {
     applyScissor();
 }
 
-void Renderer::applyScissor() {
-    if (_backend != Backend::GLES2) return;
-    if (_scissors.empty()) {
-        glDisable(GL_SCISSOR_TEST);
-        return;
-    }
+PixelRect Renderer::scissorPixels() const {
+    if (_scissors.empty()) return viewportPixels();
     const Rect& r = _scissors.back();
     float sx = static_cast<float>(_pixelW) / _designSize.width;
     float sy = static_cast<float>(_pixelH) / _designSize.height;
@@ -275,8 +476,19 @@ void Renderer::applyScissor() {
     int y0 = static_cast<int>(std::floor(r.getMinY() * sy + 0.001f));
     int x1 = static_cast<int>(std::ceil(r.getMaxX() * sx - 0.001f));
     int y1 = static_cast<int>(std::ceil(r.getMaxY() * sy - 0.001f));
+    return PixelRect{x0, y0, std::max(x1, x0), std::max(y1, y0)};
+}
+
+void Renderer::applyScissor() {
+    // A kept frame applies its clips when it draws, at the end of the frame.
+    if (_backend != Backend::GLES2 || _kept) return;
+    if (_scissors.empty()) {
+        glDisable(GL_SCISSOR_TEST);
+        return;
+    }
+    const PixelRect r = scissorPixels();
     glEnable(GL_SCISSOR_TEST);
-    glScissor(x0, y0, std::max(x1 - x0, 0), std::max(y1 - y0, 0));
+    glScissor(r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
 }
 
 bool Renderer::readPixels(int x, int y, int width, int height, std::vector<uint8_t>& out) {

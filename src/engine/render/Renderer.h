@@ -23,6 +23,7 @@
 #include "engine/base/Color.h"
 #include "engine/base/Geometry.h"
 #include "engine/base/RefPtr.h"
+#include "engine/render/FrameDiff.h"
 #include "engine/render/GLProgram.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/render/Texture2D.h"
@@ -39,6 +40,9 @@ public:
         size_t quads = 0;        // quads submitted through drawQuads
         size_t triangles = 0;    // all triangles submitted
         size_t vertices = 0;     // all vertices submitted
+        // With a kept frame: GL draw calls really made (the batches that touch
+        // the damage, once per damaged rectangle, and the copy to the screen).
+        unsigned submittedDrawCalls = 0;
     };
 
     // One flushed batch, kept for the current frame so tests can check what
@@ -75,6 +79,22 @@ public:
     // Flushes what is queued; the frame's stats stay readable until the next beginFrame.
     void endFrame();
 
+    // --- kept frame: the picture stays in an offscreen target between
+    // frames; each frame is compared with the one before, only the damaged
+    // rectangles are redrawn (the whole frame's geometry, limited to them),
+    // and an identical frame draws nothing at all. The Null back end only
+    // does the comparing. Off by default: then every frame is drawn whole,
+    // straight into the current framebuffer.
+    void setKeptFrame(bool on);
+    bool isKeptFrame() const { return _kept; }
+    // False when the last frame was found identical to the one before (with
+    // a kept frame only; otherwise always true): nothing to show or swap.
+    bool lastFrameChanged() const { return _changed; }
+    // The last frame's damaged rectangles, in pixels (origin bottom left).
+    const std::vector<PixelRect>& damage() const { return _damage; }
+    // The next frame is redrawn whole (the kept picture may be stale).
+    void invalidateKeptFrame() { _forceFull = true; }
+
     // --- geometry (world coordinates, colours premultiplied when the texture is)
     // texture null draws with a 1×1 white texture (untextured colour geometry);
     // program null uses "ShaderPositionTextureColor".
@@ -109,7 +129,29 @@ public:
     Texture2D* whiteTexture() const { return _white.get(); }
 
 private:
+    struct PendingBatch {
+        RefPtr<Texture2D> texture;
+        RefPtr<GLProgram> program;
+        BlendFunc blend;
+        size_t vertexStart, vertexCount, indexStart, indexCount;
+        PixelRect bounds;
+        bool scissored;
+        PixelRect scissor;
+        bool clear;
+        Color4F clearColor;
+    };
     void flushGL();
+    void submitGL(unsigned texture, GLProgram* program, const BlendFunc& blend,
+                  const V3F_C4B_T2F* vertices, size_t vertexCount, const uint16_t* indices,
+                  size_t indexCount);
+    PixelRect record(Texture2D* texture, GLProgram* program, const BlendFunc& blend,
+                     const V3F_C4B_T2F* vertices, size_t vertexCount, const uint16_t* indices,
+                     size_t indexCount);
+    PixelRect scissorPixels() const;
+    PixelRect viewportPixels() const { return PixelRect{0, 0, _pixelW, _pixelH}; }
+    bool ensureTarget();
+    void releaseTarget();
+    void drawKeptFrame();
     void applyScissor();
     void prepareState(Texture2D* texture, GLProgram* program, const BlendFunc& blend, size_t verts);
 
@@ -130,6 +172,20 @@ private:
     FrameStats _stats;
     RefPtr<Texture2D> _white;
     RefPtr<GLProgram> _defaultProgram;
+
+    bool _kept = false;
+    bool _changed = true;
+    bool _forceFull = true;
+    DrawList _lists[2];
+    int _list = 0;  // this frame's list; the other holds the frame before
+    PixelRect _batchBounds;
+    std::vector<PendingBatch> _pending;
+    std::vector<V3F_C4B_T2F> _frameVertices;
+    std::vector<uint16_t> _frameIndices;
+    std::vector<PixelRect> _damage;
+    unsigned _fbo = 0;
+    unsigned _fboTexture = 0;
+    int _fboW = 0, _fboH = 0;
 
     unsigned _vbo = 0;
     unsigned _ibo = 0;

@@ -14,7 +14,12 @@ bool validSize(int width, int height) {
 size_t byteSize(int width, int height) {
     return static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
 }
+uint64_t g_lastSerial = 0;
 }  // namespace
+
+void Texture2D::renew() {
+    _serial = ++g_lastSerial;
+}
 
 Texture2D* Texture2D::createWithRGBA(const uint8_t* rgba, size_t byteCount, int width, int height,
                                      bool premultiply) {
@@ -42,6 +47,7 @@ bool Texture2D::initWithPixels(std::vector<uint8_t>&& rgba, int width, int heigh
     _premultiplied = premultiply;
     _pixels = std::move(rgba);
     _pixels.resize(byteSize(width, height));
+    renew();
     if (premultiply) {
         for (size_t i = 0; i < _pixels.size(); i += 4) {
             unsigned a = _pixels[i + 3];
@@ -67,12 +73,18 @@ void Texture2D::releaseGL() {
 }
 
 void Texture2D::setAntiAliasTexParameters() {
-    if (!_linear) _filterDirty = true;
+    if (!_linear) {
+        _filterDirty = true;
+        renew();
+    }
     _linear = true;
 }
 
 void Texture2D::setAliasTexParameters() {
-    if (_linear) _filterDirty = true;
+    if (_linear) {
+        _filterDirty = true;
+        renew();
+    }
     _linear = false;
 }
 

@@ -52,6 +52,10 @@ public:
     const std::string& getPath() const { return _path; }
     void setPath(const std::string& path) { _path = path; }
 
+    // Changes whenever what the texture shows can change (new pixels, other
+    // filtering); never reused, so equal serials mean equal pictures.
+    uint64_t getSerial() const { return _serial; }
+
     // The stored pixels (premultiplied when hasPremultipliedAlpha()).
     const std::vector<uint8_t>& pixels() const { return _pixels; }
 
@@ -61,6 +65,7 @@ public:
 
 private:
     void releaseGL();
+    void renew();
 
     int _width = 0;
     int _height = 0;
@@ -71,6 +76,7 @@ private:
     std::string _path;
     unsigned _name = 0;
     unsigned _epoch = 0;
+    uint64_t _serial = 0;
 };
 
 }  // namespace eng

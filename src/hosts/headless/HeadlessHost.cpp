@@ -3,40 +3,37 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/RecordingAudioBackend.h"
 #include "engine/core/Director.h"
+#include "engine/platform/Application.h"
 #include "engine/storage/FileUtils.h"
 #include "engine/storage/SettingsStore.h"
 
 namespace eng {
 
 HeadlessHost::HeadlessHost(const HeadlessOptions& options)
-    : _options(options), _frameSize(options.frameSize) {
-    Platform::setCurrent(this);
+    : _options(options), _frameSize(options.frameSize), _runner(*this) {
+    _previousAssetRoot = FileUtils::getInstance().getAssetRoot();
+    hostkit::HostRunner::Options run;
+    // Tests step whatever dt they like; the scripted bridge is theirs to install.
+    run.maxStep = 0;
+    _runner.startServices(run);
     Director* director = Director::getInstance();
-    director->reset();
-    director->setFrameSize(_frameSize);
     director->setDesignResolutionSize(options.designSize.width, options.designSize.height,
                                       ResolutionPolicy::EXACT_FIT);
     // The director refuses sizes that are not positive; report what it uses.
     _frameSize = director->getFrameSize();
-    _previousAssetRoot = FileUtils::getInstance().getAssetRoot();
-    if (!options.assetRoot.empty()) FileUtils::getInstance().setAssetRoot(options.assetRoot);
-    SettingsStore::getInstance().open(createSettingsBackend());
-    std::unique_ptr<AudioBackend> audio = createAudioBackend();
-    _audio = dynamic_cast<RecordingAudioBackend*>(audio.get());
-    AudioEngine::getInstance().setBackend(std::move(audio));
+    _audio = dynamic_cast<RecordingAudioBackend*>(AudioEngine::getInstance().backend());
 }
 
 HeadlessHost::~HeadlessHost() {
-    Director::getInstance()->reset();
-    AudioEngine::getInstance().setBackend(nullptr);
-    // Detach from the test's folder, which is removed after us.
-    SettingsStore::getInstance().open(std::make_unique<MemorySettingsBackend>());
-    FileUtils::getInstance().setAssetRoot(_previousAssetRoot);
-    if (Platform::current() == this) Platform::setCurrent(nullptr);
+    _runner.shutDown();
+}
+
+bool HeadlessHost::launch(std::unique_ptr<Application> app) {
+    return _runner.launch(std::move(app));
 }
 
 std::string HeadlessHost::assetRoot() const {
-    return FileUtils::getInstance().getAssetRoot();
+    return _options.assetRoot.empty() ? _previousAssetRoot : _options.assetRoot;
 }
 
 std::string HeadlessHost::settingsPath() const {
@@ -71,7 +68,7 @@ void HeadlessHost::setFrameSize(const Size& pixels) {
 }
 
 void HeadlessHost::step(float dt) {
-    Director::getInstance()->stepFrame(dt);
+    _runner.frame(dt);
 }
 
 void HeadlessHost::stepFrames(int n, float dt) {

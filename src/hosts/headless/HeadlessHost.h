@@ -8,9 +8,11 @@
 
 #include "engine/base/Geometry.h"
 #include "engine/platform/Platform.h"
+#include "hosts/common/HostRunner.h"
 
 namespace eng {
 
+class Application;
 class RecordingAudioBackend;
 
 // How a HeadlessHost starts.
@@ -32,11 +34,14 @@ public:
     // Frame time the step helpers use by default.
     static constexpr float DEFAULT_DT = 1.0f / 60.0f;
 
-    // Becomes the current platform, resets the director and boots it with
-    // the options' design and frame sizes, opens the settings store and
-    // installs the audio backend.
+    // Starts the engine's services through the host runner (becomes the
+    // current platform, resets the director, opens the settings store,
+    // installs the audio backend) and boots the director with the options'
+    // design and frame sizes.
     explicit HeadlessHost(const HeadlessOptions& options = HeadlessOptions());
-    // Resets the director, detaches settings and audio and stops being the current platform.
+    // Shuts down through the runner: the launched application object first
+    // (it saves), then the director, settings and audio; stops being the
+    // current platform.
     ~HeadlessHost() override;
     HeadlessHost(const HeadlessHost&) = delete;
     HeadlessHost& operator=(const HeadlessHost&) = delete;
@@ -59,12 +64,20 @@ public:
     void showFatalMessage(const std::string& message) override;
 
     // ---- driving the game ----
+    // Launches the application object (owned from now on, destroyed first
+    // when the host goes); false when it refused to start.
+    bool launch(std::unique_ptr<Application> app);
+    // The host's runner, for lifecycle steps as a real host sends them.
+    hostkit::HostRunner& runner() { return _runner; }
     // Changes the pretended screen size (pixels) and tells the director.
     void setFrameSize(const Size& pixels);
-    // Steps one frame.
+    // One pass of a host's loop: steps one frame (the runner's frame step,
+    // without a limit on dt).
     void step(float dt = DEFAULT_DT);
     // Steps n frames.
     void stepFrames(int n, float dt = DEFAULT_DT);
+    // Touches go straight to the director's dispatch under the given id
+    // (tests of several fingers need that), not through the runner's one finger.
     // A finger goes down at a design point and up again at once; true when claimed.
     bool tap(const Vec2& designPoint, int id = 0);
     // A finger goes down at a design point; true when claimed.
@@ -103,6 +116,7 @@ private:
     int _presentedFrames = 0;
     RecordingAudioBackend* _audio = nullptr;  // owned by the audio engine
     std::string _previousAssetRoot;
+    hostkit::HostRunner _runner;
 };
 
 }  // namespace eng

@@ -9,13 +9,8 @@
 #include <chrono>
 #include <cstdlib>
 
-#include "app/SdkBridge.h"
-#include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
-#include "engine/render/RenderSetup.h"
-#include "engine/render/Renderer.h"
-#include "engine/storage/FileUtils.h"
 #include "engine/storage/SettingsStore.h"
 #include "hosts/sdl/SdlMixerAudioBackend.h"
 #include "hosts/sdl/SdlSdkHost.h"
@@ -31,6 +26,8 @@ constexpr int kDesignH = 800;
 // Longest frame step handed to the game: after a stall (a modal message
 // box, a debugger) time resumes instead of jumping ahead.
 constexpr double kMaxStep = 0.1;
+// The mouse's pointer id for the runner's one finger.
+constexpr int64_t kMouse = 0;
 
 bool isDir(const std::string& path) {
     struct stat st {};
@@ -40,10 +37,10 @@ bool isDir(const std::string& path) {
 }  // namespace
 
 DesktopHost::DesktopHost()
-    : _assetRoot(findAssetRoot()), _created(std::chrono::steady_clock::now()) {}
+    : _assetRoot(findAssetRoot()), _created(std::chrono::steady_clock::now()), _runner(*this) {}
 
 DesktopHost::~DesktopHost() {
-    if (eng::Platform::current() == this) eng::Platform::setCurrent(nullptr);
+    _runner.shutDown();
 }
 
 std::string DesktopHost::findAssetRoot() {
@@ -163,7 +160,7 @@ bool DesktopHost::openWindow(std::string& error) {
 }
 
 void DesktopHost::updateFrameSize() {
-    if (_window) eng::Director::getInstance()->setFrameSize(frameSize());
+    if (_window) _runner.setFrameSize(frameSize());
 }
 
 eng::Vec2 DesktopHost::toFramePixels(int x, int y) const {
@@ -175,48 +172,30 @@ eng::Vec2 DesktopHost::toFramePixels(int x, int y) const {
     return eng::Vec2(x * px.width / std::max(ww, 1), y * px.height / std::max(wh, 1));
 }
 
-void DesktopHost::enterBackground(eng::Application& app) {
-    if (_background) return;
-    _background = true;
-    if (_mouseDown) {
-        // The finger cannot stay down while the app is away.
-        _mouseDown = false;
-        eng::Director::getInstance()->dispatchTouchCancelled(0, _lastFinger);
-    }
-    app.applicationDidEnterBackground();
-}
-
-void DesktopHost::enterForeground(eng::Application& app) {
-    if (!_background) return;
-    _background = false;
-    app.applicationWillEnterForeground();
-}
-
-void DesktopHost::handleEvents(eng::Application& app) {
+void DesktopHost::handleEvents() {
     SDL_Event e;
-    while (SDL_PollEvent(&e)) handleEvent(e, app);
+    while (SDL_PollEvent(&e)) handleEvent(e);
 }
 
-void DesktopHost::handleEvent(const SDL_Event& e, eng::Application& app) {
-    eng::Director* director = eng::Director::getInstance();
+void DesktopHost::handleEvent(const SDL_Event& e) {
     switch (e.type) {
         case SDL_QUIT:
-            _quit = true;
+            _runner.requestQuit();
             break;
         case SDL_WINDOWEVENT:
             switch (e.window.event) {
                 case SDL_WINDOWEVENT_CLOSE:
-                    _quit = true;
+                    _runner.requestQuit();
                     break;
                 case SDL_WINDOWEVENT_MINIMIZED:
                 case SDL_WINDOWEVENT_FOCUS_LOST:
                 case SDL_WINDOWEVENT_HIDDEN:
-                    enterBackground(app);
+                    _runner.enterBackground();
                     break;
                 case SDL_WINDOWEVENT_RESTORED:
                 case SDL_WINDOWEVENT_FOCUS_GAINED:
                 case SDL_WINDOWEVENT_SHOWN:
-                    enterForeground(app);
+                    _runner.enterForeground();
                     break;
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
                 case SDL_WINDOWEVENT_RESIZED:
@@ -227,28 +206,20 @@ void DesktopHost::handleEvent(const SDL_Event& e, eng::Application& app) {
             }
             break;
         case SDL_MOUSEBUTTONDOWN:
-            if (e.button.button == SDL_BUTTON_LEFT && !_mouseDown && !_background) {
-                _mouseDown = true;
-                _lastFinger = toFramePixels(e.button.x, e.button.y);
-                director->dispatchTouchBegan(0, _lastFinger);
-            }
+            if (e.button.button == SDL_BUTTON_LEFT)
+                _runner.pointerDown(kMouse, toFramePixels(e.button.x, e.button.y));
             break;
         case SDL_MOUSEMOTION:
-            if (_mouseDown) {
-                _lastFinger = toFramePixels(e.motion.x, e.motion.y);
-                director->dispatchTouchMoved(0, _lastFinger);
-            }
+            _runner.pointerMove(kMouse, toFramePixels(e.motion.x, e.motion.y));
             break;
         case SDL_MOUSEBUTTONUP:
-            if (e.button.button == SDL_BUTTON_LEFT && _mouseDown) {
-                _mouseDown = false;
-                director->dispatchTouchEnded(0, toFramePixels(e.button.x, e.button.y));
-            }
+            if (e.button.button == SDL_BUTTON_LEFT)
+                _runner.pointerUp(kMouse, toFramePixels(e.button.x, e.button.y));
             break;
         case SDL_KEYDOWN:
             if (!e.key.repeat &&
                 (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK))
-                director->dispatchBackKey();
+                _runner.backKey();
             break;
         default:
             break;
@@ -265,91 +236,76 @@ int DesktopHost::run(const std::function<std::unique_ptr<eng::Application>()>& m
         SDL_Quit();
         return 1;
     }
-    eng::Platform::setCurrent(this);
-    eng::FileUtils::getInstance().setAssetRoot(_assetRoot);
-    eng::SettingsStore::getInstance().open(createSettingsBackend());
-    eng::AudioEngine::getInstance().setBackend(createAudioBackend());
     _sdk = std::make_unique<SdlSdkHost>(_window);
-    gex::setSdkHost(_sdk.get());
-
-    eng::Director* director = eng::Director::getInstance();
-    _renderer = std::make_unique<eng::Renderer>(eng::Renderer::Backend::GLES2);
-    eng::attachRenderer(*director, _renderer.get(), eng::Color4F(0, 0, 0, 1));
-    updateFrameSize();
+    hostkit::HostRunner::Options options;
+    options.sdk = _sdk.get();
+    options.deliverAnswers = [this] { _sdk->deliverAnswers(); };
+    options.gles2 = true;
+    options.maxStep = kMaxStep;
+    _runner.startServices(options);
     eng::log("desktop: %dx%d drawable, vsync %s, assets in %s", static_cast<int>(frameSize().width),
              static_cast<int>(frameSize().height), _vsync ? "on" : "off (paced)",
              _assetRoot.c_str());
 
     int code = 0;
-    {
-        std::unique_ptr<eng::Application> app = makeApp();
-        if (!app || !app->applicationDidFinishLaunching()) {
-            eng::log("desktop: the application did not start");
-            code = 1;
-        } else {
-            const Uint64 freq = SDL_GetPerformanceFrequency();
-            Uint64 last = SDL_GetPerformanceCounter();
-            const Uint64 started = last;
-            const uint64_t framesBefore = director->getTotalFrames();
-            Uint64 nextFrame = last;
-            while (!_quit && !director->isEnded()) {
-                handleEvents(*app);
-                _sdk->deliverAnswers();
-                reapChildren();
-                if (_quit) break;
-                Uint64 now = SDL_GetPerformanceCounter();
-                double dt = std::min(double(now - last) / double(freq), kMaxStep);
-                last = now;
-                if (_background || !director->isAnimating()) {
-                    // Nothing is drawn while away; wait for the window to come back.
-                    SDL_WaitEventTimeout(nullptr, 100);
-                    last = nextFrame = SDL_GetPerformanceCounter();
-                    continue;
-                }
-                director->stepFrame(static_cast<float>(dt));
-                if (!_firstFrameLogged) {
-                    // Cold start: host created to first frame on screen.
-                    _firstFrameLogged = true;
-                    std::chrono::duration<double, std::milli> ms =
-                        std::chrono::steady_clock::now() - _created;
-                    eng::log("desktop: first frame drawn %.0f ms after start", ms.count());
-                }
-                // Pacing: with a working vsync the swap already waited; without
-                // one (or when the driver ignores it) sleep until the next
-                // frame's deadline. Deadlines are absolute, so the millisecond
-                // rounding of each sleep does not add up into a faster rate.
-                const Uint64 interval =
-                    static_cast<Uint64>(director->getAnimationInterval() * double(freq));
-                nextFrame += interval;
-                Uint64 after = SDL_GetPerformanceCounter();
-                if (after >= nextFrame + interval) {
-                    nextFrame = after;  // far behind (a stall): start counting afresh
-                } else if (after < nextFrame) {
-                    SDL_Delay(static_cast<Uint32>((nextFrame - after) * 1000 / freq));
-                }
+    if (!_runner.launch(makeApp())) {
+        eng::log("desktop: the application did not start");
+        code = 1;
+    } else {
+        eng::Director* director = eng::Director::getInstance();
+        const Uint64 freq = SDL_GetPerformanceFrequency();
+        Uint64 last = SDL_GetPerformanceCounter();
+        const Uint64 started = last;
+        const uint64_t framesBefore = director->getTotalFrames();
+        Uint64 nextFrame = last;
+        for (;;) {
+            handleEvents();
+            reapChildren();
+            Uint64 now = SDL_GetPerformanceCounter();
+            double dt = double(now - last) / double(freq);
+            last = now;
+            const hostkit::HostRunner::Frame done = _runner.frame(dt);
+            if (done == hostkit::HostRunner::Frame::Ended) break;
+            if (done == hostkit::HostRunner::Frame::Idle) {
+                // Nothing is drawn while away; wait for the window to come back.
+                SDL_WaitEventTimeout(nullptr, 100);
+                last = nextFrame = SDL_GetPerformanceCounter();
+                continue;
             }
-            double seconds = double(SDL_GetPerformanceCounter() - started) / double(freq);
-            uint64_t frames = director->getTotalFrames() - framesBefore;
-            if (seconds > 0)
-                eng::log("desktop: %llu frames in %.1f s (%.1f fps)",
-                         static_cast<unsigned long long>(frames), seconds, frames / seconds);
-            // A frame more lets an ended director finish its scene exit.
-            if (director->isEnded()) director->stepFrame(0);
+            if (!_firstFrameLogged) {
+                // Cold start: host created to first frame on screen.
+                _firstFrameLogged = true;
+                std::chrono::duration<double, std::milli> ms =
+                    std::chrono::steady_clock::now() - _created;
+                eng::log("desktop: first frame drawn %.0f ms after start", ms.count());
+            }
+            // Pacing: with a working vsync the swap already waited; without
+            // one (or when the driver ignores it) sleep until the next
+            // frame's deadline. Deadlines are absolute, so the millisecond
+            // rounding of each sleep does not add up into a faster rate.
+            const Uint64 interval =
+                static_cast<Uint64>(director->getAnimationInterval() * double(freq));
+            nextFrame += interval;
+            Uint64 after = SDL_GetPerformanceCounter();
+            if (after >= nextFrame + interval) {
+                nextFrame = after;  // far behind (a stall): start counting afresh
+            } else if (after < nextFrame) {
+                SDL_Delay(static_cast<Uint32>((nextFrame - after) * 1000 / freq));
+            }
         }
-        // The app goes first (its destructor saves) while everything it
-        // may touch still exists.
+        double seconds = double(SDL_GetPerformanceCounter() - started) / double(freq);
+        uint64_t frames = director->getTotalFrames() - framesBefore;
+        if (seconds > 0)
+            eng::log("desktop: %llu frames in %.1f s (%.1f fps)",
+                     static_cast<unsigned long long>(frames), seconds, frames / seconds);
     }
-    director->reset();
-    eng::attachRenderer(*director, nullptr);
-    _renderer.reset();
-    gex::setSdkHost(nullptr);
-    eng::AudioEngine::getInstance().end();
-    eng::AudioEngine::getInstance().setBackend(nullptr);
+    // The runner destroys the app first (its destructor saves) while the
+    // window and its GL context still exist.
+    _runner.shutDown();
     SDL_GL_DeleteContext(_gl);
     _gl = nullptr;
     SDL_DestroyWindow(_window);
     _window = nullptr;
-    eng::Platform::setCurrent(nullptr);
     SDL_Quit();
     return code;
 }

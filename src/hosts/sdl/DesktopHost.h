@@ -8,7 +8,10 @@
 // began/moved/ended), Escape is the back key. Minimising or losing focus
 // sends the app to the background, coming back brings it to the foreground.
 // Closing the window (or the director ending) destroys the application
-// object, so it can save, before anything else is torn down.
+// object, so it can save, before anything else is torn down. The start-up
+// and shut-down order, the lifecycle, the one finger and the bridge are the
+// host runner's (hosts/common/HostRunner.h); this host owns the window, the
+// events and the loop's pacing.
 #include <sys/types.h>
 
 #include <chrono>
@@ -19,14 +22,11 @@
 
 #include "engine/platform/Application.h"
 #include "engine/platform/Platform.h"
+#include "hosts/common/HostRunner.h"
 
 struct SDL_Window;
 union SDL_Event;
 typedef void* SDL_GLContext;
-
-namespace eng {
-class Renderer;
-}
 
 namespace desktop {
 
@@ -50,7 +50,7 @@ public:
     std::unique_ptr<eng::AudioBackend> createAudioBackend() override;
     // Hands http(s) URLs to xdg-open, without a shell; other URLs are refused.
     bool openURL(const std::string& url) override;
-    void requestQuit() override { _quit = true; }
+    void requestQuit() override { _runner.requestQuit(); }
     // Logs the message and shows it in a message box over the game's window.
     void showFatalMessage(const std::string& message) override;
 
@@ -61,34 +61,31 @@ public:
     // control characters, not starting with '-').
     static bool isOpenableUrl(const std::string& url);
 
-    // Reacts to one SDL event as the frame loop does (input to the director,
-    // lifecycle to app). Public so tests can feed events without a window.
-    void handleEvent(const SDL_Event& event, eng::Application& app);
-    bool isQuitRequested() const { return _quit; }
-    bool isInBackground() const { return _background; }
+    // Reacts to one SDL event as the frame loop does (input and lifecycle
+    // to the runner). Public so tests can feed events without a window.
+    void handleEvent(const SDL_Event& event);
+    bool isQuitRequested() const { return _runner.isQuitRequested(); }
+    bool isInBackground() const { return _runner.isInBackground(); }
+    // The host's runner (tests launch an application object through it).
+    hostkit::HostRunner& runner() { return _runner; }
 
 private:
     bool openWindow(std::string& error);
-    void handleEvents(eng::Application& app);
-    void enterBackground(eng::Application& app);
-    void enterForeground(eng::Application& app);
+    void handleEvents();
     void updateFrameSize();
     eng::Vec2 toFramePixels(int x, int y) const;
     void reapChildren();
 
     SDL_Window* _window = nullptr;
     SDL_GLContext _gl = nullptr;
-    std::unique_ptr<eng::Renderer> _renderer;
     std::unique_ptr<SdlSdkHost> _sdk;
     std::string _assetRoot;
-    bool _quit = false;
-    bool _background = false;
-    bool _mouseDown = false;
-    eng::Vec2 _lastFinger;  // frame pixels of the held finger
     bool _vsync = false;
     bool _firstFrameLogged = false;
     std::chrono::steady_clock::time_point _created;  // when the host was made
     std::vector<pid_t> _children;                    // openers still to be reaped
+    // Last: it shuts down (destroying the app) before the rest goes.
+    hostkit::HostRunner _runner;
 };
 
 }  // namespace desktop

@@ -7,12 +7,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
-#include "engine/render/RenderSetup.h"
-#include "engine/render/Renderer.h"
-#include "engine/storage/FileUtils.h"
 #include "engine/storage/SettingsStore.h"
 #include "hosts/web/LocalStorageSettingsBackend.h"
 #include "hosts/web/WebAudioBackend.h"
@@ -25,12 +21,15 @@ namespace {
 // Longest frame step handed to the game: a tab the browser throttled, or a
 // confirm box that held the page, resumes instead of jumping ahead.
 constexpr double kMaxStepSeconds = 0.1;
+// The mouse's pointer id for the runner's one finger; browsers number
+// touches from 0 up.
+constexpr int64_t kMouse = -1;
 }  // namespace
 
-WebHost::WebHost() = default;
+WebHost::WebHost() : _runner(*this) {}
 
 WebHost::~WebHost() {
-    if (eng::Platform::current() == this) eng::Platform::setCurrent(nullptr);
+    _runner.shutDown();
 }
 
 bool WebHost::isOpenableUrl(const std::string& url) {
@@ -69,7 +68,7 @@ void WebHost::updateFrameSize() {
     if (w == static_cast<int>(_frameSize.width) && h == static_cast<int>(_frameSize.height)) return;
     emscripten_set_canvas_element_size(kCanvas, w, h);
     _frameSize = eng::Size(static_cast<float>(w), static_cast<float>(h));
-    eng::Director::getInstance()->setFrameSize(_frameSize);
+    _runner.setFrameSize(_frameSize);
 }
 
 eng::Vec2 WebHost::toFramePixels(double clientX, double clientY) const {
@@ -78,44 +77,22 @@ eng::Vec2 WebHost::toFramePixels(double clientX, double clientY) const {
     return eng::Vec2(p[0], p[1]);
 }
 
-void WebHost::fingerDown(double clientX, double clientY) {
-    if (_fingerDown || _background || !_running) return;
-    _fingerDown = true;
-    _lastFinger = toFramePixels(clientX, clientY);
-    eng::Director::getInstance()->dispatchTouchBegan(0, _lastFinger);
-}
-
-void WebHost::fingerMove(double clientX, double clientY) {
-    if (!_fingerDown) return;
-    _lastFinger = toFramePixels(clientX, clientY);
-    eng::Director::getInstance()->dispatchTouchMoved(0, _lastFinger);
-}
-
-void WebHost::fingerUp(double clientX, double clientY, bool cancelled) {
-    if (!_fingerDown) return;
-    _fingerDown = false;
-    _lastFinger = toFramePixels(clientX, clientY);
-    if (cancelled)
-        eng::Director::getInstance()->dispatchTouchCancelled(0, _lastFinger);
-    else
-        eng::Director::getInstance()->dispatchTouchEnded(0, _lastFinger);
-}
-
 EM_BOOL WebHost::onMouse(int type, const EmscriptenMouseEvent* e, void* self) {
     auto* host = static_cast<WebHost*>(self);
-    if (host->_fingerDown && host->_fingerIsTouch) return EM_FALSE;
+    hostkit::HostRunner& runner = host->_runner;
+    if (runner.isFingerDown() && runner.fingerId() != kMouse) return EM_FALSE;
+    const eng::Vec2 at = host->toFramePixels(e->clientX, e->clientY);
     switch (type) {
         case EMSCRIPTEN_EVENT_MOUSEDOWN:
             if (e->button != 0) return EM_FALSE;
-            host->_fingerIsTouch = false;
-            host->fingerDown(e->clientX, e->clientY);
+            runner.pointerDown(kMouse, at);
             return EM_TRUE;
         case EMSCRIPTEN_EVENT_MOUSEMOVE:
-            host->fingerMove(e->clientX, e->clientY);
+            runner.pointerMove(kMouse, at);
             return EM_FALSE;
         case EMSCRIPTEN_EVENT_MOUSEUP:
             if (e->button != 0) return EM_FALSE;
-            host->fingerUp(e->clientX, e->clientY, false);
+            runner.pointerUp(kMouse, at);
             return EM_FALSE;
         default:
             return EM_FALSE;
@@ -124,19 +101,27 @@ EM_BOOL WebHost::onMouse(int type, const EmscriptenMouseEvent* e, void* self) {
 
 EM_BOOL WebHost::onTouch(int type, const EmscriptenTouchEvent* e, void* self) {
     auto* host = static_cast<WebHost*>(self);
+    hostkit::HostRunner& runner = host->_runner;
+    // One finger at a time, as the game expects: the runner takes the first
+    // and ignores the others (and touches while the mouse is held).
     for (int i = 0; i < e->numTouches; ++i) {
         const EmscriptenTouchPoint& t = e->touches[i];
         if (!t.isChanged) continue;
-        if (type == EMSCRIPTEN_EVENT_TOUCHSTART) {
-            if (host->_fingerDown) continue;  // one finger at a time, as the game expects
-            host->_fingerIsTouch = true;
-            host->_touchId = t.identifier;
-            host->fingerDown(t.clientX, t.clientY);
-        } else if (host->_fingerDown && host->_fingerIsTouch && t.identifier == host->_touchId) {
-            if (type == EMSCRIPTEN_EVENT_TOUCHMOVE)
-                host->fingerMove(t.clientX, t.clientY);
-            else
-                host->fingerUp(t.clientX, t.clientY, type == EMSCRIPTEN_EVENT_TOUCHCANCEL);
+        const eng::Vec2 at = host->toFramePixels(t.clientX, t.clientY);
+        const int64_t id = t.identifier;
+        switch (type) {
+            case EMSCRIPTEN_EVENT_TOUCHSTART:
+                runner.pointerDown(id, at);
+                break;
+            case EMSCRIPTEN_EVENT_TOUCHMOVE:
+                runner.pointerMove(id, at);
+                break;
+            case EMSCRIPTEN_EVENT_TOUCHCANCEL:
+                runner.pointerCancel(id, at);
+                break;
+            default:
+                runner.pointerUp(id, at);
+                break;
         }
     }
     // Handled here: no scrolling or zooming of the page, and no mouse
@@ -149,8 +134,7 @@ EM_BOOL WebHost::onKey(int, const EmscriptenKeyboardEvent* e, void* self) {
     bool back = std::strcmp(e->key, "Escape") == 0 || std::strcmp(e->key, "GoBack") == 0 ||
                 std::strcmp(e->key, "BrowserBack") == 0;
     if (!back) return EM_FALSE;
-    if (!e->repeat && host->_running && !host->_background)
-        eng::Director::getInstance()->dispatchBackKey();
+    if (!e->repeat && host->_running) host->_runner.backKey();
     return EM_TRUE;
 }
 
@@ -201,21 +185,11 @@ void WebHost::installCallbacks() {
 }
 
 void WebHost::enterBackground() {
-    if (_background || !_running) return;
-    _background = true;
-    if (_fingerDown) {
-        // The finger cannot stay down while the page is away.
-        _fingerDown = false;
-        eng::Director::getInstance()->dispatchTouchCancelled(0, _lastFinger);
-    }
-    _app->applicationDidEnterBackground();
+    if (_running) _runner.enterBackground();
 }
 
 void WebHost::enterForeground() {
-    if (!_background || !_running) return;
-    _background = false;
-    _lastFrameMs = emscripten_get_now();
-    _app->applicationWillEnterForeground();
+    if (_running && _runner.enterForeground()) _lastFrameMs = emscripten_get_now();
 }
 
 bool WebHost::start(const std::function<std::unique_ptr<eng::Application>()>& makeApp) {
@@ -235,26 +209,21 @@ bool WebHost::start(const std::function<std::unique_ptr<eng::Application>()>& ma
     }
     emscripten_webgl_make_context_current(_gl);
 
-    eng::Platform::setCurrent(this);
-    eng::FileUtils::getInstance().setAssetRoot(kAssetRoot);
-    eng::SettingsStore::getInstance().open(createSettingsBackend());
-    eng::AudioEngine::getInstance().setBackend(createAudioBackend());
     _sdk = std::make_unique<WebSdkHost>();
-    gex::setSdkHost(_sdk.get());
-
-    eng::Director* director = eng::Director::getInstance();
-    _renderer = std::make_unique<eng::Renderer>(eng::Renderer::Backend::GLES2);
-    eng::attachRenderer(*director, _renderer.get(), eng::Color4F(0, 0, 0, 1));
+    hostkit::HostRunner::Options options;
+    options.sdk = _sdk.get();
+    options.deliverAnswers = [this] { _sdk->deliverAnswers(); };
+    options.gles2 = true;
+    options.maxStep = kMaxStepSeconds;
+    _runner.startServices(options);
     _frameSize = eng::Size(0, 0);
     updateFrameSize();
     installCallbacks();
     eng::log("web: %dx%d drawing buffer, assets in %s", static_cast<int>(_frameSize.width),
              static_cast<int>(_frameSize.height), kAssetRoot);
 
-    _app = makeApp();
-    if (!_app || !_app->applicationDidFinishLaunching()) {
+    if (!_runner.launch(makeApp())) {
         eng::log("web: the application did not start");
-        _app.reset();
         return false;
     }
     _running = true;
@@ -270,18 +239,17 @@ void WebHost::frameThunk(void* self) {
 
 void WebHost::frame() {
     if (!_running) return;
-    eng::Director* director = eng::Director::getInstance();
-    _sdk->deliverAnswers();
-    if (_quit || director->isEnded()) {
+    // Followed before the step, so a resized page draws at its new size at once.
+    if (!_runner.isInBackground()) updateFrameSize();
+    double now = emscripten_get_now();
+    double dt = (now - _lastFrameMs) / 1000.0;
+    _lastFrameMs = now;
+    const hostkit::HostRunner::Frame done = _runner.frame(dt);
+    if (done == hostkit::HostRunner::Frame::Ended) {
         finish();
         return;
     }
-    double now = emscripten_get_now();
-    double dt = std::min((now - _lastFrameMs) / 1000.0, kMaxStepSeconds);
-    _lastFrameMs = now;
-    if (_background || !director->isAnimating()) return;
-    updateFrameSize();
-    director->stepFrame(static_cast<float>(std::max(dt, 0.0)));
+    if (done != hostkit::HostRunner::Frame::Drawn) return;
     if (!_firstFrameDrawn) {
         // From the page's navigation start (what the browser counts
         // performance.now() from) to the first frame on the canvas.
@@ -294,17 +262,9 @@ void WebHost::frame() {
 void WebHost::finish() {
     _running = false;
     emscripten_cancel_main_loop();
-    eng::Director* director = eng::Director::getInstance();
-    // A frame more lets an ended director finish its scene exit.
-    if (director->isEnded()) director->stepFrame(0);
-    // The app goes first (its destructor saves) while everything it may
-    // touch still exists.
-    _app.reset();
-    director->reset();
-    eng::attachRenderer(*director, nullptr);
-    _renderer.reset();
-    gex::setSdkHost(nullptr);
-    eng::AudioEngine::getInstance().end();
+    // The runner destroys the app first (its destructor saves) while
+    // everything it may touch still exists.
+    _runner.shutDown();
     eng::log("web: the game has ended");
     gd_page_ended();
 }

@@ -11,7 +11,9 @@
 // (reload, closed tab) sends the app to the background, so it saves; shown
 // again brings it back. When the app ends
 // (the quit question answered yes) the frame loop stops, the application
-// object is destroyed, so it saves, and the page is told.
+// object is destroyed, so it saves, and the page is told. The start-up and
+// shut-down order, the lifecycle, the one finger and the bridge are the host
+// runner's (hosts/common/HostRunner.h).
 #include <emscripten/html5.h>
 
 #include <functional>
@@ -21,10 +23,7 @@
 #include "engine/base/Geometry.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Platform.h"
-
-namespace eng {
-class Renderer;
-}
+#include "hosts/common/HostRunner.h"
 
 namespace web {
 
@@ -56,7 +55,7 @@ public:
     // Opens http(s) URLs in a new tab without a handle back on this page;
     // other URLs are refused.
     bool openURL(const std::string& url) override;
-    void requestQuit() override { _quit = true; }
+    void requestQuit() override { _runner.requestQuit(); }
     // Logs the message and shows it on the page in place of the game.
     void showFatalMessage(const std::string& message) override;
 
@@ -72,9 +71,6 @@ private:
     void enterForeground();
     void updateFrameSize();
     eng::Vec2 toFramePixels(double clientX, double clientY) const;
-    void fingerDown(double clientX, double clientY);
-    void fingerMove(double clientX, double clientY);
-    void fingerUp(double clientX, double clientY, bool cancelled);
     void installCallbacks();
 
     static EM_BOOL onMouse(int type, const EmscriptenMouseEvent* e, void* self);
@@ -86,20 +82,13 @@ private:
     static const char* onBeforeUnload(int type, const void* reserved, void* self);
 
     EMSCRIPTEN_WEBGL_CONTEXT_HANDLE _gl = 0;
-    std::unique_ptr<eng::Renderer> _renderer;
     std::unique_ptr<WebSdkHost> _sdk;
-    std::unique_ptr<eng::Application> _app;
     eng::Size _frameSize{480, 800};
     bool _running = false;
-    bool _quit = false;
-    bool _background = false;
     bool _firstFrameDrawn = false;
     double _lastFrameMs = 0;
-    // The one finger: the mouse's left button, or one touch point by id.
-    bool _fingerDown = false;
-    bool _fingerIsTouch = false;
-    long _touchId = 0;
-    eng::Vec2 _lastFinger;  // frame pixels
+    // Last: it shuts down (destroying the app) before the rest goes.
+    hostkit::HostRunner _runner;
 };
 
 }  // namespace web

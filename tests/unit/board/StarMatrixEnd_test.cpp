@@ -193,9 +193,9 @@ TEST_F(BoardTest, ARestoreDuringTheLevelEndFinishesTheLevel) {
     StarMatrix* b = restoredBoard(leftovers(3), static_cast<int>(MatrixState::CLEAR_LEFT));
     EXPECT_EQ(b->state, MatrixState::RESULT);
     EXPECT_TRUE(b->isAllEmlinated());
-    EXPECT_EQ(b->awardIndex, 7);
+    EXPECT_EQ(b->awardIndex, 6);
     ASSERT_TRUE(stepUntil([&] { return b->state == MatrixState::PASSED; }, 10));
-    EXPECT_EQ(gd->cur_score, 1500 + 1750);
+    EXPECT_EQ(gd->cur_score, 1500 + 1550);  // entry 3 of the table, as played through
     EXPECT_EQ(host->calls.back(), "gotoNextLevel");
 }
 
@@ -216,4 +216,54 @@ TEST_F(BoardTest, AStuckScoreDisplayDoesNotHangTheResult) {
     eng::Director::getInstance()->getRunningScene()->addChild(stuck);
     ASSERT_TRUE(stepUntil([&] { return b->state == MatrixState::PASSED; }, 10));
     EXPECT_EQ(stuck->calls.back(), "gotoNextLevel");
+}
+
+// A game saved at any moment of its level end and restored scores exactly
+// what the same level scores played straight through.
+TEST_F(BoardTest, ASavedAndRestoredLevelEndScoresAsPlayedThrough) {
+    struct Case {
+        int left;
+        bool resetted;
+    };
+    const Case cases[] = {{0, false}, {0, true},  {1, false}, {3, false},
+                          {8, false}, {9, false}, {12, false}};
+    const MatrixState saves[] = {MatrixState::SHOW_LEFT, MatrixState::CLEAR_LEFT,
+                                 MatrixState::RESULT};
+    GAMEDATA* gd = GAMEDATA::getInstance();
+    auto finish = [&](StarMatrix* b) {
+        EXPECT_TRUE(stepUntil([&] { return !host->callsStartingWith("goto").empty(); }, 20));
+        b->removeFromParent();
+        host->board = nullptr;
+        host->calls.clear();
+        return gd->cur_score;
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.left << " left, resetted " << k.resetted);
+        gd->cur_score = 1500;
+        gd->has_Resetted = k.resetted;
+        const int straight = finish(restoredBoard(leftovers(k.left)));
+        for (MatrixState save : saves) {
+            SCOPED_TRACE(static_cast<int>(save));
+            gd->cur_score = 1500;
+            gd->has_Resetted = k.resetted;
+            StarMatrix* b = restoredBoard(leftovers(k.left));
+            ASSERT_TRUE(stepUntil([&] { return b->state >= save; }, 20));
+            // Saved in the RESULT state only once the bonus has been paid,
+            // the moment a second payment would show.
+            if (save == MatrixState::RESULT) {
+                ASSERT_TRUE(stepUntil([&] { return b->clearPhase == -1; }, 20));
+            }
+            step();  // the state reaches the player state at the next frame
+            const std::string record = gd->toJsonText();
+            b->removeFromParent();
+            host->board = nullptr;
+            host->calls.clear();
+            gd->init();
+            gd->applyJsonText(record);  // a new process reads the record
+            ASSERT_TRUE(gd->can_continue);
+            StarMatrix* again = makeBoard();
+            ASSERT_NE(again, nullptr);
+            EXPECT_EQ(finish(again), straight);
+        }
+    }
 }

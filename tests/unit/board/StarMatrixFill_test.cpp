@@ -198,11 +198,14 @@ TEST_F(BoardTest, RestoreInEachSavedState) {
         } else if (!k.allEliminated) {
             EXPECT_TRUE(at(0, 0)->isEliminated());
             EXPECT_TRUE(at(1, 0)->isStop());  // nothing would ever end a lost move
-            EXPECT_EQ(at(2, 0)->state, StarState::SELECTED);
+            // Nothing owns a saved highlight any more (no selection survives
+            // a restart), and a highlighted tile is never collected into a
+            // group: it comes back at rest.
+            EXPECT_TRUE(at(2, 0)->isStop());
             EXPECT_EQ(b->clearPhase, -1);
         } else {
             EXPECT_EQ(b->clearPhase, 2);
-            EXPECT_EQ(b->awardIndex, 10 - 3);
+            EXPECT_EQ(b->awardIndex, 10 - 1 - 3);  // where 3 removals leave it
         }
         b->clearStarMatrix(true);
         b->removeFromParent();

@@ -1,0 +1,64 @@
+#include "app/Navigator.h"
+
+#include "data/GAMEDATA.h"
+#include "engine/core/Director.h"
+#include "engine/scene/Scene.h"
+#include "game/GameScene.h"
+#include "game/PauseLayer.h"
+#include "meta/BuyItems.h"
+#include "meta/DialogHolder.h"
+#include "meta/HelperLayer.h"
+#include "meta/MenuLayer.h"
+#include "meta/MenuScene.h"
+#include "meta/TaskLayer.h"
+
+namespace Navigator {
+
+void showMenu() {
+    if (MenuScene* menu = MenuScene::create()) eng::Director::getInstance()->replaceScene(menu);
+}
+
+void showMenuLayer() {
+    eng::Scene* scene = eng::Scene::create();
+    if (MenuLayer* menu = MenuLayer::create()) scene->addChild(menu);
+    eng::Director::getInstance()->replaceScene(scene);
+}
+
+void showGame() {
+    if (GameScene* game = GameScene::create()) eng::Director::getInstance()->replaceScene(game);
+}
+
+void openShop(eng::Node* over, int z) {
+    if (!over) return;
+    if (DialogHolder* holder = DialogHolder::create(BuyItems::createInst()))
+        over->addChild(holder, z);
+}
+
+void openTasks(eng::Node* over, int z) {
+    if (!over) return;
+    GAMEDATA* data = GAMEDATA::getInstance();
+    if (!data->isHaveTask()) {
+        TaskLayer::getRandom3Task();
+        data->save();
+    }
+    if (TaskLayer* tasks = TaskLayer::create()) over->addChild(tasks, z);
+}
+
+void openHelp(eng::Node* over, int z) {
+    if (!over) return;
+    if (HelperLayer* help = HelperLayer::create()) over->addChild(help, z);
+}
+
+void openSettings(eng::Node* over, int z) {
+    if (!over) return;
+    if (PauseLayer* settings = PauseLayer::create(nullptr)) {
+        over->addChild(settings, z);
+        settings->fromMenu = true;
+    }
+}
+
+bool openSocialPage() {
+    return MenuLayer::openSocialPage();
+}
+
+}  // namespace Navigator

@@ -1,0 +1,34 @@
+#pragma once
+// Opens the game's screens and dialogs by what they are. The game screen's
+// dialogs and the menu reach each other only through here, so neither
+// includes the other; only Navigator.cpp knows both.
+namespace eng {
+class Node;
+}  // namespace eng
+
+namespace Navigator {
+
+// Replaces the running scene with the main menu and starts its music.
+void showMenu();
+// Replaces the running scene with a plain scene holding the menu layer (the
+// game-over dialog's way back: the music is already playing).
+void showMenuLayer();
+// Replaces the running scene with the game screen (it continues or starts
+// the level GAMEDATA holds).
+void showGame();
+
+// Dialogs over `over`, at z-order z.
+// The item dialog, in a holder that leaves with it.
+void openShop(eng::Node* over, int z);
+// The daily tasks; draws three first when none are drawn yet (a game started
+// within the menu's first five seconds has none), and saves them.
+void openTasks(eng::Node* over, int z);
+void openHelp(eng::Node* over, int z);
+// The pause dialog as the menu's settings panel: no game behind it.
+void openSettings(eng::Node* over, int z);
+
+// Opens the social page link in the browser; false when none is set or it is
+// not a web link.
+bool openSocialPage();
+
+}  // namespace Navigator

@@ -1,0 +1,177 @@
+#include "hosts/common/HostRunner.h"
+
+#include <algorithm>
+
+#include "app/SdkBridge.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/core/Director.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/Platform.h"
+#include "engine/render/RenderSetup.h"
+#include "engine/render/Renderer.h"
+#include "engine/storage/FileUtils.h"
+#include "engine/storage/SettingsStore.h"
+
+namespace hostkit {
+
+HostRunner::HostRunner(eng::Platform& platform) : _platform(platform) {}
+
+HostRunner::~HostRunner() {
+    shutDown();
+}
+
+void HostRunner::startServices(const Options& options) {
+    _options = options;
+    _servicesStarted = true;
+    eng::Platform::setCurrent(&_platform);
+    eng::Director* director = eng::Director::getInstance();
+    // A process can outlive its first run (an Android activity is made
+    // again in the same process): nothing of that run may carry over.
+    director->reset();
+    eng::FileUtils& files = eng::FileUtils::getInstance();
+    _previousAssetRoot = files.getAssetRoot();
+    files.setAssetRoot(_platform.assetRoot());
+    eng::SettingsStore::getInstance().open(_platform.createSettingsBackend());
+    eng::AudioEngine::getInstance().setBackend(_platform.createAudioBackend());
+    if (_options.sdk) {
+        gex::setSdkHost(_options.sdk);
+        _sdkInstalled = true;
+    }
+    if (_options.gles2) {
+        _renderer = std::make_unique<eng::Renderer>(eng::Renderer::Backend::GLES2);
+        eng::attachRenderer(*director, _renderer.get(), eng::Color4F(0, 0, 0, 1));
+    }
+    director->setFrameSize(_platform.frameSize());
+}
+
+bool HostRunner::launch(std::unique_ptr<eng::Application> app) {
+    if (_app || !app) return false;
+    _app = std::move(app);
+    _background = false;
+    _quitRequested = false;
+    if (!_app->applicationDidFinishLaunching()) {
+        _app.reset();
+        return false;
+    }
+    return true;
+}
+
+bool HostRunner::start(const Options& options, std::unique_ptr<eng::Application> app) {
+    startServices(options);
+    return launch(std::move(app));
+}
+
+void HostRunner::shutDown() {
+    eng::Director* director = eng::Director::getInstance();
+    if (_app) {
+        // A frame more lets an ended director finish its scene's exit.
+        if (director->isEnded()) director->stepFrame(0);
+        _app.reset();
+    }
+    _fingerDown = false;
+    _background = false;
+    if (!_servicesStarted) return;
+    _servicesStarted = false;
+    director->reset();
+    if (_renderer) {
+        eng::attachRenderer(*director, nullptr);
+        _renderer.reset();
+    }
+    if (_sdkInstalled && gex::getSdkHost() == _options.sdk) gex::setSdkHost(nullptr);
+    _sdkInstalled = false;
+    eng::AudioEngine::getInstance().end();
+    eng::AudioEngine::getInstance().setBackend(nullptr);
+    // Nothing may write into the host's storage once it is gone (a test's
+    // folder is removed right after).
+    eng::SettingsStore::getInstance().open(std::make_unique<eng::MemorySettingsBackend>());
+    eng::FileUtils::getInstance().setAssetRoot(_previousAssetRoot);
+    if (eng::Platform::current() == &_platform) eng::Platform::setCurrent(nullptr);
+}
+
+HostRunner::Frame HostRunner::frame(double dt) {
+    if (_options.deliverAnswers) _options.deliverAnswers();
+    eng::Director* director = eng::Director::getInstance();
+    if (director->isEnded()) {
+        director->stepFrame(0);  // finishes the scene's exit, once
+        return Frame::Ended;
+    }
+    if (_quitRequested) return Frame::Ended;
+    if (_background || !director->isAnimating()) return Frame::Idle;
+    dt = std::max(dt, 0.0);
+    if (_options.maxStep > 0) dt = std::min(dt, _options.maxStep);
+    director->stepFrame(static_cast<float>(dt));
+    return Frame::Drawn;
+}
+
+bool HostRunner::enterBackground() {
+    if (_background || !_app) return false;
+    _background = true;
+    // The finger cannot stay down while the app is away.
+    cancelFinger();
+    _app->applicationDidEnterBackground();
+    return true;
+}
+
+bool HostRunner::enterForeground() {
+    if (!_background || !_app) return false;
+    _background = false;
+    _app->applicationWillEnterForeground();
+    return true;
+}
+
+void HostRunner::setFrameSize(const eng::Size& pixels) {
+    if (!(pixels.width > 0) || !(pixels.height > 0)) return;
+    eng::Director::getInstance()->setFrameSize(pixels);
+}
+
+void HostRunner::surfaceRecreated() {
+    if (!_options.gles2) return;
+    eng::Director* director = eng::Director::getInstance();
+    eng::attachRenderer(*director, nullptr);
+    // The old renderer goes before the new one exists: what it still frees
+    // are names the new context does not have yet.
+    _renderer.reset();
+    _renderer = std::make_unique<eng::Renderer>(eng::Renderer::Backend::GLES2);
+    eng::attachRenderer(*director, _renderer.get(), eng::Color4F(0, 0, 0, 1));
+}
+
+bool HostRunner::pointerDown(int64_t id, const eng::Vec2& pixels) {
+    if (_fingerDown || _background || !_app) return false;
+    _fingerDown = true;
+    _fingerId = id;
+    _lastFinger = pixels;
+    eng::Director::getInstance()->dispatchTouchBegan(0, pixels);
+    return true;
+}
+
+void HostRunner::pointerMove(int64_t id, const eng::Vec2& pixels) {
+    if (!_fingerDown || id != _fingerId) return;
+    _lastFinger = pixels;
+    eng::Director::getInstance()->dispatchTouchMoved(0, pixels);
+}
+
+void HostRunner::pointerUp(int64_t id, const eng::Vec2& pixels) {
+    if (!_fingerDown || id != _fingerId) return;
+    _fingerDown = false;
+    _lastFinger = pixels;
+    eng::Director::getInstance()->dispatchTouchEnded(0, pixels);
+}
+
+void HostRunner::pointerCancel(int64_t id, const eng::Vec2& pixels) {
+    if (!_fingerDown || id != _fingerId) return;
+    _lastFinger = pixels;
+    cancelFinger();
+}
+
+void HostRunner::cancelFinger() {
+    if (!_fingerDown) return;
+    _fingerDown = false;
+    eng::Director::getInstance()->dispatchTouchCancelled(0, _lastFinger);
+}
+
+void HostRunner::backKey() {
+    if (!_app || _background) return;
+    eng::Director::getInstance()->dispatchBackKey();
+}
+
+}  // namespace hostkit

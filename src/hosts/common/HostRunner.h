@@ -1,0 +1,146 @@
+#pragma once
+// The part of every host that is the same on every host: the order the
+// engine's services and the application object are started and stopped in,
+// going to the background and coming back, the game's one finger, the back
+// key, and the bridge to the Java side (or its stand-in).
+//
+// A host owns its window or surface, its event source and its loop; it
+// hands what it learns to the runner and calls frame() once per pass of its
+// loop. TemplateHost.h lists everything else a new host has to provide.
+//
+// Lives in src/hosts/ rather than in the engine because it installs the
+// game's bridge (app/SdkBridge.h): the engine may not look up at the game,
+// and the game sees only engine headers, never this.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/base/Geometry.h"
+
+namespace eng {
+class Application;
+class Platform;
+class Renderer;
+}  // namespace eng
+
+namespace gex {
+class SdkHost;
+}
+
+namespace hostkit {
+
+class HostRunner {
+public:
+    // What start() sets up besides the services every host gets.
+    struct Options {
+        // The host's carrier of the Java bridge's requests, installed for as
+        // long as the runner runs (not owned). Null leaves whatever bridge is
+        // installed alone (tests install their own).
+        gex::SdkHost* sdk = nullptr;
+        // Hands the bridge's queued answers to the game; called at the start
+        // of each frame(), so answers never arrive inside the request.
+        std::function<void()> deliverAnswers;
+        // A GL context is current: draw through a GLES2 renderer.
+        bool gles2 = false;
+        // Longest frame step handed to the game, in seconds: after a stall (a
+        // modal box, a throttled tab, a debugger) time resumes instead of
+        // jumping ahead. 0: no limit (tests step whatever they like).
+        double maxStep = 0.1;
+    };
+
+    // What one frame() did.
+    enum class Frame {
+        Drawn,  // the director stepped (and drew, with a renderer)
+        Idle,   // nothing to do: in the background or the frame loop stopped
+        Ended,  // the game ended or the host was asked to quit: call shutDown()
+    };
+
+    explicit HostRunner(eng::Platform& platform);
+    // Shuts down if the host did not.
+    ~HostRunner();
+    HostRunner(const HostRunner&) = delete;
+    HostRunner& operator=(const HostRunner&) = delete;
+
+    // ---- start and stop -----------------------------------------------------
+    // Start-up, in this order: the platform becomes current, the director
+    // starts afresh, the asset root, the settings store and the sound system
+    // come from the platform, the bridge is installed, the renderer (with
+    // options.gles2) is attached and the director learns the frame size.
+    void startServices(const Options& options);
+    // Takes the application object and runs its launch step (before the
+    // first frame). False when there is none or it refused;
+    // the host should then shut down and exit.
+    bool launch(std::unique_ptr<eng::Application> app);
+    // startServices + launch.
+    bool start(const Options& options, std::unique_ptr<eng::Application> app);
+    // Shut-down, the reverse order: an ended director finishes its scene's
+    // exit, the application object is destroyed (it saves) while everything
+    // it may touch still exists, then the director, renderer, bridge, sound,
+    // settings store, asset root and platform are let go. Only what the runner
+    // set up is undone. Safe to call twice.
+    void shutDown();
+
+    // ---- the host's loop ---------------------------------------------------
+    // One pass of a loop: delivers the bridge's answers, then steps the
+    // director by dt seconds (clamped to 0..maxStep) unless the app is in the
+    // background or the frame loop is stopped. After Ended the host stops
+    // looping and calls shutDown().
+    Frame frame(double dt);
+    // The host (window closed, quit asked for) wants the loop to end; the
+    // next frame() says Ended.
+    void requestQuit() { _quitRequested = true; }
+    bool isQuitRequested() const { return _quitRequested; }
+    // True from launch() until shutDown().
+    bool isLaunched() const { return _app != nullptr; }
+    eng::Application* application() const { return _app.get(); }
+
+    // ---- lifecycle -----------------------------------------------------------
+    // The app left the screen: a held finger is cancelled, then the app's
+    // background step runs (it stops the frame loop and saves). True when
+    // this changed anything: the two steps alternate and repeats are dropped.
+    bool enterBackground();
+    // The app is back: its foreground step runs. True when this changed anything.
+    bool enterForeground();
+    bool isInBackground() const { return _background; }
+    // The surface changed size (pixels); the director follows.
+    void setFrameSize(const eng::Size& pixels);
+    // The GL context was lost and a new one is current: the renderer is made
+    // again for it (textures and programs rebuild themselves on first use).
+    void surfaceRecreated();
+
+    // ---- input ---------------------------------------------------------------
+    // Pointers, in frame pixels (origin top left), under any id the host
+    // likes. The game plays with one finger: the first pointer to go down
+    // while none is held becomes it (touch id 0); every other pointer is
+    // ignored until it lifts. Nothing goes down before launch or while in the
+    // background. pointerDown is true when the pointer became the finger.
+    bool pointerDown(int64_t id, const eng::Vec2& pixels);
+    void pointerMove(int64_t id, const eng::Vec2& pixels);
+    void pointerUp(int64_t id, const eng::Vec2& pixels);
+    // The system took the pointer away (the finger's touch is cancelled).
+    void pointerCancel(int64_t id, const eng::Vec2& pixels);
+    bool isFingerDown() const { return _fingerDown; }
+    // The id of the held finger (meaningful while isFingerDown()).
+    int64_t fingerId() const { return _fingerId; }
+    // The back key was pressed (once per press; the host drops auto-repeat).
+    void backKey();
+
+private:
+    void cancelFinger();
+
+    eng::Platform& _platform;
+    Options _options;
+    std::unique_ptr<eng::Renderer> _renderer;
+    std::unique_ptr<eng::Application> _app;
+    bool _servicesStarted = false;
+    bool _sdkInstalled = false;
+    std::string _previousAssetRoot;
+    bool _quitRequested = false;
+    bool _background = false;
+    bool _fingerDown = false;
+    int64_t _fingerId = 0;
+    eng::Vec2 _lastFinger;  // frame pixels
+};
+
+}  // namespace hostkit

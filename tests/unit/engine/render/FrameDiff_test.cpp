@@ -1,0 +1,153 @@
+// Damage between two frames' draw lists, and the null renderer keeping a
+// frame: only changed records count, in any order of change.
+#include "engine/render/FrameDiff.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/base/AutoreleasePool.h"
+#include "engine/render/Renderer.h"
+
+namespace eng {
+namespace {
+
+// A square record: one quad of side `size` at (x, y), in pixels, drawn with texture `tex`.
+struct Square {
+    int x, y, size;
+    uint64_t tex = 1;
+    uint8_t alpha = 255;
+};
+
+void fill(DrawList& list, const std::vector<Square>& squares) {
+    list.clear();
+    for (const Square& s : squares) {
+        V3F_C4B_T2F v[4];
+        const float xs[4] = {0, 1, 0, 1}, ys[4] = {0, 0, 1, 1};
+        for (int i = 0; i < 4; ++i) {
+            v[i].x = static_cast<float>(s.x + xs[i] * s.size);
+            v[i].y = static_cast<float>(s.y + ys[i] * s.size);
+            v[i].color = Color4B(255, 255, 255, s.alpha);
+        }
+        DrawState state;
+        state.texture = s.tex;
+        list.add(state, v, 4, nullptr, 0, PixelRect{s.x, s.y, s.x + s.size, s.y + s.size});
+    }
+}
+
+long long area(const std::vector<PixelRect>& rects) {
+    long long a = 0;
+    for (const PixelRect& r : rects) a += r.area();
+    return a;
+}
+
+bool covers(const std::vector<PixelRect>& rects, const PixelRect& want) {
+    for (const PixelRect& r : rects)
+        if (r.x0 <= want.x0 && r.y0 <= want.y0 && r.x1 >= want.x1 && r.y1 >= want.y1) return true;
+    return false;
+}
+
+TEST(FrameDiff, OnlyWhatChangedIsDamaged) {
+    const Square bg{0, 0, 100}, a{10, 10, 5}, b{60, 60, 5}, c{30, 80, 5};
+    struct Case {
+        const char* name;
+        std::vector<Square> before, after;
+        std::vector<PixelRect> mustCover;
+        long long maxArea;
+    };
+    const std::vector<Case> cases = {
+        {"same", {bg, a, b}, {bg, a, b}, {}, 0},
+        {"one moved", {bg, a, b}, {bg, {12, 10, 5}, b}, {{10, 10, 17, 15}}, 7 * 5},
+        {"two far apart moved",
+         {bg, a, b},
+         {bg, {12, 10, 5}, {60, 62, 5}},
+         {{10, 10, 17, 15}, {60, 60, 65, 67}},
+         7 * 5 + 5 * 7},
+        {"faded", {bg, a, b}, {bg, a, {60, 60, 5, 1, 100}}, {{60, 60, 65, 65}}, 25},
+        {"other texture", {bg, a, b}, {bg, a, {60, 60, 5, 2}}, {{60, 60, 65, 65}}, 25},
+        {"added in the middle", {bg, a, b}, {bg, a, c, b}, {{30, 80, 35, 85}}, 25},
+        {"removed at the end", {bg, a, b, c}, {bg, a, b}, {{30, 80, 35, 85}}, 25},
+        {"swapped order", {bg, a, b}, {bg, b, a}, {{10, 10, 15, 15}, {60, 60, 65, 65}}, 50},
+        {"background changed", {bg, a}, {{0, 0, 100, 2}, a}, {{0, 0, 100, 100}}, 100 * 100},
+        {"from nothing", {}, {a}, {{10, 10, 15, 15}}, 25},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        DrawList before, after;
+        fill(before, k.before);
+        fill(after, k.after);
+        std::vector<PixelRect> damage;
+        findDamage(before, after, 4, damage);
+        for (const PixelRect& want : k.mustCover) EXPECT_TRUE(covers(damage, want));
+        EXPECT_LE(area(damage), k.maxArea);
+        if (k.mustCover.empty()) {
+            EXPECT_TRUE(damage.empty());
+        }
+    }
+}
+
+TEST(FrameDiff, DamageStaysWithinTheRectangleBudgetAndDisjoint) {
+    std::vector<PixelRect> rects;
+    for (int i = 0; i < 9; ++i) addDamage(rects, PixelRect{i * 20, 0, i * 20 + 5, 5}, 4);
+    ASSERT_EQ(rects.size(), 4u);
+    for (int i = 0; i < 9; ++i) EXPECT_TRUE(covers(rects, PixelRect{i * 20, 0, i * 20 + 5, 5}));
+    for (size_t i = 0; i < rects.size(); ++i)
+        for (size_t j = i + 1; j < rects.size(); ++j) EXPECT_FALSE(rects[i].intersects(rects[j]));
+    // An overlapping rectangle folds into the one it touches.
+    std::vector<PixelRect> two;
+    addDamage(two, PixelRect{0, 0, 10, 10}, 4);
+    addDamage(two, PixelRect{5, 5, 20, 20}, 4);
+    ASSERT_EQ(two.size(), 1u);
+    EXPECT_EQ(two[0], (PixelRect{0, 0, 20, 20}));
+}
+
+V3F_C4B_T2F_Quad square(float x, float y, float size) {
+    V3F_C4B_T2F_Quad q;
+    q.bl.x = q.tl.x = x;
+    q.br.x = q.tr.x = x + size;
+    q.bl.y = q.br.y = y;
+    q.tl.y = q.tr.y = y + size;
+    return q;
+}
+
+class KeptFrame : public ::testing::Test {
+protected:
+    // One frame: cleared, a full-screen quad, a small one at (x, y).
+    void frame(float x, float y, int pixelsW = 240, int pixelsH = 400) {
+        r.beginFrame(Size(480, 800), pixelsW, pixelsH);
+        r.clear(Color4F(0, 0, 0, 1));
+        V3F_C4B_T2F_Quad bg = square(0, 0, 800);
+        r.drawQuads(nullptr, nullptr, BlendFunc::ALPHA_PREMULTIPLIED, &bg, 1);
+        V3F_C4B_T2F_Quad icon = square(x, y, 44);
+        r.drawQuads(nullptr, nullptr, BlendFunc::ALPHA_PREMULTIPLIED, &icon, 1);
+        r.endFrame();
+    }
+    AutoreleasePool pool;
+    Renderer r;
+};
+
+TEST_F(KeptFrame, TheNullRendererFindsUnchangedFramesAndSmallDamageInPixels) {
+    r.setKeptFrame(true);
+    frame(100, 100);
+    EXPECT_TRUE(r.lastFrameChanged());  // the first frame is all new
+    ASSERT_EQ(r.damage().size(), 1u);
+    EXPECT_EQ(r.damage()[0], (PixelRect{0, 0, 240, 400}));
+    frame(100, 100);
+    EXPECT_FALSE(r.lastFrameChanged());
+    EXPECT_EQ(r.stats().drawCalls, 1u);  // batching and counters are as without a kept frame
+    // Moved by 4 points = 2 pixels: the old and new place, a pixel of margin round.
+    frame(104, 100);
+    ASSERT_TRUE(r.lastFrameChanged());
+    ASSERT_EQ(r.damage().size(), 1u);
+    EXPECT_EQ(r.damage()[0], (PixelRect{49, 49, 75, 73}));
+    // A new window size redraws everything.
+    frame(104, 100, 480, 800);
+    ASSERT_EQ(r.damage().size(), 1u);
+    EXPECT_EQ(r.damage()[0], (PixelRect{0, 0, 480, 800}));
+    r.setKeptFrame(false);
+    frame(104, 100, 480, 800);
+    EXPECT_TRUE(r.lastFrameChanged());  // without a kept frame every frame counts as new
+}
+
+}  // namespace
+}  // namespace eng
