@@ -7,6 +7,7 @@
 #include "engine/base/AssetLog.h"
 #include "engine/formats/AssetPath.h"
 #include "engine/render/SpriteFrameCache.h"
+#include "engine/storage/FileUtils.h"
 
 namespace gex {
 namespace editorjson {
