@@ -45,6 +45,9 @@ public:
     // on. The desktop shows a message box, the web page a message; this
     // default, for hosts with nowhere to show it, logs the message.
     virtual void showFatalMessage(const std::string& message);
+    // True when the system asks apps to keep motion down (the browser's
+    // prefers-reduced-motion). Hosts without such a setting keep this default.
+    virtual bool prefersReducedMotion() const { return false; }
 
     // The host in use (set by the host at start-up; may be null in unit tests).
     static Platform* current();

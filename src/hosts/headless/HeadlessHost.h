@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/base/Geometry.h"
+#include "engine/core/KeyDispatcher.h"
 #include "engine/platform/Platform.h"
 #include "hosts/common/HostRunner.h"
 
@@ -62,6 +63,10 @@ public:
     void requestQuit() override { _quitRequested = true; }
     // Logs the message and records it.
     void showFatalMessage(const std::string& message) override;
+    // What setPrefersReducedMotion set (false at start).
+    bool prefersReducedMotion() const override { return _reducedMotion; }
+    // Pretends the system's reduced-motion preference.
+    void setPrefersReducedMotion(bool on) { _reducedMotion = on; }
 
     // ---- driving the game ----
     // Launches the application object (owned from now on, destroyed first
@@ -90,6 +95,8 @@ public:
     void touchCancel(const Vec2& designPoint, int id = 0);
     // The back key is pressed.
     void pressBack();
+    // A key is pressed (BACK is the back key); true when a screen took it.
+    bool pressKey(KeyCode key, bool shift = false);
 
     // ---- what tests look at ----
     // URLs passed to openURL, oldest first.
@@ -113,6 +120,7 @@ private:
     std::vector<std::string> _openedURLs;
     std::vector<std::string> _fatalMessages;
     bool _quitRequested = false;
+    bool _reducedMotion = false;
     int _presentedFrames = 0;
     RecordingAudioBackend* _audio = nullptr;  // owned by the audio engine
     std::string _previousAssetRoot;
