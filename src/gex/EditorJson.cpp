@@ -53,5 +53,84 @@ void loadPlists(const Json& obj) {
     }
 }
 
+bool fileExists(const std::string& path) {
+    return !path.empty() && eng::FileUtils::getInstance().exists(path);
+}
+
+bool readInt(const Json& obj, const char* key, int& out) {
+    const Json* v = member(obj, key);
+    return v && toInt(*v, out);
+}
+
+bool readString(const Json& obj, const char* key, std::string& out) {
+    const Json* v = member(obj, key);
+    if (!v || !v->IsString()) return false;
+    out.assign(v->GetString(), v->GetStringLength());
+    return true;
+}
+
+std::string stringOr(const Json& obj, const char* key, const std::string& fallback) {
+    std::string s = fallback;
+    readString(obj, key, s);
+    return s;
+}
+
+bool readPath(const Json& obj, const char* key, std::string& out) {
+    std::string s;
+    if (!readString(obj, key, s)) return false;
+    out = eng::resolveAssetReference("", s);
+    return true;
+}
+
+std::string pathOr(const Json& obj, const char* key) {
+    std::string s;
+    readPath(obj, key, s);
+    return s;
+}
+
+bool readPair(const Json& obj, const char* key, float& a, float& b) {
+    const Json* v = member(obj, key);
+    int x = 0, y = 0;
+    if (!v || !v->IsArray() || v->Size() != 2 || !toInt((*v)[0], x) || !toInt((*v)[1], y))
+        return false;
+    a = static_cast<float>(x);
+    b = static_cast<float>(y);
+    return true;
+}
+
+bool readSize(const Json& obj, const char* key, eng::Size& out) {
+    return readPair(obj, key, out.width, out.height);
+}
+
+bool readScaledPair(const Json& obj, const char* key, eng::Vec2& out) {
+    float a, b;
+    if (!readPair(obj, key, a, b)) return false;
+    out = eng::Vec2(a / 10000.0f, b / 10000.0f);
+    return true;
+}
+
+bool readRect(const Json& obj, const char* key, eng::Rect& out) {
+    const Json* v = member(obj, key);
+    int r[4];
+    if (!v || !v->IsArray() || v->Size() != 4) return false;
+    for (unsigned i = 0; i < 4; ++i) {
+        if (!toInt((*v)[i], r[i])) return false;
+    }
+    out = eng::Rect(float(r[0]), float(r[1]), float(r[2]), float(r[3]));
+    return true;
+}
+
+bool readColor(const Json& obj, const char* key, eng::Color3B& out) {
+    const Json* v = member(obj, key);
+    int c[3];
+    if (!v || !v->IsArray() || v->Size() != 3) return false;
+    for (unsigned i = 0; i < 3; ++i) {
+        if (!toInt((*v)[i], c[i])) return false;
+    }
+    out = eng::Color3B(static_cast<uint8_t>(c[0]), static_cast<uint8_t>(c[1]),
+                       static_cast<uint8_t>(c[2]));
+    return true;
+}
+
 }  // namespace editorjson
 }  // namespace gex

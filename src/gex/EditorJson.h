@@ -4,6 +4,11 @@
 // value of the wrong JSON kind and then reports "absent".
 #include <rapidjson/document.h>
 
+#include <string>
+
+#include "engine/base/Color.h"
+#include "engine/base/Geometry.h"
+
 namespace gex {
 namespace editorjson {
 
@@ -22,6 +27,27 @@ bool isTrue(const Json& obj, const char* key);
 // Adds the sprite sheets listed under "plists" to the sprite-frame cache.
 // Names that leave the asset tree, or do not exist, are skipped.
 void loadPlists(const Json& obj);
+
+// Typed member reads: true and the value when obj[key] has the right shape,
+// false (out untouched) otherwise.
+bool readInt(const Json& obj, const char* key, int& out);
+bool readString(const Json& obj, const char* key, std::string& out);
+std::string stringOr(const Json& obj, const char* key, const std::string& fallback = std::string());
+// A file named inside an editor file, as an asset path. Names that leave the
+// asset tree (absolute, "..", drive letters) read as empty: no such file.
+bool readPath(const Json& obj, const char* key, std::string& out);
+std::string pathOr(const Json& obj, const char* key);
+// True for a non-empty asset path that exists.
+bool fileExists(const std::string& path);
+// [a, b] of two numbers.
+bool readPair(const Json& obj, const char* key, float& a, float& b);
+bool readSize(const Json& obj, const char* key, eng::Size& out);
+// A pair in ten-thousandths.
+bool readScaledPair(const Json& obj, const char* key, eng::Vec2& out);
+// [x, y, width, height].
+bool readRect(const Json& obj, const char* key, eng::Rect& out);
+// [r, g, b], each component modulo 256.
+bool readColor(const Json& obj, const char* key, eng::Color3B& out);
 
 }  // namespace editorjson
 }  // namespace gex

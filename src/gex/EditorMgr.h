@@ -89,6 +89,9 @@ public:
     static constexpr int kMaxActionDepth = 64;
 
 private:
+    // The node makers build sub-trees ("back", "EditorNode") through the tree walk.
+    friend class LayoutTypes;
+
     EditorMgr() = default;
     ~EditorMgr() override = default;
 
@@ -99,7 +102,6 @@ private:
 
     eng::Node* readUIAt(const rapidjson::Value& json, const std::string& prefix, int depth);
     eng::Node* readNodeAt(const rapidjson::Value& json, int depth);
-    eng::Node* makeNode(const rapidjson::Value& json, const std::string& type, int depth);
     void applyCommonKeys(eng::Node* node, const rapidjson::Value& json, int depth);
     // Builds the root trees of a layout file with prefix, each handed to add.
     template <typename Add>

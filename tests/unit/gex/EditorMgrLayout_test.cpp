@@ -19,8 +19,10 @@
 #include "gex/ExButton.h"
 #include "gex/Form.h"
 #include "gex/GrayMode.h"
+#include "gex/PageView.h"
 #include "gex/ProgressBar.h"
 #include "gex/Scale9Sprite.h"
+#include "gex/ScrollView.h"
 #include "gex/SortNode.h"
 #include "support/SheetFixture.h"
 
@@ -238,9 +240,9 @@ TEST_F(LayoutTest, EveryTypeOfTheTableLoads) {
     ASSERT_NE(m["_bmfont"].asLabelBMFont(), nullptr);
     ASSERT_NE(m["_atlas"].asLabelAtlas(), nullptr);
     ASSERT_NE(m["_sprite"].asSprite(), nullptr);
-    // Scroll views, page views and armatures are not made here (yet).
-    EXPECT_EQ(m["_scroll"].node, nullptr);
-    EXPECT_EQ(m["_page"].node, nullptr);
+    EXPECT_TRUE(is("_scroll", (gex::ScrollView*)nullptr));
+    EXPECT_TRUE(is("_page", (gex::PageView*)nullptr));
+    // Armatures are not made here (yet).
     EXPECT_EQ(m["_armature"].node, nullptr);
 
     // Type keys.
@@ -290,6 +292,22 @@ TEST_F(LayoutTest, EveryTypeOfTheTableLoads) {
     EXPECT_EQ(grid->getNodeCount(), 3u);
     EXPECT_EQ(grid->getNode(1), m["_cell1"].node);
 
+    // The scroll view's children are items of its SortNode container.
+    auto* scroll = static_cast<gex::ScrollView*>(m["_scroll"].node);
+    EXPECT_EQ(scroll->getViewSize(), eng::Size(100, 120));
+    EXPECT_EQ(scroll->getDirection(), gex::SCROLL_VERTICAL);
+    auto* rows = dynamic_cast<gex::SortNode*>(scroll->getContainer());
+    ASSERT_NE(rows, nullptr);
+    EXPECT_EQ(rows->getNode(1), m["_row1"].node);
+    EXPECT_EQ(scroll->getContainerSize(), eng::Size(100, 105));
+    auto* page = static_cast<gex::PageView*>(m["_page"].node);
+    EXPECT_EQ(page->getDirection(), gex::SCROLL_HORIZONTAL);
+    EXPECT_EQ(page->getPageIndex(m["_page1"].node), 1u);
+    EXPECT_EQ(page->getContainerSize(), eng::Size(200, 100));
+    page->offsetToPage(1, false);
+    ASSERT_EQ(page->getPageDots().size(), 2u);
+    EXPECT_FLOAT_EQ(page->getPageDots()[1]->getPositionX(), 56);
+
     // The embedded layout's root became the node and registered under both names.
     EXPECT_EQ(m["_embedded"].node, m["_inner"].node);
     EXPECT_EQ(m["_embedded"].node->getPosition(), eng::Vec2(-100, -100));  // outer keys win
@@ -308,7 +326,6 @@ TEST_F(LayoutTest, RequiredKeysMissingMakeNoNode) {
         R"({"type":"EditorNode","name":"x"})",
         R"({"type":"EditorNode","name":"x","path":"ui/array_root.gui"})",
         R"({"type":"EditorNode","name":"x","path":"ui/missing.gui"})",
-        R"({"type":"ScrollView","name":"x"})",
         R"({"type":"Unheard","name":"x"})",
         R"({"name":"x"})",
     };
