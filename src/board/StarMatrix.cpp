@@ -19,15 +19,6 @@
 
 using namespace starmatrix_detail;
 
-namespace {
-
-MatrixState toMatrixState(int v) {
-    return v >= 0 && v <= static_cast<int>(MatrixState::PASSED) ? static_cast<MatrixState>(v)
-                                                                : MatrixState::NONE;
-}
-
-}  // namespace
-
 StarMatrix::TaskReporter StarMatrix::s_taskReporter = nullptr;
 StarMatrix::FaultSink StarMatrix::s_faultSink;
 
@@ -86,8 +77,8 @@ void StarMatrix::reportTask(int type, int a, int b) {
 void StarMatrix::initMatrix() {
     GAMEDATA* gd = GAMEDATA::getInstance();
     int restored = gd->matrix_state;
-    state = toMatrixState(restored);
-    if (!gd->can_continue || restored == static_cast<int>(MatrixState::PASSED)) {
+    state = BoardStates::fromSaved(restored);
+    if (!gd->can_continue || !BoardStates::isContinuable(state)) {
         if (gd->cur_level < Config::getInstance()->getSizeMapLevelData())
             initMatrixWithConfig();
         else
@@ -164,13 +155,14 @@ int StarMatrix::generateLevel() {
 
 void StarMatrix::restoreMatrix(int restored) {
     GAMEDATA* gd = GAMEDATA::getInstance();
+    const MatrixState saved = BoardStates::fromSaved(restored);
     for (const auto& row : grid()) {
         for (const auto& cell : row) {
             if (cell) continue;
             // A continuable game without its whole grid cannot be played:
             // it is dropped for a fresh board of the same level.
             eng::log("board: the saved game's grid is incomplete; a fresh board is dealt");
-            gd->matrix_state = static_cast<int>(MatrixState::NONE);
+            gd->matrix_state = BoardStates::toSaved(MatrixState::NONE);
             if (gd->cur_level < Config::getInstance()->getSizeMapLevelData())
                 initMatrixWithConfig();
             else
@@ -189,9 +181,9 @@ void StarMatrix::restoreMatrix(int restored) {
             t->setPosition(getPositionByIndex(r, c));
             t->setDesPosition(getPositionByIndex(r, c));
             t->setScale(tuning.starScale);
-            if (restored > static_cast<int>(MatrixState::ENDED)) {
+            if (BoardStates::isLevelEnd(saved)) {
                 t->state = StarState::ELIMINATED;
-            } else if (restored == static_cast<int>(MatrixState::INIT)) {
+            } else if (saved == MatrixState::INIT) {
                 t->state = StarState::STOP;
             } else {
                 // An animation that was running when the game was saved did
@@ -215,23 +207,21 @@ void StarMatrix::restoreMatrix(int restored) {
             addChild(t, kTileZ);
         }
     }
-    if (restored <= static_cast<int>(MatrixState::ENDED)) mendRestoredTiles(restored);
+    if (!BoardStates::isLevelEnd(saved)) mendRestoredTiles(saved);
     afterInitRefreshScore();
-    if (restored > static_cast<int>(MatrixState::ENDED)) {
-        state = MatrixState::RESULT;
+    state = BoardStates::restoredAs(saved);
+    if (BoardStates::isLevelEnd(saved)) {
         clearPhase = 2;
         // The award counter as the removal left it: it starts at S - 1 and
         // loses one per tile removed, so with L tiles left it ends at
         // S - 1 - L (0 once the tiles outnumber the table). A restored game
         // thus pays exactly the bonus of the game played through.
         int size = Config::getInstance()->getSizeAwardScore();
-        awardIndex = gd->left_star_sum < size - 1 ? size - 1 - gd->left_star_sum : 0;
-    } else if (restored == 0 || restored == 1 || restored == 5) {
-        state = MatrixState::RUNNING;
+        awardIndex = BoardScore::awardIndexAfterRemoval(gd->left_star_sum, size);
     }
 }
 
-void StarMatrix::mendRestoredTiles(int restored) {
+void StarMatrix::mendRestoredTiles(MatrixState restored) {
     // A restored board has no shown selection, no waiting group, no hammer
     // and no hint: a tile saved highlighted or playing the hint would stay
     // so for good (a highlighted tile is never collected into a group, so it
@@ -252,7 +242,7 @@ void StarMatrix::mendRestoredTiles(int restored) {
                 case StarState::DIRECT_MOVE_XY:
                     break;  // a requested move ends at rest in its own cell
                 case StarState::REARRANGE:
-                    if (restored == static_cast<int>(MatrixState::REARRANGE)) break;
+                    if (restored == MatrixState::REARRANGE) break;
                     t->state = StarState::STOP;
                     ++calmed;
                     break;
@@ -304,7 +294,7 @@ std::vector<BoardFaultAt> StarMatrix::checkRules() {
         return false;
     };
     auto inHint = [&](const Star* t) { return messSet.count(const_cast<Star*>(t)) > 0; };
-    const bool levelEnd = static_cast<int>(state) > static_cast<int>(MatrixState::ENDED);
+    const bool levelEnd = BoardStates::isLevelEnd(state);
     BoardInvariants<Star>::check(grid(), levelEnd, owned, inHint, poppedTiles, faults);
     return faults;
 }
@@ -335,10 +325,8 @@ Star* StarMatrix::getStarByTouch(const eng::Vec2& p) const {
 }
 
 bool StarMatrix::onTouch(const eng::Vec2& p) {
-    if (state == MatrixState::MESS)
-        state = MatrixState::RUNNING;
-    else if (state != MatrixState::RUNNING && state != MatrixState::HAMMER)
-        return true;
+    if (!BoardStates::takesTouches(state)) return true;
+    if (state == MatrixState::MESS) state = MatrixState::RUNNING;
     if (!isTouchStar(p)) return true;
     if (selectStep == 2) return false;
     if (delegate) delegate->resetMessTime();
@@ -411,13 +399,13 @@ void StarMatrix::dropShownSelection() {
 }
 
 bool StarMatrix::isInRUNNING() const {
-    return state == MatrixState::RUNNING || state == MatrixState::MESS ||
-           state == MatrixState::REARRANGE || state == MatrixState::HAMMER;
+    return BoardStates::isInPlay(state);
 }
 
 void StarMatrix::updateGameDataMatrixState() {
     GAMEDATA* gd = GAMEDATA::getInstance();
-    if (gd->matrix_state != static_cast<int>(state)) gd->matrix_state = static_cast<int>(state);
+    if (gd->matrix_state != BoardStates::toSaved(state))
+        gd->matrix_state = BoardStates::toSaved(state);
 }
 
 void StarMatrix::clearStarMatrix(bool cleanup) {

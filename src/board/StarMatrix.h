@@ -196,7 +196,7 @@ private:
     // Puts right what a saved board may hold but no running board can: tiles
     // in the middle of a move, a highlight or a hint nobody owns any more,
     // tiles over holes. Logs one line when anything was mended.
-    void mendRestoredTiles(int restored);
+    void mendRestoredTiles(MatrixState restored);
     // Drops the shown two-tap selection (its tiles back to rest).
     void dropShownSelection();
     void reportFaults();

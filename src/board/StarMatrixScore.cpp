@@ -159,8 +159,7 @@ bool StarMatrix::isAllEmlinated() const {
 }
 
 void StarMatrix::updateEnd(float) {
-    if (state == MatrixState::RUNNING || state == MatrixState::MESS || state == MatrixState::HAMMER)
-        isEnded();
+    if (BoardStates::runsEndTest(state)) isEnded();
     if (state != MatrixState::ENDED) return;
     state = MatrixState::SHOW_LEFT;
     leftCount = getLeftStarNum();
@@ -300,7 +299,7 @@ void StarMatrix::handleResult() {
     } else {
         if (delegate) delegate->gotoNextLevel();
         state = MatrixState::PASSED;
-        gd->matrix_state = static_cast<int>(MatrixState::PASSED);
+        gd->matrix_state = BoardStates::toSaved(MatrixState::PASSED);
         clearStarMatrix(true);
     }
 }

@@ -57,7 +57,7 @@ void StarMatrix::showHammerOn(Star* tile, bool chosen) {
 }
 
 void StarMatrix::onClickHammer() {
-    if (state != MatrixState::RUNNING && state != MatrixState::MESS) {
+    if (!BoardStates::isIdle(state)) {
         // The host armed its button before asking; a board that cannot take
         // the hammer now (tiles falling in, a reshuffle, the level end) puts
         // it down again, or the button's next press would "cancel" a hammer
@@ -160,8 +160,7 @@ void StarMatrix::adjustHammer(Star* tile) {
 // reshuffle and hint
 
 void StarMatrix::ReArrangement() {
-    if (state != MatrixState::RUNNING && state != MatrixState::MESS && state != MatrixState::HAMMER)
-        return;
+    if (!BoardStates::takesReshuffle(state)) return;
     stopMess();
     if (delegate) delegate->resetMessTime();
     GAMEDATA* gd = GAMEDATA::getInstance();
