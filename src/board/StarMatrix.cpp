@@ -15,11 +15,10 @@
 #include "engine/actions/ActionInterval.h"
 #include "engine/base/Log.h"
 #include "game/GameDelegate.h"
-#include "gex/AudioMgr.h"
 
 using namespace starmatrix_detail;
 
-StarMatrix::TaskReporter StarMatrix::s_taskReporter = nullptr;
+BoardServices* StarMatrix::s_services = nullptr;
 StarMatrix::FaultSink StarMatrix::s_faultSink;
 
 void StarMatrix::setFaultSink(FaultSink sink) {
@@ -27,7 +26,11 @@ void StarMatrix::setFaultSink(FaultSink sink) {
 }
 
 void StarMatrix::setTaskReporter(TaskReporter reporter) {
-    s_taskReporter = reporter;
+    GameBoardServices::instance().setReporter(reporter);
+}
+
+void StarMatrix::setServices(BoardServices* s) {
+    s_services = s;
 }
 
 StarMatrix* StarMatrix::create(GameDelegate* delegate) {
@@ -45,6 +48,7 @@ StarMatrix::~StarMatrix() = default;
 bool StarMatrix::initWithDelegate(GameDelegate* d) {
     if (!eng::Node::init()) return false;
     delegate = d;
+    services = s_services ? s_services : &GameBoardServices::instance();
     tuning = BoardTuning::fromConfig();
     geometry = BoardGeometry(tuning.starScale, tuning.starBlankHeight);
     state = MatrixState::NONE;
@@ -65,10 +69,6 @@ bool StarMatrix::initWithDelegate(GameDelegate* d) {
     initMatrix();
     waitSelectCount = 0;
     return true;
-}
-
-void StarMatrix::reportTask(int type, int a, int b) {
-    if (s_taskReporter) s_taskReporter(type, a, b, this);
 }
 
 // ---------------------------------------------------------------------------
@@ -272,10 +272,12 @@ void StarMatrix::mendRestoredTiles(MatrixState restored) {
                 t->setDesPosition(getPositionByIndex(r, c));
             }
     }
-    if (calmed > 0 || moved > 0 || !faults.empty())
+    // Putting tiles to rest is part of every restore (a game quit with a
+    // selection shown or the hint playing); a grid that had to be mended is
+    // a damaged record, and says so.
+    if (!faults.empty())
         eng::log("board: mended the saved board (%s); %d tiles put to rest, %d tiles moved",
-                 faults.empty() ? "stray tile states" : Check::describe(faults).c_str(), calmed,
-                 moved);
+                 Check::describe(faults).c_str(), calmed, moved);
 }
 
 // ---------------------------------------------------------------------------
@@ -523,9 +525,9 @@ void StarMatrix::deleteSelectedList() {
 
 void StarMatrix::groupPopped(int n, int color) {
     if (delegate) delegate->showLinkNum(n);
-    gex::AudioMgr::sharedAudioMgr()->playEffect(kPopSound, false);
+    services->playEffect(kPopSound);
     playComboEffect(n);
-    reportTask(1, color, n);
+    services->reportTask(1, color, n);
     selectStep = 0;
 }
 

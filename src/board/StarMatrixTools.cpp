@@ -10,7 +10,6 @@
 #include "engine/render/Animation.h"
 #include "engine/render/AnimationCache.h"
 #include "engine/scene/Sprite.h"
-#include "engine/storage/SettingsStore.h"
 #include "game/GameDelegate.h"
 
 using namespace starmatrix_detail;
@@ -139,9 +138,8 @@ void StarMatrix::useHammer(Star* tile) {
     tile->state = StarState::ELIMINATE;
     adjustHammer(tile);
     gd->hammerStep = 0;
-    eng::SettingsStore& store = eng::SettingsStore::getInstance();
-    store.setInt("newHammerNum", store.getInt("newHammerNum", 0) - 1);
-    reportTask(5, 1, 1);
+    services->setInt("newHammerNum", services->getInt("newHammerNum", 0) - 1);
+    services->reportTask(5, 1, 1);
     if (delegate) delegate->refreshUINum(1);
 }
 
@@ -174,7 +172,7 @@ void StarMatrix::ReArrangement() {
     }
     state = MatrixState::REARRANGE;
     if (delegate) delegate->hideLinkNum();
-    reportTask(5, 2, 1);
+    services->reportTask(5, 2, 1);
     for (auto& row : grid())
         for (auto& t : row)
             if (t && t->isCanReArrage()) t->state = StarState::REARRANGE;
