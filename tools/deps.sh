@@ -17,6 +17,7 @@ for group in "$@"; do
   case "$group" in
     assets) PACKAGES+=(python3 python3-pil vorbis-tools lame fonts-dejavu-core fonts-comfortaa) ;;
     web) PACKAGES+=(emscripten nodejs npm chromium python3) ;;
+    balance) PACKAGES+=(python3 python3-matplotlib) ;;
     *) echo "deps.sh: unknown group '$group'" >&2; exit 2 ;;
   esac
 done
