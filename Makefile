@@ -13,7 +13,7 @@ BUILD_QUIET := -- --quiet
 CTEST := ctest --output-on-failure -j $(JOBS)
 HIDE_PASSED := grep -Ev --line-buffered '  Passed  |^ +Start +[0-9]+: '
 
-.PHONY: check-format check-layers deps build build-asan build-web web test test-fast test-web run bench clean check-includes assets fuzz fuzz-build balance
+.PHONY: check-format check-layers deps build build-asan build-web web test test-fast test-web run bench bench-peers clean check-includes assets fuzz fuzz-build balance
 
 # The web build: the system's Emscripten, whose JavaScript tools need the
 # system's node packages (acorn) on NODE_PATH.
@@ -67,8 +67,9 @@ check-format: deps
 	@tools/check_format.sh
 
 # Everything: the include rule, the normal build's tests, then the same
-# tests under AddressSanitizer + UndefinedBehaviorSanitizer.
-test: check-includes check-layers check-format build build-asan build-web
+# tests under AddressSanitizer + UndefinedBehaviorSanitizer; the fuzz
+# targets are built, not run.
+test: check-includes check-layers check-format build build-asan build-web fuzz-build
 	@echo "== tests (build/)"
 	@cd build && $(CTEST) | $(HIDE_PASSED)
 	@echo "== tests under AddressSanitizer + UndefinedBehaviorSanitizer (build-asan/)"
@@ -92,6 +93,11 @@ run: build
 bench: build
 	build/bench/gleamdrop_bench
 
+# The desktop game side by side with three other games of its kind under
+# Xvfb (installs them and Xvfb as Debian packages when missing).
+bench-peers: build
+	python3 bench/bench_peers.py $(BENCH_PEERS_ARGS)
+
 # The balance report: whole seeded games with each player model on the
 # shipped data, written to docs/balance/ (report.md, survival.csv) with the
 # survival curve drawn from them (survival.png).
@@ -108,24 +114,28 @@ assets:
 	@tools/deps.sh assets
 	@/usr/bin/python3 tools/assets/build.py
 
-# libFuzzer targets of the file readers (clang, ASan + UBSan) in build-fuzz/;
-# not part of `make test`. Each runs FUZZ_SECONDS, seeded from the format
-# fixtures; what they find new is kept in build-fuzz/corpus/.
+# libFuzzer targets of the file readers (clang, ASan + UBSan) in build-fuzz/.
+# `make test` builds them (so they cannot rot unnoticed) but runs none; `make
+# fuzz` runs each for FUZZ_SECONDS, seeded from the format fixtures; what
+# they find new is kept in build-fuzz/corpus/.
 FUZZ_SECONDS ?= 60
-FUZZ_TARGETS = fuzz_plist fuzz_sprite_sheet fuzz_bitmap_font fuzz_particle_config fuzz_image fuzz_decode fuzz_settings fuzz_save_cipher fuzz_layout
+FUZZ_TARGETS = fuzz_plist fuzz_sprite_sheet fuzz_bitmap_font fuzz_particle_config fuzz_image fuzz_decode fuzz_settings fuzz_save_cipher fuzz_layout fuzz_save_record
 fuzz_dict_fuzz_plist = -dict=tests/fuzz/plist.dict
 fuzz_dict_fuzz_sprite_sheet = -dict=tests/fuzz/plist.dict
 fuzz_dict_fuzz_particle_config = -dict=tests/fuzz/plist.dict
 fuzz_dict_fuzz_bitmap_font = -dict=tests/fuzz/fnt.dict
 fuzz_dict_fuzz_layout = -dict=tests/fuzz/layout.dict
+fuzz_dict_fuzz_save_record = -dict=tests/fuzz/record.dict
 # Seed folders other than the format fixtures.
 fuzz_seeds_fuzz_settings = tests/fixtures/settings
 fuzz_seeds_fuzz_layout = assets/ui tests/fixtures/ui
 fuzz_seeds_fuzz_save_cipher = tests/fixtures/save
+fuzz_seeds_fuzz_save_record = tests/fixtures/record
 
 fuzz-build: deps
-	@cmake -S tests/fuzz -B build-fuzz -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
-	@cmake --build build-fuzz -j $(JOBS)
+	@cmake -S tests/fuzz -B build-fuzz -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+	  --no-warn-unused-cli $(CMAKE_FLAGS) >/dev/null
+	@cmake --build build-fuzz -j $(JOBS) $(BUILD_QUIET) | sed '/^ninja: no work to do\.$$/d'
 
 fuzz: fuzz-build
 	@mkdir -p $(addprefix build-fuzz/corpus/,$(FUZZ_TARGETS))

@@ -47,6 +47,15 @@ public:
     static constexpr int kRows = 10;
     static constexpr int kCols = 10;
 
+    // What a restored record may hold. A level passes at about 4000 points
+    // per level and a board is worth at most ~60,000, so these leave room
+    // for every sum the game makes without any int overflowing.
+    static constexpr int kMaxLevel = 99999;       // 0-based cur_level
+    static constexpr int kMaxScore = 1000000000;  // histroy, cur_score
+    static constexpr int kMaxCount = 1000000;     // item counters, task numbers
+    static constexpr int kMaxLevelList = 1000;    // haveReadLevels entries
+    static constexpr int kMaxMatrixState = 10;    // the board's last state
+
     // The singleton; the first call builds it (start values). Never destroyed.
     static GAMEDATA* getInstance();
 
@@ -71,8 +80,16 @@ public:
     // The record's JSON text as writeJson() would store it, before enciphering.
     std::string toJsonText() const;
     // Applies a record's JSON text as readJson() does after deciphering. Text
-    // that is not a JSON object counts as an empty object.
+    // that is not a JSON object (or nests deeper than any record the game
+    // writes) counts as an empty object, with one log line. A game to
+    // continue whose numbers are out of range (outOfRangeMember) is dropped
+    // with one log line; the item and task counters are clamped.
     void applyJsonText(const std::string& text);
+    // The first member of a game in progress that no play can reach, or
+    // null: level 0..kMaxLevel; 0 <= cur_start_score <= cur_score <=
+    // histroy; the board state 0..kMaxMatrixState; left_star_sum 0..100;
+    // at most kMaxLevelList used layouts.
+    const char* outOfRangeMember() const;
 
     // --- daily tasks (keys 1, 2, 3) --------------------------------------
     // True when there are tasks.

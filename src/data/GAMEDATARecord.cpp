@@ -1,6 +1,8 @@
 // The save record of the player state: one compact JSON object, enciphered
 // and encoded (data/SaveCipher.h), kept in the settings store under "res".
 #include <rapidjson/document.h>
+#include <rapidjson/memorystream.h>
+#include <rapidjson/reader.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
@@ -9,6 +11,7 @@
 #include "board/Star.h"
 #include "data/GAMEDATA.h"
 #include "data/SaveCipher.h"
+#include "engine/base/Log.h"
 #include "engine/storage/SettingsStore.h"
 
 namespace {
@@ -18,6 +21,80 @@ constexpr int kStateCount = 24;  // tile states 0-23
 constexpr int kColorCount = 5;   // tile colours 0-4
 
 using Value = rapidjson::Value;
+
+// The writer nests three deep (the record, the "stars" or "task" array, one
+// element); anything much deeper was not written by this game.
+constexpr int kMaxRecordDepth = 16;
+
+// Forwards the parser's events to the document while counting how deep the
+// text nests, and stops the parse past kMaxRecordDepth. With the iterative
+// parser this bounds both the stack (never used for nesting) and the work
+// spent on a foreign record.
+class DepthLimitedHandler {
+public:
+    explicit DepthLimitedHandler(rapidjson::Document& doc) : _doc(doc) {}
+    bool Null() { return _doc.Null(); }
+    bool Bool(bool b) { return _doc.Bool(b); }
+    bool Int(int i) { return _doc.Int(i); }
+    bool Uint(unsigned u) { return _doc.Uint(u); }
+    bool Int64(int64_t i) { return _doc.Int64(i); }
+    bool Uint64(uint64_t u) { return _doc.Uint64(u); }
+    bool Double(double d) { return _doc.Double(d); }
+    bool RawNumber(const char* s, rapidjson::SizeType n, bool copy) {
+        return _doc.RawNumber(s, n, copy);
+    }
+    bool String(const char* s, rapidjson::SizeType n, bool copy) { return _doc.String(s, n, copy); }
+    bool Key(const char* s, rapidjson::SizeType n, bool copy) { return _doc.Key(s, n, copy); }
+    bool StartObject() { return enter() && _doc.StartObject(); }
+    bool EndObject(rapidjson::SizeType n) {
+        --_depth;
+        return _doc.EndObject(n);
+    }
+    bool StartArray() { return enter() && _doc.StartArray(); }
+    bool EndArray(rapidjson::SizeType n) {
+        --_depth;
+        return _doc.EndArray(n);
+    }
+
+private:
+    bool enter() { return ++_depth <= kMaxRecordDepth; }
+    rapidjson::Document& _doc;
+    int _depth = 0;
+};
+
+// Parses a record's JSON text into doc; false when it is not JSON, nests
+// deeper than any record the game writes, or has text after its root.
+bool parseRecord(const std::string& text, rapidjson::Document& doc) {
+    bool parsed = false;
+    auto generate = [&](rapidjson::Document& into) {
+        rapidjson::MemoryStream in(text.data(), text.size());
+        rapidjson::Reader reader;
+        DepthLimitedHandler handler(into);
+        parsed = !reader.Parse<rapidjson::kParseIterativeFlag>(in, handler).IsError();
+        return parsed;
+    };
+    doc.Populate(generate);
+    return parsed;
+}
+
+// The one place a record that can't be read is reported; the game then
+// starts from the start state.
+void reportUnreadableRecord(const char* why) {
+    eng::log("save record can't be read (%s): starting afresh", why);
+}
+
+// A record that reads but whose game can't be picked up again.
+void reportNotContinuable(const char* why) {
+    eng::log("save record out of range (%s): no game to continue", why);
+}
+
+int clampTo(int v, int lo, int hi) {
+    return v < lo ? lo : (v > hi ? hi : v);
+}
+
+bool inRange(int v, int lo, int hi) {
+    return v >= lo && v <= hi;
+}
 
 const Value* member(const Value& obj, const char* name) {
     if (!obj.IsObject()) return nullptr;
@@ -70,6 +147,11 @@ bool readTasks(const Value& arr, std::array<GAMEDATA::taskData, 3>& out) {
         t.award_num = intOr(e, "award_num", 0);
         readString(e, "dec", t.dec);
         t.count = intOr(e, "count", 0);
+        // Progress is added to and compared with the target: both are kept
+        // where no sum can overflow. -1 marks a taken award.
+        t.completed = clampTo(t.completed, -1, GAMEDATA::kMaxCount);
+        t.count = clampTo(t.count, 0, GAMEDATA::kMaxCount);
+        t.award_num = clampTo(t.award_num, -GAMEDATA::kMaxCount, GAMEDATA::kMaxCount);
         out[k] = t;
     }
     return true;
@@ -214,13 +296,28 @@ std::string GAMEDATA::toJsonText() const {
     return std::string(buf.GetString(), buf.GetSize());
 }
 
+const char* GAMEDATA::outOfRangeMember() const {
+    if (!inRange(cur_level, 0, kMaxLevel)) return "cur_level";
+    // Scores only grow within a game and the best score follows the score.
+    if (!inRange(cur_start_score, 0, cur_score)) return "cur_start_score";
+    if (!inRange(cur_score, cur_start_score, histroy)) return "cur_score";
+    if (!inRange(matrix_state, 0, kMaxMatrixState)) return "matrix_state";
+    if (!inRange(left_star_sum, 0, kRows * kCols)) return "left_star_sum";
+    if (haveReadLevels.size() > static_cast<size_t>(kMaxLevelList)) return "level";
+    return nullptr;
+}
+
 void GAMEDATA::applyJsonText(const std::string& text) {
     rapidjson::Document doc;
-    doc.Parse(text.data(), text.size());
+    const bool parsed = parseRecord(text, doc);
+    if (!parsed) {
+        reportUnreadableRecord("not JSON, or nested too deep");
+    } else if (!doc.IsObject()) {
+        reportUnreadableRecord("not a JSON object");
+    }
     // Anything that is not a JSON object reads as an empty object.
     static const Value kEmptyObject(rapidjson::kObjectType);
-    const Value& root =
-        (!doc.HasParseError() && doc.IsObject()) ? static_cast<const Value&>(doc) : kEmptyObject;
+    const Value& root = (parsed && doc.IsObject()) ? static_cast<const Value&>(doc) : kEmptyObject;
 
     bool continuable = false;
     readBool(root, "can_continue", continuable);
@@ -233,11 +330,15 @@ void GAMEDATA::applyJsonText(const std::string& text) {
     Grid grid;
     if (continuable) {
         const Value* starsValue = member(root, "stars");
-        if ((taskValue && !tasksOk) || !starsValue || !readGrid(*starsValue, grid))
+        if ((taskValue && !tasksOk) || !starsValue || !readGrid(*starsValue, grid)) {
+            reportNotContinuable("tasks or tiles");
             continuable = false;
+        }
     }
 
-    histroy = intOr(root, "histroy", 0);
+    // The best score is shown and compared, never summed past a level's
+    // worth: kept within kMaxScore.
+    histroy = clampTo(intOr(root, "histroy", 0), 0, kMaxScore);
     can_continue = continuable;
     int v = 0;
     if (readInt(root, "touch_mode", v)) touch_mode = v != 0 ? 1 : 0;
@@ -245,9 +346,10 @@ void GAMEDATA::applyJsonText(const std::string& text) {
     readBool(root, "today_task", today_task);
     readBool(root, "today_load_award", today_load_award);
     readInt(root, "get_loadawrad", get_loadawrad);
-    readInt(root, "num_lucy_star", num_lucy_star);
-    readInt(root, "num_reset", num_reset);
-    readInt(root, "num_hammer", num_hammer);
+    // Item counters are spent and topped up by sums: clamped to 0..kMaxCount.
+    if (readInt(root, "num_lucy_star", v)) num_lucy_star = clampTo(v, 0, kMaxCount);
+    if (readInt(root, "num_reset", v)) num_reset = clampTo(v, 0, kMaxCount);
+    if (readInt(root, "num_hammer", v)) num_hammer = clampTo(v, 0, kMaxCount);
     readBool(root, "has_Resetted", has_Resetted);
     readInt(root, "cur_new_step", cur_new_step);
     readBool(root, "new_gift", new_gift);
@@ -256,9 +358,29 @@ void GAMEDATA::applyJsonText(const std::string& text) {
         for (int k = 1; k <= 3; ++k) taskMap[k] = tasks[static_cast<size_t>(k - 1)];
     }
 
+    // One entry per level that used a fixed layout: a longer list was not
+    // written by this game. It is dropped, and with it the game it belongs to.
+    bool levelsTooLong = false;
     if (const Value* levels = member(root, "level"); levels && levels->IsArray()) {
+        levelsTooLong = levels->Size() > static_cast<rapidjson::SizeType>(kMaxLevelList);
         for (const auto& e : levels->GetArray()) {
+            if (levelsTooLong) break;
             if (e.IsInt()) haveReadLevels.push_back(e.GetInt());
+        }
+    }
+
+    if (can_continue) {
+        cur_level = intOr(root, "cur_level", 0);
+        cur_score = intOr(root, "cur_score", 0);
+        cur_start_score = intOr(root, "cur_start_score", 0);
+        readInt(root, "matrix_state", matrix_state);
+        readInt(root, "left_star_sum", left_star_sum);
+        const char* bad = levelsTooLong ? "level" : outOfRangeMember();
+        if (bad) {
+            reportNotContinuable(bad);
+            can_continue = false;
+            matrix_state = 0;
+            left_star_sum = 0;
         }
     }
 
@@ -268,11 +390,6 @@ void GAMEDATA::applyJsonText(const std::string& text) {
         cur_start_score = 0;
         return;
     }
-    cur_level = intOr(root, "cur_level", 0);
-    cur_score = intOr(root, "cur_score", 0);
-    cur_start_score = intOr(root, "cur_start_score", 0);
-    readInt(root, "matrix_state", matrix_state);
-    readInt(root, "left_star_sum", left_star_sum);
     for (int r = 0; r < kRows; ++r) {
         for (int c = 0; c < kCols; ++c) stars[r][c] = grid[static_cast<size_t>(r * kCols + c)];
     }
@@ -288,7 +405,13 @@ void GAMEDATA::readJson() {
         can_continue = false;
         return;
     }
-    // A record that does not decipher reads as "false_false", which is not
-    // JSON and so applies as an empty object: the start state.
-    applyJsonText(xxtea_decrypt(stored, xxtee_key));
+    // A record that does not decipher reads as "false_false"; it applies as
+    // an empty object: the start state.
+    const std::string text = xxtea_decrypt(stored, xxtee_key);
+    if (text == "false_false") {
+        reportUnreadableRecord("does not decipher");
+        applyJsonText("{}");
+        return;
+    }
+    applyJsonText(text);
 }

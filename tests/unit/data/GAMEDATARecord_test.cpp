@@ -2,7 +2,9 @@
 // hand-made record turns into.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <memory>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -10,6 +12,7 @@
 #include "data/GAMEDATA.h"
 #include "data/SaveCipher.h"
 #include "engine/base/AutoreleasePool.h"
+#include "engine/base/Log.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/storage/SettingsStore.h"
 
@@ -113,8 +116,10 @@ protected:
         eng::SettingsStore::getInstance().open(std::make_unique<eng::MemorySettingsBackend>());
         gd->init();
         start = StateView::of(*gd);
+        eng::setLogSink([this](const std::string& line) { logged.push_back(line); });
     }
     void TearDown() override {
+        eng::setLogSink(nullptr);
         gd->init();
         eng::SettingsStore::getInstance().open(nullptr);
     }
@@ -179,7 +184,28 @@ protected:
     eng::AutoreleasePool pool;
     GAMEDATA* gd = GAMEDATA::getInstance();
     StateView start{};
+    std::vector<std::string> logged;
 };
+
+// The record text with the first number after "key": replaced by value.
+std::string withMember(const std::string& json, const std::string& key, const std::string& value) {
+    return std::regex_replace(json, std::regex("\"" + key + "\":-?[0-9]+"),
+                              "\"" + key + "\":" + value, std::regex_constants::format_first_only);
+}
+
+std::string repeated(const std::string& s, int n) {
+    std::string out;
+    out.reserve(s.size() * static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) out += s;
+    return out;
+}
+
+// The used-layout list with n entries, in place of the record's own.
+std::string withLevels(const std::string& json, int n) {
+    std::string list = "\"level\":[";
+    for (int i = 0; i < n; ++i) list += (i ? "," : "") + std::to_string(i % 24);
+    return std::regex_replace(json, std::regex("\"level\":\\[[0-9,]*\\]"), list + "]");
+}
 
 #ifdef GLEAMDROP_SAVE_KEY_IS_DEFAULT
 // Written once by this code with the default key: histroy 1234, five lucky
@@ -479,3 +505,124 @@ TEST_F(GamedataRecordTest, ReadsARecordWrittenByAnEarlierBuild) {
     EXPECT_EQ(gd->getMapTaskByKey(3)->award_type, "Reset");
 }
 #endif
+
+// The parser must not recurse: a record nested this deep once overflowed the
+// stack at every launch. Too deep for any record the game writes, it reads as
+// damaged: the start state and one log line.
+TEST_F(GamedataRecordTest, DeeplyNestedRecordsReadAsTheStartStateWithOneLogLine) {
+    constexpr int kDeep = 200000;
+    const std::pair<const char*, std::string> cases[] = {
+        {"arrays", repeated("[", kDeep) + repeated("]", kDeep)},
+        {"objects", repeated("{\"a\":", kDeep) + "1" + repeated("}", kDeep)},
+        {"inside a good record",
+         "{\"histroy\":5,\"x\":" + repeated("[", kDeep) + repeated("]", kDeep) + "}"},
+        {"unterminated", "{\"histroy\":5,\"x\":" + repeated("[{\"b\":", kDeep)},
+    };
+    for (const auto& [what, json] : cases) {
+        SCOPED_TRACE(what);
+        storeJson(json);
+        logged.clear();
+        restart();
+        expectStartState();
+        ASSERT_EQ(logged.size(), 1u);
+        EXPECT_NE(logged[0].find("save record can't be read"), std::string::npos) << logged[0];
+    }
+    // A foreign member nested a little deeper than the writer's own is no harm.
+    storeJson("{\"histroy\":5,\"x\":[[[[{\"y\":[1]}]]]]}");
+    logged.clear();
+    restart();
+    EXPECT_EQ(gd->histroy, 5);
+    EXPECT_TRUE(logged.empty());
+}
+
+// Numbers of a game in progress that no play can reach make the game not
+// continuable (one log line); the rest of the record still applies. The
+// limits themselves are still a game to continue.
+TEST_F(GamedataRecordTest, OutOfRangeNumbersDropTheGameInProgress) {
+    fillFullState();  // level 6, scores 40000 <= 43210 <= 98765
+    const std::string good = gd->toJsonText();
+    const std::string maxLevel = std::to_string(GAMEDATA::kMaxLevel);
+    const std::string maxScore = std::to_string(GAMEDATA::kMaxScore);
+    struct Case {
+        const char* what;
+        std::string json;
+        bool continuable;
+    };
+    const Case cases[] = {
+        {"negative level", withMember(good, "cur_level", "-1"), false},
+        {"level past the limit",
+         withMember(good, "cur_level", std::to_string(GAMEDATA::kMaxLevel + 1)), false},
+        {"largest int level", withMember(good, "cur_level", std::to_string(INT_MAX)), false},
+        {"last level", withMember(good, "cur_level", maxLevel), true},
+        {"score above the best", withMember(good, "cur_score", "98766"), false},
+        {"score at the best", withMember(good, "cur_score", "98765"), true},
+        {"start score above the score", withMember(good, "cur_start_score", "43211"), false},
+        {"start score at the score", withMember(good, "cur_start_score", "43210"), true},
+        {"negative start score", withMember(good, "cur_start_score", "-1"), false},
+        {"negative score and start",
+         withMember(withMember(good, "cur_start_score", "-9"), "cur_score", "-5"), false},
+        {"best clamped below the score", withMember(good, "histroy", "-1"), false},
+        {"score near 2^31",
+         withMember(withMember(good, "histroy", std::to_string(INT_MAX)), "cur_score",
+                    std::to_string(INT_MAX - 1)),
+         false},
+        {"scores at the limit",
+         withMember(withMember(good, "histroy", maxScore), "cur_score", maxScore), true},
+        {"board state past PASSED", withMember(good, "matrix_state", "11"), false},
+        {"negative board state", withMember(good, "matrix_state", "-1"), false},
+        {"more tiles left than the board holds", withMember(good, "left_star_sum", "101"), false},
+        {"every tile left", withMember(good, "left_star_sum", "100"), true},
+        {"too many used layouts", withLevels(good, GAMEDATA::kMaxLevelList + 1), false},
+        {"as many used layouts as allowed", withLevels(good, GAMEDATA::kMaxLevelList), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NE(c.json, good);
+        storeJson(c.json);
+        logged.clear();
+        restart();
+        EXPECT_EQ(gd->can_continue, c.continuable);
+        EXPECT_EQ(gd->isHaveTask(), true);  // the rest of the record applies
+        if (c.continuable) {
+            EXPECT_TRUE(logged.empty());
+            EXPECT_NE(gd->stars[9][9].get(), nullptr);
+            continue;
+        }
+        EXPECT_EQ(gd->cur_level, 0);
+        EXPECT_EQ(gd->cur_score, 0);
+        EXPECT_EQ(gd->cur_start_score, 0);
+        EXPECT_EQ(gd->matrix_state, 0);
+        EXPECT_EQ(gd->left_star_sum, 0);
+        EXPECT_EQ(gd->stars[0][0].get(), nullptr);
+        EXPECT_LE(gd->haveReadLevels.size(), static_cast<size_t>(GAMEDATA::kMaxLevelList));
+        ASSERT_EQ(logged.size(), 1u);
+        EXPECT_NE(logged[0].find("out of range"), std::string::npos) << logged[0];
+    }
+}
+
+// Counters are summed when spent, awarded and counted: out-of-range values
+// are clamped, whether or not a game goes on, and nothing is logged for them.
+TEST_F(GamedataRecordTest, CountersAreClampedIntoRange) {
+    const std::string big = std::to_string(INT_MAX);
+    const std::string maxCount = std::to_string(GAMEDATA::kMaxCount);
+    storeJson("{\"histroy\":" + big + ",\"num_lucy_star\":-5,\"num_reset\":" + big +
+              ",\"num_hammer\":7,\"task\":[{\"main\":1,\"completed\":" + big +
+              ",\"count\":-3,\"award_num\":" + big +
+              "},{\"main\":2,\"completed\":-7,\"award_num\":-" + big +
+              "},{\"main\":5,\"completed\":-1,\"count\":40,\"award_num\":2}]}");
+    restart();
+    EXPECT_EQ(gd->histroy, GAMEDATA::kMaxScore);
+    EXPECT_EQ(gd->num_lucy_star, 0);
+    EXPECT_EQ(gd->num_reset, GAMEDATA::kMaxCount);
+    EXPECT_EQ(gd->num_hammer, 7);
+    ASSERT_EQ(gd->taskMap.size(), 3u);
+    EXPECT_EQ(gd->getMapTaskByKey(1)->completed, GAMEDATA::kMaxCount);
+    EXPECT_EQ(gd->getMapTaskByKey(1)->count, 0);
+    EXPECT_EQ(gd->getMapTaskByKey(1)->award_num, GAMEDATA::kMaxCount);
+    EXPECT_EQ(gd->getMapTaskByKey(2)->completed, -1);
+    EXPECT_EQ(gd->getMapTaskByKey(2)->award_num, -GAMEDATA::kMaxCount);
+    EXPECT_EQ(gd->getMapTaskByKey(3)->completed, -1);  // a taken award stays taken
+    EXPECT_EQ(gd->getMapTaskByKey(3)->count, 40);
+    EXPECT_EQ(gd->getMapTaskByKey(3)->award_num, 2);
+    EXPECT_TRUE(logged.empty());
+}
