@@ -133,8 +133,8 @@ LevelRecord playBoard(const GameData& data, Player& player, Board b, int level, 
             findGroups(next, after);
             // A player keeps the tools for a move that would end the level
             // short of its goal, and reaches for them instead of making it.
-            bool losing =
-                after.empty() && score + pts + levelEndBonus(tilesLeft(next), data.awardTable) < s.goal;
+            bool losing = after.empty() &&
+                          score + pts + levelEndBonus(tilesLeft(next), data.awardTable) < s.goal;
             if (losing) {
                 int left = tilesLeft(b);
                 int stroke = tools.hammers > 0 ? usefulHammer(b, groups.size(), scratch) : -1;
