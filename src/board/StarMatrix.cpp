@@ -415,6 +415,22 @@ bool StarMatrix::isInRUNNING() const {
            state == MatrixState::REARRANGE || state == MatrixState::HAMMER;
 }
 
+bool StarMatrix::isSettled() const {
+    if (!waitSelectQueue.empty() || !checkWaitQueue.empty()) return false;
+    for (const auto& row : grid()) {
+        for (const auto& t : row) {
+            if (!t) return false;
+            if (!t->isEliminated() && !t->isCanTouch()) return false;
+        }
+    }
+    // A label in flight is on the board and still carries its tile's points.
+    for (const auto& entry : labelPool) {
+        for (const auto& label : entry.second)
+            if (label && label->getParent()) return false;
+    }
+    return true;
+}
+
 void StarMatrix::updateGameDataMatrixState() {
     GAMEDATA* gd = GAMEDATA::getInstance();
     if (gd->matrix_state != static_cast<int>(state)) gd->matrix_state = static_cast<int>(state);

@@ -120,6 +120,9 @@ bool GameLayer::init() {
     // Every game starts in one-tap mode, whatever was chosen before.
     gd->cur_new_step = 6;
     gd->touch_mode = 0;
+    // A new game replaces the saved one at once: a crash before its board
+    // is up must not bring back the game the player left.
+    if (!gd->can_continue) gd->save();
     return true;
 }
 
@@ -160,6 +163,8 @@ void GameLayer::showStarMatrix() {
     // The passed level's board (its stage-clear display) has done its part;
     // only the newest board is driven, so the old one goes.
     if (previous && previous != board) previous->removeFromParent(true);
+    // The level has begun: its board is what a relaunch continues.
+    if (board) saveGame();
 }
 
 // ---- frame tick and touches -------------------------------------------------
@@ -182,8 +187,29 @@ void GameLayer::update(float dt) {
         if (current->state == MatrixState::RUNNING) messTime += dt;
         current->updateEnd(dt);
         current->updateResult(dt);
+        saveWhenSettled();
     }
     refreshUINum(0);
+}
+
+void GameLayer::saveWhenSettled() {
+    if (!board) return;
+    if (!board->isSettled()) {
+        movedSinceSave = true;
+        return;
+    }
+    // Only a board in play is saved at rest; the level end is saved when it
+    // is decided (gotoNextLevel, gotoGameOver).
+    if (!movedSinceSave || !board->isInRUNNING()) return;
+    movedSinceSave = false;
+    saveGame();
+}
+
+void GameLayer::saveGame() {
+    // The board copies its state into the player state at the start of its
+    // next step; a save in between must carry the state it has now.
+    if (board) board->updateGameDataMatrixState();
+    GAMEDATA::getInstance()->save();
 }
 
 bool GameLayer::onTouchBegan(eng::Touch* touch, eng::Event* event) {
@@ -293,19 +319,27 @@ void GameLayer::gotoNextLevel() {
     setLabel("_goalScore", getGoalText());
     setLabel("_levelNum", getLevelText());
     gd->cur_start_score = gd->cur_score;
-    gd->can_continue = false;
+    // The run stays continuable while the next level's words play: saved as
+    // a passed board, a relaunch continues with a fresh board for the new
+    // level (the board gives a passed board a new fill) instead of losing
+    // the run.
+    gd->can_continue = true;
+    gd->matrix_state = static_cast<int>(MatrixState::PASSED);
+    gd->save();
     refreshScore();
     floatLevelWord();
 }
 
 void GameLayer::gotoGameOver() {
     GAMEDATA::getInstance()->can_continue = false;
+    GAMEDATA::getInstance()->save();
     hideLeftMsg();
     if (GameOverLayer* over = GameOverLayer::create(this, labelText("_curScore")))
         addChild(over, kZGameOver);
 }
 
 void GameLayer::showPause(eng::Ref*) {
+    saveGame();
     if (PauseLayer* pause = PauseLayer::create(this)) addChild(pause, kZPause);
 }
 

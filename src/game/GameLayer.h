@@ -98,6 +98,13 @@ public:
     float getMessTime() const { return messTime; }
 
 private:
+    // Saves the game once the board has come to rest after it last moved
+    // (a pop, a tool, the fill): one save per settle, at a moment when
+    // nothing animates, so no running frame pays for it.
+    void saveWhenSettled();
+    // Writes the player state with the board's state as it is now.
+    void saveGame();
+
     int hammerCount = 0;
     int resetCount = 0;
     FloatWord* levelWord = nullptr;  // children, held by the child list
@@ -108,4 +115,5 @@ private:
     FloatWord* awardWord = nullptr;
     float messTime = 0.0f;
     float touchGap = 0.0f;
+    bool movedSinceSave = false;  // the board moved since the last save
 };
