@@ -423,12 +423,16 @@ bool StarMatrix::isSettled() const {
             if (!t->isEliminated() && !t->isCanTouch()) return false;
         }
     }
+    return true;
+}
+
+bool StarMatrix::isScoring() const {
     // A label in flight is on the board and still carries its tile's points.
     for (const auto& entry : labelPool) {
         for (const auto& label : entry.second)
-            if (label && label->getParent()) return false;
+            if (label && label->getParent()) return true;
     }
-    return true;
+    return false;
 }
 
 void StarMatrix::updateGameDataMatrixState() {

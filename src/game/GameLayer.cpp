@@ -172,6 +172,9 @@ void GameLayer::showStarMatrix() {
 void GameLayer::update(float dt) {
     touchGap += dt;
     if (board) {
+        // What the last frame's moves left (they end in the action step,
+        // after this tick) is saved before anything moves again.
+        saveWhenSettled();
         if (eng::Node* pause = named("_btn_pause")) {
             const bool inPlay = board->isInRUNNING();
             if (!inPlay && pause->isVisible())
@@ -187,7 +190,6 @@ void GameLayer::update(float dt) {
         if (current->state == MatrixState::RUNNING) messTime += dt;
         current->updateEnd(dt);
         current->updateResult(dt);
-        saveWhenSettled();
     }
     refreshUINum(0);
 }
@@ -200,7 +202,10 @@ void GameLayer::saveWhenSettled() {
     }
     // Only a board in play is saved at rest; the level end is saved when it
     // is decided (gotoNextLevel, gotoGameOver).
-    if (!movedSinceSave || !board->isInRUNNING()) return;
+    if (!board->isInRUNNING()) return;
+    const bool pointsLanded =
+        !board->isScoring() && GAMEDATA::getInstance()->cur_score != savedScore;
+    if (!movedSinceSave && !pointsLanded) return;
     movedSinceSave = false;
     saveGame();
 }
@@ -210,6 +215,7 @@ void GameLayer::saveGame() {
     // next step; a save in between must carry the state it has now.
     if (board) board->updateGameDataMatrixState();
     GAMEDATA::getInstance()->save();
+    savedScore = GAMEDATA::getInstance()->cur_score;
 }
 
 bool GameLayer::onTouchBegan(eng::Touch* touch, eng::Event* event) {
@@ -218,6 +224,9 @@ bool GameLayer::onTouchBegan(eng::Touch* touch, eng::Event* event) {
     if (touchGap < kTouchGap) return true;
     touchGap = 0.0f;
     if (!board) return true;
+    // A tap can start the next move before the next tick: the board at rest
+    // is saved first.
+    saveWhenSettled();
     const bool taken = board->onTouch(touch->getLocation());
     // A button that took the touch must get its end, whatever the board says.
     return taken || onButton;
@@ -268,6 +277,7 @@ void GameLayer::onClickReArrangement(eng::Ref*) {
         showLinkNum(-3);
         return;
     }
+    saveWhenSettled();
     store().setInt("newResetNum", count - 1);
     refreshUINum(2);
     board->ReArrangement();

@@ -98,9 +98,10 @@ public:
     float getMessTime() const { return messTime; }
 
 private:
-    // Saves the game once the board has come to rest after it last moved
-    // (a pop, a tool, the fill): one save per settle, at a moment when
-    // nothing animates, so no running frame pays for it.
+    // Saves the game once the board has come to rest after it last moved (a
+    // pop, a tool, the fill), and once more when the last points of a pop
+    // have landed: at most two saves per move, each at a moment when nothing
+    // moves, so no animation pays for it.
     void saveWhenSettled();
     // Writes the player state with the board's state as it is now.
     void saveGame();
@@ -116,4 +117,5 @@ private:
     float messTime = 0.0f;
     float touchGap = 0.0f;
     bool movedSinceSave = false;  // the board moved since the last save
+    int savedScore = 0;           // cur_score at the last save
 };

@@ -47,7 +47,7 @@ protected:
 TEST_F(SaveMoments, EachPopIsStoredOnceTheBoardIsAtRest) {
     startNewGame();
     if (HasFatalFailure()) return;
-    EXPECT_EQ(storedRecord(), liveRecord()) << "the level start was not stored";
+    EXPECT_TRUE(storedRecord() == liveRecord()) << "the level start was not stored";
     for (int moves = 0; moves < 3 && inPlay(); ++moves) {
         const std::string before = storedRecord();
         const int scoreBefore = data()->cur_score;
@@ -55,12 +55,16 @@ TEST_F(SaveMoments, EachPopIsStoredOnceTheBoardIsAtRest) {
         tapCell(g.row, g.col);
         // While the group pops and the tiles fall, the store keeps the board
         // the player last saw at rest.
-        EXPECT_EQ(storedRecord(), before);
+        EXPECT_TRUE(storedRecord() == before);
         ASSERT_TRUE(playUntil([this] { return inPlay(); }, 10)) << describe();
-        // inPlay() does not wait for the score labels; the settle save does.
-        ASSERT_TRUE(playUntil([&] { return storedRecord() != before; }, 3));
+        // The tiles at rest are stored, then again once every point has landed.
+        const std::string board = boardText();
+        ASSERT_TRUE(playUntil([&] { return storedRecord() != before; }, 1));
+        EXPECT_EQ(boardText(), board);
+        ASSERT_TRUE(playUntil([&] { return !this->board()->isScoring(); }, 3));
+        stepFrame();
         EXPECT_EQ(data()->cur_score, scoreBefore + 5 * g.size * g.size);
-        EXPECT_EQ(storedRecord(), liveRecord());
+        EXPECT_TRUE(storedRecord() == liveRecord()) << "the landed points were not stored";
     }
     // A board at rest is not written again and again.
     const std::string settled = storedRecord();
@@ -70,13 +74,13 @@ TEST_F(SaveMoments, EachPopIsStoredOnceTheBoardIsAtRest) {
     eng::SettingsStore::getInstance().setString("res", xxtea_encrypt(settled, xxtee_key));
 }
 
-TEST_F(SaveMoments, PauseAndGameOverAreStored) {
+TEST_F(SaveMoments, APauseStoresWhatChangedSinceTheLastSave) {
     startNewGame();
     if (HasFatalFailure()) return;
     // The hint's idle time passes unsaved; the pause stores what is there.
     data()->num_lucy_star = 9;  // changed without a save of its own
     pressHud("_btn_pause");
-    EXPECT_EQ(storedRecord(), liveRecord());
+    EXPECT_TRUE(storedRecord() == liveRecord());
     killAndRelaunch();
     EXPECT_EQ(data()->num_lucy_star, 9);
     EXPECT_TRUE(data()->can_continue);
@@ -86,7 +90,7 @@ TEST_F(SaveMoments, ALostLevelIsStoredAsNoGameToContinue) {
     continueSavedGameAtLevel(7);
     if (HasFatalFailure()) return;
     ASSERT_EQ(playLevel(true), Outcome::Lost);
-    EXPECT_EQ(storedRecord(), liveRecord());
+    EXPECT_TRUE(storedRecord() == liveRecord());
     killAndRelaunch();
     EXPECT_FALSE(data()->can_continue);
 }
@@ -100,7 +104,7 @@ TEST_F(SaveMoments, QuittingDuringTheNextLevelsWordsKeepsTheRun) {
     ASSERT_NE(game()->getLevelWord(), nullptr) << "not in the level-start words";
     const int score = data()->cur_score;
     const int best = data()->histroy;
-    EXPECT_EQ(storedRecord(), liveRecord()) << "the pass was not stored";
+    EXPECT_TRUE(storedRecord() == liveRecord()) << "the pass was not stored";
     killAndRelaunch();  // closing the window saves too; a kill must not need it
 
     EXPECT_TRUE(data()->can_continue);
