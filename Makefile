@@ -13,7 +13,7 @@ BUILD_QUIET := -- --quiet
 CTEST := ctest --output-on-failure -j $(JOBS)
 HIDE_PASSED := grep -Ev --line-buffered '  Passed  |^ +Start +[0-9]+: '
 
-.PHONY: check-format check-layers deps build build-asan build-web web test test-fast test-web run bench clean check-includes assets fuzz fuzz-build balance
+.PHONY: check-format check-layers deps build build-asan build-web web test test-fast test-web run bench bench-peers clean check-includes assets fuzz fuzz-build balance
 
 # The web build: the system's Emscripten, whose JavaScript tools need the
 # system's node packages (acorn) on NODE_PATH.
@@ -92,6 +92,11 @@ run: build
 
 bench: build
 	build/bench/gleamdrop_bench
+
+# The desktop game side by side with three other games of its kind under
+# Xvfb (installs them and Xvfb as Debian packages when missing).
+bench-peers: build
+	python3 bench/bench_peers.py $(BENCH_PEERS_ARGS)
 
 # The balance report: whole seeded games with each player model on the
 # shipped data, written to docs/balance/ (report.md, survival.csv) with the

@@ -4,6 +4,7 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/ParticleSystem.h"
 #include "gex/EditorMgr.h"
+#include "gex/Motion.h"
 #include "gex/Utils.h"
 
 eng::SpriteFrame* BoardMedia::frame(const std::string& name) {
@@ -16,6 +17,8 @@ eng::Node* BoardMedia::newScoreLabel(const std::string& text) {
 }
 
 eng::Node* BoardMedia::newParticle(const std::string& file) {
+    // The board's particles (pop sparkles, fireworks) are all decoration.
+    if (gex::isMotionReduced()) return nullptr;
     if (eng::ParticleSystem* ps = eng::ParticleSystem::create(file)) {
         ps->setAutoRemoveOnFinish(true);
         return ps;

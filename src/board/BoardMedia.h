@@ -20,7 +20,7 @@ struct BoardMedia {
     // font cannot be used. Never null.
     static eng::Node* newScoreLabel(const std::string& text);
     // The particle system of a particle file, removing itself when done;
-    // null when the file cannot be loaded.
+    // null when the file cannot be loaded or motion is reduced.
     static eng::Node* newParticle(const std::string& file);
     // The action described by an action file; null when there is none.
     static eng::Action* readAction(const std::string& file);

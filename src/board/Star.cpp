@@ -8,6 +8,7 @@
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
 #include "engine/render/SpriteFrame.h"
+#include "gex/Motion.h"
 
 namespace {
 // Tile pictures are 64 x 64; the overlay sits on the tile's centre.
@@ -179,6 +180,12 @@ void Star::runDirectMoveXY() {
 }
 
 void Star::runMess() {
+    // Held still, the hint stands out by size alone; stopMess puts the
+    // tile's scale back either way.
+    if (gex::isMotionReduced()) {
+        setScale(BoardTuning::fromConfig().starScale * kStillHintScale);
+        return;
+    }
     // The hint plays until the board stops it; the file gives no end step.
     if (eng::Action* a = BoardMedia::readAction("ani/ani_grid_mess.ani")) runAction(a);
 }

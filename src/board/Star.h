@@ -102,6 +102,8 @@ public:
 
     // Tag of the level-end blink, which a vanish cuts short.
     static constexpr int kBlinkActionTag = 1701;
+    // How much larger the hint's tiles stand with reduced motion.
+    static constexpr float kStillHintScale = 1.15f;
 
     // The point tiles gather at during a reshuffle.
     static constexpr float kGatherX = 240.0f;

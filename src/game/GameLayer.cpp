@@ -1,5 +1,7 @@
 #include "game/GameLayer.h"
 
+#include <algorithm>
+
 #include "app/SdkBridge.h"
 #include "board/StarMatrix.h"
 #include "data/Config.h"
@@ -16,6 +18,8 @@
 #include "game/PauseLayer.h"
 #include "gex/EventMgr.h"
 #include "gex/ExNode.h"
+#include "gex/KeyFocus.h"
+#include "gex/Motion.h"
 #include "gex/Utils.h"
 
 namespace {
@@ -114,6 +118,9 @@ bool GameLayer::init() {
     subscribe("_btn_pause", &GameLayer::showPause);
     subscribe("_item_reset", &GameLayer::onClickReArrangement);
     subscribe("_item_hammer", &GameLayer::onClickHammer);
+
+    cursorFrame = gex::FocusFrame::create();
+    addChild(cursorFrame, kZCursor);
 
     floatLevelWord();
 
@@ -220,6 +227,8 @@ void GameLayer::saveGame() {
 
 bool GameLayer::onTouchBegan(eng::Touch* touch, eng::Event* event) {
     if (!gex::Form::onTouchBegan(touch, event)) return false;
+    // A finger on the screen: the keyboard's outline would only be in the way.
+    if (!gex::isKeyboardTouch(touch)) cursorFrame->setVisible(false);
     const bool onButton = getTouchMgr()->getTarget() != nullptr;
     if (touchGap < kTouchGap) return true;
     touchGap = 0.0f;
@@ -235,6 +244,75 @@ bool GameLayer::onTouchBegan(eng::Touch* touch, eng::Event* event) {
 void GameLayer::onExit() {
     gex::Form::onExit();
     GAMEDATA::getInstance()->writeJson();
+}
+
+// ---- keyboard -------------------------------------------------------------------
+
+bool GameLayer::onKeyPressed(eng::KeyCode key, bool) {
+    eng::RefPtr<GameLayer> keep(this);
+    using eng::KeyCode;
+    switch (key) {
+        case KeyCode::UP:
+        case KeyCode::W:
+            moveCursor(-1, 0);
+            break;
+        case KeyCode::DOWN:
+        case KeyCode::S:
+            moveCursor(1, 0);
+            break;
+        case KeyCode::LEFT:
+        case KeyCode::A:
+            moveCursor(0, -1);
+            break;
+        case KeyCode::RIGHT:
+        case KeyCode::D:
+            moveCursor(0, 1);
+            break;
+        case KeyCode::ENTER:
+        case KeyCode::SPACE:
+            if (board) {
+                showCursor();
+                gex::tapAt(
+                    board->convertToWorldSpace(board->getPositionByIndex(cursorRow, cursorCol)));
+            }
+            break;
+        case KeyCode::H:
+            pressHud("_item_hammer");
+            break;
+        case KeyCode::R:
+            pressHud("_item_reset");
+            break;
+        case KeyCode::P:
+            pressHud("_btn_pause");
+            break;
+        default:
+            break;
+    }
+    return true;
+}
+
+void GameLayer::moveCursor(int dRow, int dCol) {
+    // The first key only shows where the cursor is.
+    if (cursorFrame->isVisible()) {
+        cursorRow = std::clamp(cursorRow + dRow, 0, GAMEDATA::kRows - 1);
+        cursorCol = std::clamp(cursorCol + dCol, 0, GAMEDATA::kCols - 1);
+    }
+    showCursor();
+}
+
+void GameLayer::showCursor() {
+    if (!board) return;
+    const float pitch = board->getPositionByIndex(0, 1).x - board->getPositionByIndex(0, 0).x;
+    const eng::Vec2 centre = convertToNodeSpace(
+        board->convertToWorldSpace(board->getPositionByIndex(cursorRow, cursorCol)));
+    cursorFrame->outline(eng::Rect(centre.x - pitch * 0.5f, centre.y - pitch * 0.5f, pitch, pitch));
+}
+
+void GameLayer::pressHud(const std::string& name) {
+    eng::Node* button = named(name);
+    if (!gex::isShownOnScreen(button)) return;
+    const eng::Rect box = gex::worldBox(button);
+    gex::tapAt(eng::Vec2(box.getMidX(), box.getMidY()));
 }
 
 // ---- score and counters -----------------------------------------------------
@@ -357,7 +435,8 @@ void GameLayer::showPause(eng::Ref*) {
 
 void GameLayer::showLinkNum(int n) {
     linkLabel->setString(n == -3 ? getNoEnoughText() : getLinkText(n));
-    linkLabel->setScale(0.0f);
+    // Still, the message shows at full size for the same time.
+    linkLabel->setScale(gex::isMotionReduced() ? 1.0f : 0.0f);
     // A new message does not stop one still running: the later hide wins.
     linkLabel->runAction(eng::Sequence::create(eng::Show::create(),
                                                eng::ScaleTo::create(0.2f, 1.0f),

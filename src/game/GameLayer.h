@@ -18,6 +18,9 @@ namespace eng {
 class LabelBMFont;
 class Node;
 }  // namespace eng
+namespace gex {
+class FocusFrame;
+}
 
 class FloatWord;
 class StarMatrix;
@@ -28,6 +31,7 @@ public:
     static constexpr int kZFloatWord = 2;
     static constexpr int kZBoard = 3;
     static constexpr int kZLinkLabel = 4;
+    static constexpr int kZCursor = 5;
     static constexpr int kZLeftWords = 12;
     static constexpr int kZGameOver = 13;
     static constexpr int kZPause = 30;
@@ -87,6 +91,11 @@ public:
     bool onTouchBegan(eng::Touch* touch, eng::Event* event) override;
     // Leaving the screen (the scene is replaced) saves the player state.
     void onExit() override;
+    // Keyboard play: the arrows or WASD move the board's cursor, Enter or
+    // Space taps the tile under it, H the hammer, R the rearrangement, P the
+    // pause button, each with the tap a finger would make there. Takes every
+    // key, so nothing under the game screen answers the keyboard.
+    bool onKeyPressed(eng::KeyCode key, bool shift) override;
 
     // ---- what tests and the dialogs look at --------------------------------
     StarMatrix* getBoard() const { return board; }
@@ -96,6 +105,11 @@ public:
     FloatWord* getLevelWord() const { return levelWord; }
     FloatWord* getGoalWord() const { return goalWord; }
     float getMessTime() const { return messTime; }
+    // The keyboard's cell (row 0 at the top) and its outline (hidden until
+    // a key moves it, and again after a finger touches the screen).
+    int getCursorRow() const { return cursorRow; }
+    int getCursorCol() const { return cursorCol; }
+    gex::FocusFrame* getCursorFrame() const { return cursorFrame; }
 
 private:
     // Saves the game once the board has come to rest after it last moved (a
@@ -118,4 +132,13 @@ private:
     float touchGap = 0.0f;
     bool movedSinceSave = false;  // the board moved since the last save
     int savedScore = 0;           // cur_score at the last save
+    // Keyboard cursor; it starts at the bottom-left cell, which is the last
+    // to empty because tiles fall down and columns close to the left.
+    int cursorRow = GAMEDATA::kRows - 1;
+    int cursorCol = 0;
+    gex::FocusFrame* cursorFrame = nullptr;  // child
+    void moveCursor(int dRow, int dCol);
+    void showCursor();
+    // Taps the named HUD button at its centre when it is shown.
+    void pressHud(const std::string& name);
 };

@@ -11,6 +11,7 @@
 #include "gex/AudioMgr.h"
 #include "gex/EventMgr.h"
 #include "gex/ExNode.h"
+#include "gex/Motion.h"
 
 GameOverLayer* GameOverLayer::create(GameDelegate* delegate, const std::string& score) {
     return eng::createAutoreleased<GameOverLayer>(delegate, score);
@@ -38,10 +39,7 @@ bool GameOverLayer::init(GameDelegate* d, const std::string& score) {
     subscribe("btn_shop", &GameOverLayer::shop);
     subscribe("btn_gameCenter", &GameOverLayer::gameCenter);
 
-    if (eng::Node* panel = uiMap["node"].node) {
-        panel->setScale(0.0f);
-        panel->runAction(eng::ScaleTo::create(0.6f, 1.0f));
-    }
+    gex::popIn(named("node"), 0.6f);
     return true;
 }
 

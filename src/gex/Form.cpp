@@ -67,6 +67,31 @@ void Form::onTouchCancelled(eng::Touch* touch, eng::Event* event) {
     _touchMgr->onTouchCancelled(touch, event);
 }
 
+bool Form::onKeyPressed(eng::KeyCode key, bool shift) {
+    eng::RefPtr<Form> keep(this);
+    bool used = false;
+    switch (key) {
+        case eng::KeyCode::TAB:
+            used = _keyFocus.move(shift ? -1 : 1);
+            break;
+        case eng::KeyCode::UP:
+        case eng::KeyCode::LEFT:
+            used = _keyFocus.move(-1);
+            break;
+        case eng::KeyCode::DOWN:
+        case eng::KeyCode::RIGHT:
+            used = _keyFocus.move(1);
+            break;
+        case eng::KeyCode::ENTER:
+        case eng::KeyCode::SPACE:
+            used = _keyFocus.press();
+            break;
+        default:
+            break;
+    }
+    return used || !touchThrough;
+}
+
 // ---- Box ---------------------------------------------------------------------
 
 Box* Box::createInst() {

@@ -10,6 +10,7 @@
 #include "gex/EditorWidget.h"
 #include "gex/EventMgr.h"
 #include "gex/ExNode.h"
+#include "gex/KeyFocus.h"
 #include "gex/TouchMgr.h"
 
 namespace gex {
@@ -44,6 +45,13 @@ public:
     void onTouchEnded(eng::Touch* touch, eng::Event* event) override;
     void onTouchCancelled(eng::Touch* touch, eng::Event* event) override;
 
+    // The keyboard: Tab, Shift+Tab and the arrows move the focus over the
+    // screen's buttons, Enter and Space press the focused one. A screen that
+    // blocks the touches of the layers below (touchThrough off) takes every
+    // key, so the screen under a dialog never answers the keyboard.
+    bool onKeyPressed(eng::KeyCode key, bool shift) override;
+    KeyFocus& keyFocus() { return _keyFocus; }
+
 protected:
     // The screen kit: lookups into uiMap that never add a name to it. A name
     // the layout lacks gives an empty widget, a null node, an empty text, or
@@ -65,6 +73,7 @@ protected:
 
 private:
     std::unique_ptr<TouchMgr> _touchMgr;
+    KeyFocus _keyFocus{this};
 };
 
 }  // namespace gex

@@ -7,6 +7,7 @@
 #include "engine/storage/SettingsStore.h"
 #include "gex/EventMgr.h"
 #include "gex/ExNode.h"
+#include "gex/Motion.h"
 #include "gex/PayInfo.h"
 
 namespace {
@@ -31,11 +32,7 @@ bool BuyItems::init() {
     subscribe("ok", &BuyItems::ok);
     subscribe("no", &BuyItems::no);
 
-    auto body = uiMap.find("node");
-    if (body != uiMap.end() && body->second.node) {
-        body->second.node->setScale(0);
-        body->second.node->runAction(eng::ScaleTo::create(0.6f, 1.0f));
-    }
+    gex::popIn(named("node"), 0.6f);
     return true;
 }
 

@@ -12,6 +12,7 @@
 #include "gex/AudioMgr.h"
 #include "gex/EventMgr.h"
 #include "gex/ExNode.h"
+#include "gex/Motion.h"
 #include "gex/Utils.h"
 #include "meta/BuyItems.h"
 #include "meta/PromptLayer.h"
@@ -40,7 +41,7 @@ bool MenuLayer::init() {
     GAMEDATA* data = GAMEDATA::getInstance();
     data->lastScreen = data->curScreen;
     data->curScreen = GAMEDATA::SCREEN_MENU;
-    refreshTimer = dailyTimer = 0;
+    dailyTimer = 0;
     setKeypadEnabled(true);
     touchThrough = true;
     gex::AudioMgr::sharedAudioMgr()->playEffect("music/logo.mp3", false);
@@ -54,7 +55,9 @@ bool MenuLayer::init() {
     }
     if (eng::LabelAtlas* stars = widget("_numstar").asLabelAtlas())
         stars->setString(gex::int2str(data->num_lucy_star));
-    scheduleUpdate();
+    // Timers, not a per-frame tick: between them a still menu lets the host sleep.
+    schedule([this](float since) { refreshTick(since); }, 1.0f, "refresh");
+    scheduleOnce([this](float) { dailyReset(); }, kDailyResetDelay, "daily");
     updateTaskBadge();
 
     subscribe("_btn_start", &MenuLayer::newGame);
@@ -67,15 +70,14 @@ bool MenuLayer::init() {
     subscribe("_menu_about", &MenuLayer::showHelp);
     subscribe("_gameCenter", &MenuLayer::gameCenter);
 
-    if (eng::Node* icon = widget("_all_star").node) {
+    // The shop icon's endless twinkle is decoration.
+    eng::Node* icon = gex::isMotionReduced() ? nullptr : widget("_all_star").node;
+    if (icon) {
         if (eng::Action* action =
                 gex::EditorMgr::sharedEditorMgr()->readActionFormFile("ani/show_shop_icon.ani"))
             icon->runAction(action);
     }
-    if (eng::Node* panel = widget("node").node) {
-        panel->setScale(0);
-        panel->runAction(eng::ScaleTo::create(0.6f, 1.0f));
-    }
+    gex::popIn(widget("node").node, 0.6f);
     return true;
 }
 
@@ -117,21 +119,19 @@ void MenuLayer::refreshUI() {
     updateTaskBadge();
 }
 
-void MenuLayer::update(float dt) {
-    refreshTimer += dt;
-    dailyTimer += dt;
-    if (refreshTimer > 1.0f) {
-        refreshUI();
-        refreshTimer = 0;
-    }
-    if (dailyTimer >= kDailyResetDelay && isInitDate) {
-        isInitDate = false;
-        initDataAboutLocalDate();
-        GAMEDATA* data = GAMEDATA::getInstance();
-        if (data->today_task) {
-            TaskLayer::getRandom3Task();
-            data->save();
-        }
+void MenuLayer::refreshTick(float since) {
+    dailyTimer += since;
+    refreshUI();
+}
+
+void MenuLayer::dailyReset() {
+    if (!isInitDate) return;
+    isInitDate = false;
+    initDataAboutLocalDate();
+    GAMEDATA* data = GAMEDATA::getInstance();
+    if (data->today_task) {
+        TaskLayer::getRandom3Task();
+        data->save();
     }
 }
 

@@ -40,7 +40,6 @@ public:
     // due (today_task, today_load_award) and stamps last_time with now.
     void initDataAboutLocalDate();
     // Counters refresh every second; the daily reset after five.
-    void update(float dt) override;
 
     // Opens the social page link (kSocialLinkKey) with the platform's
     // opener; true when it was handed over. Nothing happens without a link
@@ -72,8 +71,11 @@ public:
 
 private:
     void updateTaskBadge();
+    // Every second: the counters on the menu follow the player state.
+    void refreshTick(float since);
+    // Once, kDailyResetDelay after the menu is up, while the process has not done it yet.
+    void dailyReset();
 
-    float refreshTimer = 0;
     float dailyTimer = 0;
     bool _listening = false;
 };

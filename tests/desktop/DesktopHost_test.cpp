@@ -84,6 +84,10 @@ struct Finger : eng::Layer {
     void onTouchEnded(eng::Touch* t, eng::Event*) override { note("ended", t); }
     void onTouchCancelled(eng::Touch* t, eng::Event*) override { note("cancelled", t); }
     void onKeyBackClicked() override { log->push_back("back"); }
+    bool onKeyPressed(eng::KeyCode k, bool shift) override {
+        log->push_back("key " + std::to_string(static_cast<int>(k)) + (shift ? " shift" : ""));
+        return true;
+    }
 };
 
 class DesktopEvents : public ::testing::Test {
@@ -121,10 +125,11 @@ protected:
         }
         host.handleEvent(e);
     }
-    void key(SDL_Keycode sym, Uint8 repeat = 0) {
+    void key(SDL_Keycode sym, Uint8 repeat = 0, Uint16 mod = KMOD_NONE) {
         SDL_Event e{};
         e.type = SDL_KEYDOWN;
         e.key.keysym.sym = sym;
+        e.key.keysym.mod = mod;
         e.key.repeat = repeat;
         host.handleEvent(e);
     }
@@ -146,8 +151,28 @@ TEST_F(DesktopEvents, TheLeftButtonIsOneFingerInDesignPointsWithYUp) {
 TEST_F(DesktopEvents, EscapeIsTheBackKeyOncePerPress) {
     key(SDLK_ESCAPE);
     key(SDLK_ESCAPE, 1);  // auto-repeat while held
-    key(SDLK_a);
+    key(SDLK_F1);         // not a key of the game
     EXPECT_EQ(log, std::vector<std::string>{"back"});
+}
+
+TEST_F(DesktopEvents, PlayKeysReachTheScreensAndOnlyTheArrowsRepeat) {
+    auto code = [](eng::KeyCode k) { return "key " + std::to_string(static_cast<int>(k)); };
+    key(SDLK_LEFT);
+    key(SDLK_LEFT, 1);
+    key(SDLK_RETURN);
+    key(SDLK_RETURN, 1);  // held: pressed once
+    key(SDLK_KP_ENTER);
+    key(SDLK_h);
+    key(SDLK_TAB, 0, KMOD_LSHIFT);
+    key(SDLK_SPACE);
+    key(SDLK_1);
+    EXPECT_EQ(log, (std::vector<std::string>{
+                       code(eng::KeyCode::LEFT), code(eng::KeyCode::LEFT),
+                       code(eng::KeyCode::ENTER), code(eng::KeyCode::ENTER), code(eng::KeyCode::H),
+                       code(eng::KeyCode::TAB) + " shift", code(eng::KeyCode::SPACE)}));
+    EXPECT_EQ(desktop::DesktopHost::keyFor(SDLK_w), eng::KeyCode::W);
+    EXPECT_EQ(desktop::DesktopHost::keyFor(SDLK_z), eng::KeyCode::Z);
+    EXPECT_EQ(desktop::DesktopHost::keyFor(SDLK_AC_BACK), eng::KeyCode::BACK);
 }
 
 TEST_F(DesktopEvents, LeavingAndReturningAlternateAndCancelAHeldFinger) {

@@ -129,14 +129,15 @@ def menu_gui():
     kids = [
         sprite("title", "title.png", [0, 236], scale=9200),
     ]
-    # a few tiles tumbling around the title
+    # a few tiles around the title; they bob twice as the menu opens, then
+    # rest: an endless bob would keep the host drawing a menu nobody touches
     for i, (frame, x, y, rot, sc) in enumerate((("block_red.png", -190, 150, -18, 7000),
                                                 ("block_yellow.png", 196, 156, 14, 6500),
                                                 ("block_blue.png", -204, -6, 10, 5000),
                                                 ("block_green.png", 206, -30, -12, 5500),
                                                 ("block_purple.png", 0, 350, 6, 4500))):
         kids.append(sprite("deco%d" % i, frame, [x, y], rotation=rot, scale=sc, opacity=230,
-                           sequenceActions=[{"type": "RepeatForever", "sequenceActions": [
+                           sequenceActions=[{"type": "Repeat", "times": 2, "sequenceActions": [
                                {"type": "MoveBy", "dur": 1400 + 200 * i, "pos": [0, 8]},
                                {"type": "MoveBy", "dur": 1400 + 200 * i, "pos": [0, -8]}]}]))
     kids += [

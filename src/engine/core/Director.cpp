@@ -215,6 +215,10 @@ void Director::dispatchBackKey() {
     if (!_ended) _keyDispatcher->dispatchBackKey();
 }
 
+bool Director::dispatchKey(KeyCode key, bool shift) {
+    return !_ended && _keyDispatcher->dispatchKey(key, shift);
+}
+
 // ---- tests --------------------------------------------------------------------
 
 void Director::reset() {

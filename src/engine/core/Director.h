@@ -15,6 +15,7 @@ namespace eng {
 
 class ActionManager;
 class KeyDispatcher;
+enum class KeyCode : int;
 class Renderer;
 class Scene;
 class Scheduler;
@@ -154,6 +155,8 @@ public:
     void dispatchTouchCancelled(int id, const Vec2& windowPoint);
     // The back key was pressed.
     void dispatchBackKey();
+    // A key was pressed (BACK is the back key); true when a listener took it.
+    bool dispatchKey(KeyCode key, bool shift = false);
 
     // Back to the freshly-created state (tests call it between cases): the
     // running and pending scenes exit and are released, every action,

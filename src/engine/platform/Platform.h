@@ -40,6 +40,9 @@ public:
     virtual bool openURL(const std::string& url) = 0;
     // Asks the host to end the application after the current frame.
     virtual void requestQuit() = 0;
+    // True when the system asks apps to keep motion down (the browser's
+    // prefers-reduced-motion). Hosts without such a setting keep this default.
+    virtual bool prefersReducedMotion() const { return false; }
 
     // The host in use (set by the host at start-up; may be null in unit tests).
     static Platform* current();

@@ -1,10 +1,13 @@
 #include "hosts/common/HostRunner.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 #include "app/SdkBridge.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/Director.h"
+#include "engine/core/KeyDispatcher.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/RenderSetup.h"
@@ -37,10 +40,7 @@ void HostRunner::startServices(const Options& options) {
         gex::setSdkHost(_options.sdk);
         _sdkInstalled = true;
     }
-    if (_options.gles2) {
-        _renderer = std::make_unique<eng::Renderer>(eng::Renderer::Backend::GLES2);
-        eng::attachRenderer(*director, _renderer.get(), eng::Color4F(0, 0, 0, 1));
-    }
+    if (_options.gles2) makeRenderer();
     director->setFrameSize(_platform.frameSize());
 }
 
@@ -98,9 +98,22 @@ HostRunner::Frame HostRunner::frame(double dt) {
     if (_quitRequested) return Frame::Ended;
     if (_background || !director->isAnimating()) return Frame::Idle;
     dt = std::max(dt, 0.0);
-    if (_options.maxStep > 0) dt = std::min(dt, _options.maxStep);
+    if (_options.maxStep > 0) dt = std::min(dt, _options.maxStep + _waitAllowance);
+    _waitAllowance = 0;
     director->stepFrame(static_cast<float>(dt));
     return Frame::Drawn;
+}
+
+double HostRunner::idleTime() {
+    const double never = std::numeric_limits<double>::infinity();
+    eng::Director* director = eng::Director::getInstance();
+    if (!_app || _quitRequested) return 0;
+    if (_background) return never;
+    const double wait = director->getTimeToNextFrame();
+    // Input after an endless wait may come any time later; nothing was due,
+    // so the usual step limit applies to it.
+    _waitAllowance = std::isinf(wait) ? 0 : wait;
+    return wait;
 }
 
 bool HostRunner::enterBackground() {
@@ -131,8 +144,16 @@ void HostRunner::surfaceRecreated() {
     // The old renderer goes before the new one exists: what it still frees
     // are names the new context does not have yet.
     _renderer.reset();
+    makeRenderer();
+    director->requestFrame();  // the new surface holds no picture yet
+}
+
+void HostRunner::makeRenderer() {
     _renderer = std::make_unique<eng::Renderer>(eng::Renderer::Backend::GLES2);
-    eng::attachRenderer(*director, _renderer.get(), eng::Color4F(0, 0, 0, 1));
+    // The picture is kept between frames: a still screen draws nothing, a
+    // small animation redraws only the pixels it touches.
+    _renderer->setKeptFrame(true);
+    eng::attachRenderer(*eng::Director::getInstance(), _renderer.get(), eng::Color4F(0, 0, 0, 1));
 }
 
 bool HostRunner::pointerDown(int64_t id, const eng::Vec2& pixels) {
@@ -172,6 +193,11 @@ void HostRunner::cancelFinger() {
 void HostRunner::backKey() {
     if (!_app || _background) return;
     eng::Director::getInstance()->dispatchBackKey();
+}
+
+bool HostRunner::key(eng::KeyCode key, bool shift) {
+    if (!_app || _background) return false;
+    return eng::Director::getInstance()->dispatchKey(key, shift);
 }
 
 }  // namespace hostkit

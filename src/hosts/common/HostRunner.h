@@ -19,6 +19,7 @@
 #include "engine/base/Geometry.h"
 
 namespace eng {
+enum class KeyCode : int;
 class Application;
 class Platform;
 class Renderer;
@@ -87,6 +88,14 @@ public:
     // background or the frame loop is stopped. After Ended the host stops
     // looping and calls shutDown().
     Frame frame(double dt);
+    // Seconds the host may wait for input before the next frame(): 0 when
+    // the next frame could differ (pace it by the frame interval), the time
+    // to the next timer or animation otherwise, infinity when only input can
+    // change anything (also in the background or with the loop stopped). A
+    // host that waits calls frame() when input arrives or the time is up;
+    // that frame() takes the whole wait as its step, beyond maxStep, so
+    // timers see exactly the time that passed.
+    double idleTime();
     // The host (window closed, quit asked for) wants the loop to end; the
     // next frame() says Ended.
     void requestQuit() { _quitRequested = true; }
@@ -125,9 +134,13 @@ public:
     int64_t fingerId() const { return _fingerId; }
     // The back key was pressed (once per press; the host drops auto-repeat).
     void backKey();
+    // A key was pressed (BACK is the back key); the host drops auto-repeat
+    // except for the keys eng::isRepeatingKey names. True when a screen took it.
+    bool key(eng::KeyCode key, bool shift);
 
 private:
     void cancelFinger();
+    void makeRenderer();
 
     eng::Platform& _platform;
     Options _options;
@@ -140,7 +153,8 @@ private:
     bool _background = false;
     bool _fingerDown = false;
     int64_t _fingerId = 0;
-    eng::Vec2 _lastFinger;  // frame pixels
+    double _waitAllowance = 0;  // the wait idleTime() last offered
+    eng::Vec2 _lastFinger;      // frame pixels
 };
 
 }  // namespace hostkit

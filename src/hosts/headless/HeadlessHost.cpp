@@ -100,4 +100,8 @@ void HeadlessHost::pressBack() {
     Director::getInstance()->dispatchBackKey();
 }
 
+bool HeadlessHost::pressKey(KeyCode key, bool shift) {
+    return Director::getInstance()->dispatchKey(key, shift);
+}
+
 }  // namespace eng

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/base/Geometry.h"
+#include "engine/core/KeyDispatcher.h"
 #include "engine/platform/Platform.h"
 #include "hosts/common/HostRunner.h"
 
@@ -60,6 +61,10 @@ public:
     bool openURL(const std::string& url) override;
     // Records the request.
     void requestQuit() override { _quitRequested = true; }
+    // What setPrefersReducedMotion set (false at start).
+    bool prefersReducedMotion() const override { return _reducedMotion; }
+    // Pretends the system's reduced-motion preference.
+    void setPrefersReducedMotion(bool on) { _reducedMotion = on; }
 
     // ---- driving the game ----
     // Launches the application object (owned from now on, destroyed first
@@ -88,6 +93,8 @@ public:
     void touchCancel(const Vec2& designPoint, int id = 0);
     // The back key is pressed.
     void pressBack();
+    // A key is pressed (BACK is the back key); true when a screen took it.
+    bool pressKey(KeyCode key, bool shift = false);
 
     // ---- what tests look at ----
     // URLs passed to openURL, oldest first.
@@ -108,6 +115,7 @@ private:
     Size _frameSize;
     std::vector<std::string> _openedURLs;
     bool _quitRequested = false;
+    bool _reducedMotion = false;
     int _presentedFrames = 0;
     RecordingAudioBackend* _audio = nullptr;  // owned by the audio engine
     std::string _previousAssetRoot;

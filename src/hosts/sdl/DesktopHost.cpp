@@ -7,10 +7,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
+#include "engine/render/Renderer.h"
 #include "engine/storage/SettingsStore.h"
 #include "hosts/sdl/SdlMixerAudioBackend.h"
 #include "hosts/sdl/SdlSdkHost.h"
@@ -82,10 +84,60 @@ bool DesktopHost::openURL(const std::string& url) {
     return true;
 }
 
+void DesktopHost::noteDrawnFrame(double at) {
+    eng::Renderer* r = eng::Director::getInstance()->getRenderer();
+    _drawn[_drawnCount % _drawn.size()] = DrawnFrame{at, r ? r->stats().submittedDrawCalls : 0};
+    ++_drawnCount;
+}
+
+void DesktopHost::logDrawnFrames(double now) const {
+    constexpr double kWindow = 10.0;
+    std::vector<unsigned> calls;
+    const size_t kept = std::min(_drawnCount, _drawn.size());
+    for (size_t i = 0; i < kept; ++i)
+        if (_drawn[i].at >= now - kWindow) calls.push_back(_drawn[i].drawCalls);
+    if (calls.empty()) {
+        eng::log("desktop: no frame drawn in the last %.0f s", kWindow);
+        return;
+    }
+    std::sort(calls.begin(), calls.end());
+    eng::log(
+        "desktop: draw calls per drawn frame in the last %.0f s: median %u, max %u, %zu frames",
+        kWindow, calls[calls.size() / 2], calls.back(), calls.size());
+}
+
 void DesktopHost::reapChildren() {
     _children.erase(std::remove_if(_children.begin(), _children.end(),
                                    [](pid_t p) { return waitpid(p, nullptr, WNOHANG) != 0; }),
                     _children.end());
+}
+
+eng::KeyCode DesktopHost::keyFor(int sym) {
+    switch (sym) {
+        case SDLK_ESCAPE:
+        case SDLK_AC_BACK:
+            return eng::KeyCode::BACK;
+        case SDLK_UP:
+            return eng::KeyCode::UP;
+        case SDLK_DOWN:
+            return eng::KeyCode::DOWN;
+        case SDLK_LEFT:
+            return eng::KeyCode::LEFT;
+        case SDLK_RIGHT:
+            return eng::KeyCode::RIGHT;
+        case SDLK_RETURN:
+        case SDLK_RETURN2:
+        case SDLK_KP_ENTER:
+            return eng::KeyCode::ENTER;
+        case SDLK_SPACE:
+            return eng::KeyCode::SPACE;
+        case SDLK_TAB:
+            return eng::KeyCode::TAB;
+        default:
+            // SDL's letter key codes are the lower-case characters.
+            return sym >= SDLK_a && sym <= SDLK_z ? eng::letterKey(static_cast<char>(sym))
+                                                  : eng::KeyCode::NONE;
+    }
 }
 
 std::unique_ptr<eng::SettingsBackend> DesktopHost::createSettingsBackend() {
@@ -209,11 +261,13 @@ void DesktopHost::handleEvent(const SDL_Event& e) {
             if (e.button.button == SDL_BUTTON_LEFT)
                 _runner.pointerUp(kMouse, toFramePixels(e.button.x, e.button.y));
             break;
-        case SDL_KEYDOWN:
-            if (!e.key.repeat &&
-                (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK))
-                _runner.backKey();
+        case SDL_KEYDOWN: {
+            const eng::KeyCode key = keyFor(e.key.keysym.sym);
+            if (key == eng::KeyCode::NONE) break;
+            if (e.key.repeat && !eng::isRepeatingKey(key)) break;
+            _runner.key(key, (e.key.keysym.mod & KMOD_SHIFT) != 0);
             break;
+        }
         default:
             break;
     }
@@ -261,11 +315,13 @@ int DesktopHost::run(const std::function<std::unique_ptr<eng::Application>()>& m
             if (done == hostkit::HostRunner::Frame::Ended) break;
             if (done == hostkit::HostRunner::Frame::Idle) {
                 // Nothing is drawn while away; wait for the window to come back.
-                SDL_WaitEventTimeout(nullptr, 100);
+                SDL_WaitEvent(nullptr);
                 last = nextFrame = SDL_GetPerformanceCounter();
                 continue;
             }
-            if (!_firstFrameLogged) {
+            if (director->wasFramePresented())
+                noteDrawnFrame(double(SDL_GetPerformanceCounter() - started) / double(freq));
+            if (!_firstFrameLogged && director->wasFramePresented()) {
                 // Cold start: host created to first frame on screen.
                 _firstFrameLogged = true;
                 std::chrono::duration<double, std::milli> ms =
@@ -278,6 +334,20 @@ int DesktopHost::run(const std::function<std::unique_ptr<eng::Application>()>& m
             // rounding of each sleep does not add up into a faster rate.
             const Uint64 interval =
                 static_cast<Uint64>(director->getAnimationInterval() * double(freq));
+            const double idle = _runner.idleTime();
+            if (idle > 0) {
+                // Nothing can change before the next timer or animation step
+                // (or ever, without input): sleep until then or until input.
+                if (std::isinf(idle)) {
+                    SDL_WaitEvent(nullptr);
+                } else {
+                    // Rounded up: waking early would only mean waking twice.
+                    SDL_WaitEventTimeout(nullptr,
+                                         static_cast<int>(std::min(std::ceil(idle * 1000.0), 1e9)));
+                }
+                nextFrame = SDL_GetPerformanceCounter();
+                continue;
+            }
             nextFrame += interval;
             Uint64 after = SDL_GetPerformanceCounter();
             if (after >= nextFrame + interval) {
@@ -291,6 +361,7 @@ int DesktopHost::run(const std::function<std::unique_ptr<eng::Application>()>& m
         if (seconds > 0)
             eng::log("desktop: %llu frames in %.1f s (%.1f fps)",
                      static_cast<unsigned long long>(frames), seconds, frames / seconds);
+        logDrawnFrames(seconds);
     }
     // The runner destroys the app first (its destructor saves) while the
     // window and its GL context still exist.

@@ -5,7 +5,8 @@
 // the application delegate.
 //
 // Input: the left mouse button is one finger (down/move/up become touch
-// began/moved/ended), Escape is the back key. Minimising or losing focus
+// began/moved/ended), Escape is the back key, and the keys of keyboard play
+// (arrows, WASD, Enter, Space, Tab, letters) go to the screens. Minimising or losing focus
 // sends the app to the background, coming back brings it to the foreground.
 // Closing the window (or the director ending) destroys the application
 // object, so it can save, before anything else is torn down. The start-up
@@ -14,12 +15,14 @@
 // events and the loop's pacing.
 #include <sys/types.h>
 
+#include <array>
 #include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/core/KeyDispatcher.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Platform.h"
 #include "hosts/common/HostRunner.h"
@@ -58,6 +61,8 @@ public:
     // True for the URLs openURL passes on (http:// or https://, no spaces or
     // control characters, not starting with '-').
     static bool isOpenableUrl(const std::string& url);
+    // The game's key for an SDL key code (NONE for keys the game ignores).
+    static eng::KeyCode keyFor(int sdlKeycode);
 
     // Reacts to one SDL event as the frame loop does (input and lifecycle
     // to the runner). Public so tests can feed events without a window.
@@ -73,6 +78,8 @@ private:
     void updateFrameSize();
     eng::Vec2 toFramePixels(int x, int y) const;
     void reapChildren();
+    void noteDrawnFrame(double at);
+    void logDrawnFrames(double now) const;
 
     SDL_Window* _window = nullptr;
     SDL_GLContext _gl = nullptr;
@@ -82,6 +89,14 @@ private:
     bool _firstFrameLogged = false;
     std::chrono::steady_clock::time_point _created;  // when the host was made
     std::vector<pid_t> _children;                    // openers still to be reaped
+    // GL draw calls of the last drawn frames and when (seconds since the
+    // loop began), logged on the way out for comparing with other games.
+    struct DrawnFrame {
+        double at;
+        unsigned drawCalls;
+    };
+    std::array<DrawnFrame, 2048> _drawn{};
+    size_t _drawnCount = 0;
     // Last: it shuts down (destroying the app) before the rest goes.
     hostkit::HostRunner _runner;
 };

@@ -9,6 +9,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
+#include "engine/core/KeyDispatcher.h"
 #include "engine/storage/SettingsStore.h"
 #include "hosts/web/LocalStorageSettingsBackend.h"
 #include "hosts/web/WebAudioBackend.h"
@@ -126,10 +127,13 @@ EM_BOOL WebHost::onTouch(int type, const EmscriptenTouchEvent* e, void* self) {
 
 EM_BOOL WebHost::onKey(int, const EmscriptenKeyboardEvent* e, void* self) {
     auto* host = static_cast<WebHost*>(self);
-    bool back = std::strcmp(e->key, "Escape") == 0 || std::strcmp(e->key, "GoBack") == 0 ||
-                std::strcmp(e->key, "BrowserBack") == 0;
-    if (!back) return EM_FALSE;
-    if (!e->repeat && host->_running) host->_runner.backKey();
+    // The browser's own shortcuts (reload, find, tabs) stay the browser's.
+    if (e->ctrlKey || e->altKey || e->metaKey) return EM_FALSE;
+    const eng::KeyCode key = eng::keyFromWebName(e->key);
+    if (key == eng::KeyCode::NONE) return EM_FALSE;
+    if ((!e->repeat || eng::isRepeatingKey(key)) && host->_running)
+        host->_runner.key(key, e->shiftKey);
+    // Taken, so Tab does not move the page's focus and the arrows do not scroll.
     return EM_TRUE;
 }
 

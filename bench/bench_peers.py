@@ -1,0 +1,273 @@
+#!/usr/bin/env python3
+"""Gleamdrop side by side with three other tile-popping games on this machine.
+
+Every program runs in turn, several rounds, each round in a new order, on a
+private Xvfb display with software GL. For each run it takes, from outside
+the process:
+  first frame  ms from the start of the process to the first pixel it puts
+               on the (black) screen, read from Xvfb's screen file;
+  idle CPU     user + system time of the process over a quiet window, in %
+               of one core, after the program was left alone;
+  wake-ups/s   context switches of all its threads over the same window;
+  peak RSS     VmHWM of the process at the end of the run.
+Gleamdrop also reports the GL draw calls of the frames it drew in the window.
+
+Prints medians and each figure's ratio to Gleamdrop's (menu) run.
+Usage: bench_peers.py [--game build/gleamdrop] [--runs 5] [--idle 10]
+"""
+import argparse
+import mmap
+import os
+import re
+import shutil
+import signal
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+PEER_PACKAGES = ["swell-foop", "klickety", "sgt-puzzles"]
+TOOLS_PACKAGES = {"xvfb": "Xvfb", "xdotool": "xdotool"}
+SCREEN = (1024, 1024)
+CLK_TCK = os.sysconf("SC_CLK_TCK")
+
+
+def missing_packages(names):
+    out = []
+    for name in names:
+        r = subprocess.run(["dpkg-query", "-W", "-f=${Status}", name], capture_output=True,
+                           text=True)
+        if "install ok installed" not in r.stdout:
+            out.append(name)
+    return out
+
+
+def ensure_packages(names):
+    need = missing_packages(names)
+    if not need:
+        return True
+    cmd = ["apt-get", "install", "-y", "--no-install-recommends"] + need
+    if os.geteuid() != 0:
+        if subprocess.run(["sudo", "-n", "true"], capture_output=True).returncode != 0:
+            print("bench-peers: missing packages; install them with:\n  sudo " + " ".join(cmd),
+                  file=sys.stderr)
+            return False
+        cmd = ["sudo", "-n"] + cmd
+    print("bench-peers: installing " + " ".join(need), file=sys.stderr)
+    env = dict(os.environ, DEBIAN_FRONTEND="noninteractive")
+    return subprocess.run(cmd, env=env, stdout=subprocess.DEVNULL).returncode == 0
+
+
+class Xvfb:
+    """A private display whose screen is also a file we can read."""
+
+    def __init__(self):
+        self.dir = tempfile.mkdtemp(prefix="gleamdrop-bench-")
+        for n in range(91, 200):
+            if not os.path.exists("/tmp/.X11-unix/X%d" % n) and not os.path.exists(
+                    "/tmp/.X%d-lock" % n):
+                self.display = ":%d" % n
+                break
+        self.proc = subprocess.Popen(
+            ["Xvfb", self.display, "-screen", "0", "%dx%dx24" % SCREEN, "-br", "-nolisten",
+             "tcp", "-fbdir", self.dir], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        path = os.path.join(self.dir, "Xvfb_screen0")
+        for _ in range(500):
+            if os.path.exists(path) and os.path.getsize(path) > 0 and os.path.exists(
+                    "/tmp/.X11-unix/X" + self.display[1:]):
+                break
+            time.sleep(0.01)
+        self.file = open(path, "rb")
+        self.map = mmap.mmap(self.file.fileno(), 0, access=mmap.ACCESS_READ)
+        # XWD header: header size and colour-map entries come before the pixels.
+        header = int.from_bytes(self.map[0:4], "big")
+        ncolors = int.from_bytes(self.map[76:80], "big")
+        self.pixels = header + 12 * ncolors
+
+    def snapshot(self):
+        return self.map[self.pixels:]
+
+    def close(self):
+        self.map.close()
+        self.file.close()
+        self.proc.terminate()
+        self.proc.wait()
+        shutil.rmtree(self.dir, ignore_errors=True)
+
+
+def proc_cpu_ticks(pid):
+    with open("/proc/%d/stat" % pid) as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return int(fields[11]) + int(fields[12])  # utime, stime
+
+
+def proc_switches(pid):
+    total = 0
+    for tid in os.listdir("/proc/%d/task" % pid):
+        try:
+            with open("/proc/%d/task/%s/status" % (pid, tid)) as f:
+                for line in f:
+                    if line.startswith(("voluntary_ctxt_switches", "nonvoluntary_ctxt_switches")):
+                        total += int(line.split()[1])
+        except OSError:
+            pass  # the thread ended meanwhile
+    return total
+
+
+def proc_hwm_kib(pid):
+    with open("/proc/%d/status" % pid) as f:
+        for line in f:
+            if line.startswith("VmHWM:"):
+                return int(line.split()[1])
+    return 0
+
+
+def find_window(display, pid, timeout=10.0):
+    end = time.time() + timeout
+    while time.time() < end:
+        r = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(pid)],
+                           capture_output=True, text=True, env=dict(os.environ, DISPLAY=display))
+        ids = r.stdout.split()
+        if ids:
+            return ids[-1]
+        time.sleep(0.05)
+    return None
+
+
+def run_once(xvfb, prog, settle, idle):
+    home = tempfile.mkdtemp(prefix="gleamdrop-bench-home-")
+    env = dict(os.environ, DISPLAY=xvfb.display, HOME=home, XDG_DATA_HOME=home + "/data",
+               XDG_CONFIG_HOME=home + "/config", XDG_CACHE_HOME=home + "/cache",
+               LIBGL_ALWAYS_SOFTWARE="1")
+    env.pop("WAYLAND_DISPLAY", None)
+    blank = xvfb.snapshot()
+    log = open(os.path.join(home, "log"), "w+")
+    start = time.monotonic()
+    p = subprocess.Popen(prog["cmd"], env=env, stdout=log, stderr=subprocess.STDOUT,
+                         start_new_session=True)
+    first = None
+    while time.monotonic() - start < 15:
+        if xvfb.map[xvfb.pixels:] != blank:
+            first = (time.monotonic() - start) * 1000
+            break
+        if p.poll() is not None:
+            break
+        time.sleep(0.002)
+    if prog.get("tap"):
+        win = find_window(xvfb.display, p.pid)
+        time.sleep(1.5)  # the menu is up and its buttons take touches
+        if win:
+            x, y = prog["tap"]
+            subprocess.run(["xdotool", "mousemove", "--window", win, str(x), str(y), "click", "1"],
+                           env=dict(os.environ, DISPLAY=xvfb.display))
+    time.sleep(max(0.0, settle - (time.monotonic() - start)))
+    result = {"first": first}
+    if p.poll() is None:
+        cpu0, sw0, t0 = proc_cpu_ticks(p.pid), proc_switches(p.pid), time.monotonic()
+        time.sleep(idle)
+        cpu1, sw1, t1 = proc_cpu_ticks(p.pid), proc_switches(p.pid), time.monotonic()
+        result["cpu"] = 100.0 * (cpu1 - cpu0) / CLK_TCK / (t1 - t0)
+        result["wakeups"] = (sw1 - sw0) / (t1 - t0)
+        result["rss"] = proc_hwm_kib(p.pid) / 1024.0
+    try:
+        os.killpg(p.pid, signal.SIGTERM)
+        p.wait(timeout=5)
+    except ProcessLookupError:
+        p.wait()
+    except subprocess.TimeoutExpired:
+        os.killpg(p.pid, signal.SIGKILL)
+        p.wait()
+    log.seek(0)
+    text = log.read()
+    log.close()
+    # Logged on the way out, for the frames drawn in the last seconds (the quiet window).
+    m = re.findall(r"draw calls per drawn frame .*?: median (\d+), max (\d+), (\d+) frames", text)
+    if m:
+        result["draws"] = "%s (max %s, %s frames)" % m[-1]
+    m = re.search(r"first frame drawn (\d+) ms", text)
+    if m:
+        result["own_first"] = float(m.group(1))
+    shutil.rmtree(home, ignore_errors=True)
+    return result
+
+
+def med(values):
+    values = [v for v in values if v is not None]
+    return statistics.median(values) if values else None
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    ap.add_argument("--game", default="build/gleamdrop")
+    ap.add_argument("--runs", type=int, default=5)
+    ap.add_argument("--idle", type=float, default=10.0, help="seconds of the quiet window")
+    ap.add_argument("--settle", type=float, default=4.0,
+                    help="seconds after start before the quiet window")
+    args = ap.parse_args()
+
+    if not ensure_packages(list(TOOLS_PACKAGES)):
+        return 1
+    have_peers = ensure_packages(PEER_PACKAGES)
+    game = os.path.abspath(args.game)
+    progs = [
+        {"name": "Gleamdrop, menu", "cmd": [game], "settle": args.settle + 6},
+        # "New Game" on the 480 × 800 window; the hint starts 5 s after the board rests.
+        {"name": "Gleamdrop, game screen left alone", "cmd": [game],
+         "tap": (240, 330), "settle": args.settle + 9},
+    ]
+    if have_peers:
+        progs += [
+            {"name": "Swell Foop", "cmd": ["/usr/games/swell-foop"], "settle": args.settle},
+            {"name": "Klickety", "cmd": ["/usr/games/klickety"], "settle": args.settle},
+            {"name": "SGT Same Game", "cmd": ["/usr/games/sgt-samegame"], "settle": args.settle},
+        ]
+    xvfb = Xvfb()
+    results = {p["name"]: [] for p in progs}
+    try:
+        for r in range(args.runs):
+            # A different order each round, so no program always runs first or last.
+            order = progs[r % len(progs):] + progs[:r % len(progs)]
+            for prog in order:
+                res = run_once(xvfb, prog, prog["settle"], args.idle)
+                results[prog["name"]].append(res)
+                print("  round %d %-36s %s" % (r + 1, prog["name"], res), file=sys.stderr)
+    finally:
+        xvfb.close()
+
+    def fig(name, key):
+        return med([r.get(key) for r in results[name]])
+
+    base = progs[0]["name"]
+    sgt = "SGT Same Game" if "SGT Same Game" in results else None
+    print("\n%d runs each, medians; ratio = Gleamdrop menu / that program\n" % args.runs)
+    print("| | first frame (ms) | idle CPU (% of a core) | peak RSS (MiB) | wake-ups/s |"
+          " draw calls | own first-frame log (ms) |")
+    print("|---|---|---|---|---|---|---|")
+    for p in progs:
+        n = p["name"]
+        ff, cpu, rss, wk = fig(n, "first"), fig(n, "cpu"), fig(n, "rss"), fig(n, "wakeups")
+        draws = [r.get("draws") for r in results[n] if r.get("draws")]
+        own = fig(n, "own_first")
+
+        def cell(v, fmt):
+            return fmt % v if v is not None else "–"
+
+        def ratio(key, v):
+            b = fig(base, key)
+            if n == base or v is None or b is None or v == 0:
+                return ""
+            return " (×%.2f)" % (b / v)
+
+        print("| %s | %s%s | %s%s | %s%s | %s%s | %s | %s |" % (
+            n, cell(ff, "%.0f"), ratio("first", ff), cell(cpu, "%.2f"), ratio("cpu", cpu),
+            cell(rss, "%.1f"), ratio("rss", rss), cell(wk, "%.1f"), ratio("wakeups", wk),
+            draws[len(draws) // 2] if draws else "", cell(own, "%.0f")))
+    if sgt:
+        print("\nFirst frame: Gleamdrop / SGT Same Game = %.2f; peak RSS: %.2f" % (
+            fig(base, "first") / fig(sgt, "first"), fig(base, "rss") / fig(sgt, "rss")))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
