@@ -7,8 +7,10 @@
 
 #include "engine/actions/ActionInterval.h"
 #include "engine/actions/Animate.h"
+#include "engine/base/AssetLog.h"
 #include "engine/render/Animation.h"
 #include "engine/render/SpriteFrameCache.h"
+#include "engine/scene/Armature.h"
 #include "engine/scene/LabelAtlas.h"
 #include "engine/scene/LabelBMFont.h"
 #include "engine/scene/LabelTTF.h"
@@ -167,7 +169,9 @@ eng::Node* makeSpriteNode(const Json& json) {
 
 eng::Node* makeSpriteBatchNode(const Json& json) {
     std::string image;
-    if (!readPath(json, "image", image) || !fileExists(image)) return nullptr;
+    if (!readPath(json, "image", image) ||
+        !namedFileExists(image, "its sprite batch node is left out"))
+        return nullptr;
     eng::SpriteBatchNode* batch = eng::SpriteBatchNode::create(image, 29);
     eng::Size size;
     if (batch && readSize(json, "size", size)) batch->setContentSize(size);
@@ -176,7 +180,8 @@ eng::Node* makeSpriteBatchNode(const Json& json) {
 
 eng::Node* makeParticleSystem(const Json& json) {
     std::string file;
-    if (!readPath(json, "path", file) || !fileExists(file)) return nullptr;
+    if (!readPath(json, "path", file) || !namedFileExists(file, "no particles are shown"))
+        return nullptr;
     eng::ParticleSystem* particles = eng::ParticleSystem::create(file);
     if (!particles) return nullptr;
     const int posType = intOr(json, "posType", 1);
@@ -256,6 +261,33 @@ eng::Node* makePageView(const Json& json) {
     return view;
 }
 
+// A skeletal animation of the skeleton "key" from the files "keyPre" + ".xml",
+// ".plist" and ".png"; plays "index" (or the list "names") with "loop" and
+// "speed" (ten-thousandths).
+eng::Node* makeArmature(const Json& json) {
+    std::string base, key;
+    if (!readString(json, "key", key)) return nullptr;
+    if (readPath(json, "keyPre", base) && !base.empty())
+        eng::ArmatureDataManager::getInstance().addArmatureFile(base);
+    eng::Armature* armature = eng::Armature::create(key);
+    if (!armature) return nullptr;
+    eng::ArmatureAnimation* animation = armature->getAnimation();
+    const int loop = intOr(json, "loop", -1);
+    std::string index;
+    if (readString(json, "index", index)) {
+        animation->play(index, eng::ArmatureAnimation::kOwn, eng::ArmatureAnimation::kOwn, loop, 0);
+    } else if (const Json* names = member(json, "names"); names && names->IsArray()) {
+        std::vector<std::string> list;
+        for (const auto& n : names->GetArray()) {
+            if (n.IsString()) list.emplace_back(n.GetString(), n.GetStringLength());
+        }
+        animation->playWithNames(list, eng::ArmatureAnimation::kOwn, loop == 1);
+    }
+    int speed = 0;
+    if (readInt(json, "speed", speed)) animation->setSpeedScale(speed / 10000.0f);
+    return armature;
+}
+
 // Adapts a maker that needs only the node object.
 template <eng::Node* (*Make)(const Json&)>
 eng::Node* plain(EditorMgr&, const Json& json, int) {
@@ -295,8 +327,12 @@ eng::Node* LayoutTypes::makeExNode(EditorMgr& mgr, const Json& json, int depth) 
 eng::Node* LayoutTypes::makeEditorNode(EditorMgr& mgr, const Json& json, int depth) {
     std::string file;
     if (!readPath(json, "path", file) || file.empty() || mgr._building.count(file)) return nullptr;
-    const Json& root = ConfigMgr::sharedConfigMgr()->open(file);
-    if (!root.IsObject()) return nullptr;
+    const Json& root = ConfigMgr::sharedConfigMgr()->open(file, kNoNodes);
+    if (!root.IsObject()) {
+        isLayoutRoot(file, root);  // logs a file that is no layout at all
+        if (root.IsArray()) eng::logBadAsset(file, "not a single node tree", kNoNodes);
+        return nullptr;
+    }
     mgr._building.insert(file);
     eng::Node* node = mgr.readUIAt(root, std::string(), depth + 1);
     mgr._building.erase(file);
@@ -325,6 +361,7 @@ const LayoutTypes::Row* LayoutTypes::table(size_t& count) {
         {"SortNode", plain<makeSortNode>},
         {"ScrollView", plain<makeScrollView>},
         {"PageView", plain<makePageView>},
+        {"Armature", plain<makeArmature>},
         {"EditorNode", &LayoutTypes::makeEditorNode},
     };
     count = sizeof rows / sizeof rows[0];
