@@ -150,7 +150,8 @@ TEST_F(SdlMixerAudioBackendTest, DamagedSoundsGiveOneLineAndPlayNothing) {
     }
     eng::setLogSink(nullptr);
     // The whole sound still plays.
-    std::ofstream(dir + "whole.mp3", std::ios::binary).write(mp3.data(), std::streamsize(mp3.size()));
+    std::ofstream(dir + "whole.mp3", std::ios::binary)
+        .write(mp3.data(), std::streamsize(mp3.size()));
     EXPECT_NE(audio.playEffect(dir + "whole.mp3", false), 0u);
 }
 

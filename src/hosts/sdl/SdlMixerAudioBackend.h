@@ -59,7 +59,7 @@ private:
     std::map<std::string, Music> _music;
     std::string _currentMusic;
     std::map<std::string, Mix_Chunk*> _chunks;
-    std::set<std::string> _unplayable;  // sounds found missing or damaged
+    std::set<std::string> _unplayable;      // sounds found missing or damaged
     std::vector<unsigned int> _channelIds;  // effect id playing on each channel (0: none)
     unsigned int _nextId = 1;
 };
