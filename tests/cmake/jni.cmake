@@ -31,7 +31,7 @@ if(TARGET gleamdrop_android AND NOT ANDROID)
 
   add_test(NAME jni.SdkBridge
     COMMAND jni_tests --classpath=${_jni_out}/java-classes --library=$<TARGET_FILE:gleamdrop_android>
-            --gtest_filter=SdkBridgeJni.*:SoundBridgeJni.*)
+            --gtest_filter=SdkBridgeJni.*:SoundBridgeJni.*:AndroidHostJni.*)
   add_test(NAME jni.SdkBridgeMissingMethods
     COMMAND jni_tests --classpath=${_jni_out}/java-missing-classes --library=$<TARGET_FILE:gleamdrop_android>
             --gtest_filter=SdkBridgeJniMissing.*:SoundBridgeJniMissing.*)

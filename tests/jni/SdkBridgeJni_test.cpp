@@ -12,14 +12,17 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "app/SdkBridge.h"
 #include "engine/base/AutoreleasePool.h"
+#include "engine/storage/FileUtils.h"
 #include "gex/EventMgr.h"
 #include "gex/PayInfo.h"
+#include "hosts/android/AndroidHost.h"
 #include "hosts/android/JniAudioBackend.h"
 
 namespace {
@@ -335,6 +338,28 @@ TEST_F(SoundBridgeJniMissing, WithoutTheJavaClassNothingPlays) {
     EXPECT_EQ(audio.getEffectsVolume(), 0.5f);
     audio.end();
     EXPECT_FALSE(g_env->ExceptionCheck());
+}
+
+// ---- the host's links and files ---------------------------------------------
+
+const char* const kLinks = "com/gleamdrop/app/PlatformBridge";
+
+using AndroidHostJni = JniTest;
+
+TEST_F(AndroidHostJni, OnlyWebLinksReachTheJavaOpenerWhichSaysWhetherItOpened) {
+    android_host::AndroidHost host(std::make_unique<eng::FolderAssetSource>("/nonexistent"), "");
+    takeCalls(kLinks);
+    EXPECT_TRUE(host.openURL("https://example.org/gleamdrop"));
+    EXPECT_FALSE(host.openURL("file:///data/data/com.gleamdrop.app/files/settings"));
+    EXPECT_FALSE(host.openURL("https://example.org/ x"));
+    jclass cls = bridgeClass(kLinks);
+    jmethodID script = g_env->GetStaticMethodID(cls, "script", "(Z)V");
+    g_env->CallStaticVoidMethod(cls, script, static_cast<jboolean>(JNI_FALSE));
+    EXPECT_FALSE(g_env->ExceptionCheck());
+    g_env->DeleteLocalRef(cls);
+    EXPECT_FALSE(host.openURL("http://example.org/busy"));  // no browser: not opened
+    EXPECT_EQ(takeCalls(kLinks), (std::vector<std::string>{"openURL https://example.org/gleamdrop",
+                                                           "openURL http://example.org/busy"}));
 }
 
 bool startJvm() {
