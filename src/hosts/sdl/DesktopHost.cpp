@@ -153,6 +153,13 @@ std::unique_ptr<eng::AudioBackend> DesktopHost::createAudioBackend() {
     return std::make_unique<SdlMixerAudioBackend>();
 }
 
+void DesktopHost::showFatalMessage(const std::string& message) {
+    Platform::showFatalMessage(message);
+    // Without a display there is no box to show; the log line stays.
+    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Gleamdrop", message.c_str(), _window) != 0)
+        eng::log("desktop: cannot show the message (%s)", SDL_GetError());
+}
+
 eng::Size DesktopHost::frameSize() const {
     int w = kDesignW, h = kDesignH;
     if (_window) SDL_GL_GetDrawableSize(_window, &w, &h);

@@ -54,6 +54,8 @@ public:
     // Hands http(s) URLs to xdg-open, without a shell; other URLs are refused.
     bool openURL(const std::string& url) override;
     void requestQuit() override { _runner.requestQuit(); }
+    // Logs the message and shows it in a message box over the game's window.
+    void showFatalMessage(const std::string& message) override;
 
     // Where the asset tree is: $GLEAMDROP_ASSETS, else assets/ next to the
     // program or one folder up, else the source tree's (for build folders).
