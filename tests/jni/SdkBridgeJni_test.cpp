@@ -362,6 +362,15 @@ TEST_F(AndroidHostJni, OnlyWebLinksReachTheJavaOpenerWhichSaysWhetherItOpened) {
                                                            "openURL http://example.org/busy"}));
 }
 
+TEST_F(AndroidHostJni, AFatalMessageIsLoggedAndShownByTheJavaSide) {
+    android_host::AndroidHost host(std::make_unique<eng::FolderAssetSource>("/nonexistent"), "");
+    takeCalls(kLinks);
+    host.showFatalMessage(u8"The game\u2019s files are damaged: reinstall it.");
+    EXPECT_EQ(takeCalls(kLinks),
+              std::vector<std::string>{
+                  u8"showFatalMessage The game\u2019s files are damaged: reinstall it."});
+}
+
 bool startJvm() {
     std::string classPath = "-Djava.class.path=" + g_classPath;
     JavaVMOption options[3];

@@ -3,7 +3,7 @@ package com.gleamdrop.app;
 import java.util.ArrayList;
 import java.util.List;
 
-/** The link opener as the JNI tests see it: records each link and answers as scripted. */
+/** The phone side of links and messages as the JNI tests see it: records each call. */
 public final class PlatformBridge {
     private static final List<String> calls = new ArrayList<>();
     private static boolean answer = true;
@@ -13,6 +13,10 @@ public final class PlatformBridge {
     public static synchronized boolean openURL(String url) {
         calls.add("openURL " + url);
         return answer;
+    }
+
+    public static synchronized void showFatalMessage(String message) {
+        calls.add("showFatalMessage " + message);
     }
 
     /** What the next openURL calls answer. */
