@@ -288,7 +288,7 @@ std::vector<BoardFaultAt> StarMatrix::checkRules() {
     const bool twoTap = GAMEDATA::getInstance()->touch_mode != 0;
     eng::Node* hammer = getChildByTag(kHammerTag);
     auto owned = [&](const Star* t) {
-        if (hammer && hammer->getUserObject() == t) return true;
+        if (hammer && hammerTarget == t) return true;
         if (twoTap && std::find(selectedList.begin(), selectedList.end(), t) != selectedList.end())
             return true;
         for (const waitSelectList& w : waitSelectQueue)

@@ -26,6 +26,7 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/Platform.h"
 #include "hosts/common/HostRunner.h"
+#include "hosts/sdl/SubBufferCopy.h"
 
 struct SDL_Window;
 union SDL_Event;
@@ -88,6 +89,9 @@ private:
     std::unique_ptr<SdlSdkHost> _sdk;
     std::string _assetRoot;
     bool _vsync = false;
+    // Set when frames are shown by copying their damage (see SubBufferCopy.h).
+    SubBufferCopy _subBuffer;
+    void showWholeBackBuffer();
     bool _firstFrameLogged = false;
     std::chrono::steady_clock::time_point _created;  // when the host was made
     std::vector<pid_t> _children;                    // openers still to be reaped
