@@ -187,21 +187,25 @@ public final class AppHarness {
     private static void continueGame() throws Exception {
         final String expected =
                 new String(Files.readAllBytes(stateFile().toPath()), StandardCharsets.UTF_8);
-        final Session s = new Session();
-        try {
-            Map<String, Object> st = s.menu();
-            s.tap(point(Json.object(st.get("menu")), "_btn_conitune"));
-            st = s.stepUntil("the continued board", AppHarness::boardSettled);
-            final String found =
-                    (int) number(st, "cur_level") + " " + (int) number(st, "cur_score") + "\n"
-                            + cells(st) + "\n";
-            check(found.equals(expected),
-                    "the relaunched game is not the one left:\nleft:  " + expected + "found: "
-                            + found);
-            s.pause();
-            s.destroy();
-        } finally {
-            s.close();
+        // The second time the activity is made again in the same process, as when the player
+        // leaves with the back key and comes back while the system keeps the process.
+        for (String how : new String[] {"a new process", "the same process again"}) {
+            final Session s = new Session();
+            try {
+                Map<String, Object> st = s.menu();
+                s.tap(point(Json.object(st.get("menu")), "_btn_conitune"));
+                st = s.stepUntil("the continued board", AppHarness::boardSettled);
+                final String found =
+                        (int) number(st, "cur_level") + " " + (int) number(st, "cur_score") + "\n"
+                                + cells(st) + "\n";
+                check(found.equals(expected),
+                        "continued in " + how + ", the game is not the one left:\nleft:  "
+                                + expected + "found: " + found);
+                s.pause();
+                s.destroy();
+            } finally {
+                s.close();
+            }
         }
     }
 
