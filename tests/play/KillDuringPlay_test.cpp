@@ -100,6 +100,7 @@ void KillDuringPlay::child(int fd) {
     int level = data()->cur_level;
     uint64_t lastTap = 0;
     bool moved = true;
+    int liftedLevel = -1;
     for (;;) {
         stepFrame();
         if (HasFatalFailure()) ::_exit(6);
@@ -127,6 +128,15 @@ void KillDuringPlay::child(int fd) {
         if (now != kPlay || !inPlay()) {
             moved = true;
             continue;
+        }
+        // Every level is won: the running score is lifted to the level's goal
+        // as it starts, as if earlier levels had left that much over. This
+        // test is about kills and saves; a lost game would end the run it
+        // follows across the kills.
+        if (data()->cur_level != liftedLevel) {
+            liftedLevel = data()->cur_level;
+            const int goal = Config::getInstance()->getVecGoalScore(liftedLevel);
+            if (data()->cur_score < goal) data()->setCurScore(goal);
         }
         // The moments the game saves at: the tiles have come to rest after a
         // move, or the last points of the move have landed since.
