@@ -108,6 +108,7 @@ public:
     // An armature of a registered skeleton in its rest pose, or null when
     // no skeleton of that name is registered.
     static Armature* create(const std::string& name);
+    using Node::init;
     bool init(std::shared_ptr<const SkeletonData> skeleton);
     ~Armature() override;
 
