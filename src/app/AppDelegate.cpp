@@ -3,6 +3,7 @@
 #include "app/Audio.h"
 #include "data/Config.h"
 #include "data/GAMEDATA.h"
+#include "data/PlayRecords.h"
 #include "engine/core/Director.h"
 #include "gex/AudioMgr.h"
 #include "gex/Form.h"
@@ -10,6 +11,7 @@
 
 AppDelegate::~AppDelegate() {
     if (_launched) GAMEDATA::getInstance()->save();
+    PlayRecords::flush();
 }
 
 bool AppDelegate::applicationDidFinishLaunching() {
@@ -36,6 +38,9 @@ bool AppDelegate::applicationDidFinishLaunching() {
 void AppDelegate::applicationDidEnterBackground() {
     eng::Director::getInstance()->stopAnimation();
     if (_launched) GAMEDATA::getInstance()->save();
+    // The figures noted during play go out with the save: a phone may end
+    // the app while it is in the background.
+    PlayRecords::flush();
     gex::AudioMgr::sharedAudioMgr()->pauseBackgroundMusic();
 }
 

@@ -5,6 +5,8 @@
 #include "app/SdkBridge.h"
 #include "board/StarMatrix.h"
 #include "data/Config.h"
+#include "data/PlayRecords.h"
+#include "data/TimeUtil.h"
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
 #include "engine/core/Director.h"
@@ -209,6 +211,7 @@ bool GameLayer::onTouchBegan(eng::Touch* touch, eng::Event* event) {
 void GameLayer::onExit() {
     gex::Form::onExit();
     GAMEDATA::getInstance()->writeJson();
+    PlayRecords::flush();
 }
 
 // ---- keyboard -------------------------------------------------------------------
@@ -377,7 +380,12 @@ void GameLayer::gotoNextLevel() {
 }
 
 void GameLayer::gotoGameOver() {
-    GAMEDATA::getInstance()->can_continue = false;
+    GAMEDATA* gd = GAMEDATA::getInstance();
+    TimeUtil now;
+    now.setCurTime();
+    const std::string& stamp = now.getTime();
+    PlayRecords::recordGameEnd(gd->cur_score, gd->cur_level + 1, stamp.substr(0, stamp.find(' ')));
+    gd->can_continue = false;
     hideLeftMsg();
     if (GameOverLayer* over = GameOverLayer::create(this, labelText("_curScore")))
         addChild(over, kZGameOver);
@@ -448,6 +456,9 @@ void GameLayer::callBackFromGift(int, int) {}
 // ---- daily tasks --------------------------------------------------------------
 
 void GameLayer::updateTask(int type, int a, int b, eng::Node*) {
+    // The board's reports feed the player's lifetime figures too.
+    if (type == 1) PlayRecords::notePop(b);
+    if (type == 5) PlayRecords::noteToolUsed();
     GAMEDATA* gd = GAMEDATA::getInstance();
     for (int key = 1; key <= 3; ++key) {
         GAMEDATA::taskData* task = gd->getMapTaskByKey(key);

@@ -8,10 +8,12 @@
 #include "app/SdkBridge.h"
 #include "data/Config.h"
 #include "data/GAMEDATA.h"
+#include "data/PlayRecords.h"
 #include "data/TimeUtil.h"
 #include "engine/render/AnimationCache.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/render/TextureCache.h"
+#include "engine/scene/Armature.h"
 #include "gex/AudioMgr.h"
 #include "gex/ConfigMgr.h"
 #include "gex/EventMgr.h"
@@ -66,6 +68,8 @@ void PlayFixture::resetProcessState() {
     eng::AnimationCache::getInstance().removeAllAnimations();
     eng::TextureCache::getInstance().removeAllTextures();
     MenuLayer::isInitDate = true;
+    PlayRecords::discardPending();
+    eng::ArmatureDataManager::getInstance().removeAll();
     srand48(20260307);
 }
 
