@@ -13,7 +13,7 @@ BUILD_QUIET := -- --quiet
 CTEST := ctest --output-on-failure -j $(JOBS)
 HIDE_PASSED := grep -Ev --line-buffered '  Passed  |^ +Start +[0-9]+: '
 
-.PHONY: check-format check-layers deps build build-asan build-web web test test-fast test-web run bench bench-peers clean check-includes assets fuzz fuzz-build balance
+.PHONY: check-format check-layers deps build build-asan build-web web test test-fast test-web run bench bench-peers soak clean check-includes assets fuzz fuzz-build balance
 
 # The web build: the system's Emscripten, whose JavaScript tools need the
 # system's node packages (acorn) on NODE_PATH.
@@ -106,6 +106,13 @@ balance: build
 	@mkdir -p docs/balance
 	@build/tools/balance/gleamdrop_balance --out docs/balance
 	@/usr/bin/python3 tools/balance/plot_survival.py docs/balance/survival.csv docs/balance/survival.png
+
+# A long seeded soak: SOAK_LEVELS levels of whole games (seed SOAK_SEED)
+# through the real app on the headless host; `make test` runs a short one.
+SOAK_LEVELS ?= 1000
+SOAK_SEED ?= 1
+soak: build
+	@GLEAMDROP_SOAK_LEVELS=$(SOAK_LEVELS) GLEAMDROP_SOAK_SEED=$(SOAK_SEED) build/tests/soak_tests
 
 # Regenerates the asset tree from the generators in tools/assets (pictures,
 # sheets, font, particles, sounds, layouts, data). The result is committed;

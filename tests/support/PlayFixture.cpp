@@ -10,10 +10,13 @@
 #include "data/GAMEDATA.h"
 #include "data/PlayRecords.h"
 #include "data/TimeUtil.h"
+#include "engine/base/AssetLog.h"
 #include "engine/render/AnimationCache.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Armature.h"
+#include "engine/scene/LabelBMFont.h"
+#include "engine/scene/ParticleSystem.h"
 #include "gex/AudioMgr.h"
 #include "gex/ConfigMgr.h"
 #include "gex/EventMgr.h"
@@ -67,6 +70,9 @@ void PlayFixture::resetProcessState() {
     eng::SpriteFrameCache::getInstance().removeSpriteFrames();
     eng::AnimationCache::getInstance().removeAllAnimations();
     eng::TextureCache::getInstance().removeAllTextures();
+    eng::LabelBMFont::purgeCachedData();
+    eng::ParticleSystem::purgeCachedData();
+    eng::forgetBadAssets();
     MenuLayer::isInitDate = true;
     PlayRecords::discardPending();
     eng::ArmatureDataManager::getInstance().removeAll();
@@ -76,13 +82,17 @@ void PlayFixture::resetProcessState() {
 void PlayFixture::launch() {
     resetProcessState();
     eng::HeadlessOptions options;
-    options.assetRoot = GLEAMDROP_ASSET_DIR;
+    options.assetRoot = assetRoot;
     options.settingsFolder = settingsFolder;
     options.frameSize = frameSize;
     host = std::make_unique<eng::HeadlessHost>(options);
     auto delegate = std::make_unique<AppDelegate>();
     app = delegate.get();
-    ASSERT_TRUE(host->launch(std::move(delegate)));
+    launched = host->launch(std::move(delegate));
+    if (!launched) app = nullptr;  // the runner has let it go
+    if (!expectRefusal) {
+        ASSERT_TRUE(launched);
+    }
     stepFrame(0);
 }
 

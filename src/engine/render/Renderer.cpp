@@ -146,7 +146,7 @@ void Renderer::clear(const Color4F& c) {
 void Renderer::endFrame() {
     flush();
     if (_kept) {
-        if (_backend == Backend::GLES2 && !ensureTarget()) {
+        if (_backend == Backend::GLES2 && !_keptInFramebuffer && !ensureTarget()) {
             // No offscreen target on this driver: draw whole frames as before.
             log("Renderer: no offscreen target; every frame is drawn whole");
             _kept = false;
@@ -308,6 +308,13 @@ PixelRect Renderer::record(Texture2D* texture, GLProgram* program, const BlendFu
     }
     _lists[_list].add(state, vertices, vertexCount, indices, indexCount, bounds);
     return bounds;
+}
+
+void Renderer::setKeptInFramebuffer(bool on) {
+    if (on == _keptInFramebuffer) return;
+    _keptInFramebuffer = on;
+    _forceFull = true;
+    if (on && _backend == Backend::GLES2) releaseTarget();
 }
 
 void Renderer::setKeptFrame(bool on) {

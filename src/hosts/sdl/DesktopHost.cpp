@@ -153,6 +153,13 @@ std::unique_ptr<eng::AudioBackend> DesktopHost::createAudioBackend() {
     return std::make_unique<SdlMixerAudioBackend>();
 }
 
+void DesktopHost::showFatalMessage(const std::string& message) {
+    Platform::showFatalMessage(message);
+    // Without a display there is no box to show; the log line stays.
+    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Gleamdrop", message.c_str(), _window) != 0)
+        eng::log("desktop: cannot show the message (%s)", SDL_GetError());
+}
+
 eng::Size DesktopHost::frameSize() const {
     int w = kDesignW, h = kDesignH;
     if (_window) SDL_GL_GetDrawableSize(_window, &w, &h);
@@ -160,12 +167,30 @@ eng::Size DesktopHost::frameSize() const {
 }
 
 void DesktopHost::swapBuffers() {
-    if (_window) SDL_GL_SwapWindow(_window);
+    if (!_window) return;
+    if (_subBuffer) {
+        if (eng::Renderer* r = eng::Director::getInstance()->getRenderer()) {
+            for (const eng::PixelRect& d : r->damage())
+                _subBuffer.copy(d.x0, d.y0, d.x1 - d.x0, d.y1 - d.y0);
+        }
+        return;
+    }
+    SDL_GL_SwapWindow(_window);
+}
+
+void DesktopHost::showWholeBackBuffer() {
+    const eng::Size px = frameSize();
+    _subBuffer.copy(0, 0, static_cast<int>(px.width), static_cast<int>(px.height));
 }
 
 bool DesktopHost::openWindow(std::string& error) {
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
+    // Mesa's software rasteriser wakes every one of its worker threads for
+    // each draw; the few small rectangles this game redraws are done sooner
+    // on this thread alone. Read when the context is made; a value the user
+    // set wins, and GPU drivers ignore it.
+    setenv("LP_NUM_THREADS", "0", 0);
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error = std::string("cannot start the video system: ") + SDL_GetError();
         return false;
@@ -201,6 +226,7 @@ bool DesktopHost::openWindow(std::string& error) {
     }
     SDL_GL_MakeCurrent(_window, _gl);
     _vsync = SDL_GL_SetSwapInterval(1) == 0;
+    _subBuffer = SubBufferCopy::find(_window);
     return true;
 }
 
@@ -241,6 +267,10 @@ void DesktopHost::handleEvent(const SDL_Event& e) {
                 case SDL_WINDOWEVENT_FOCUS_GAINED:
                 case SDL_WINDOWEVENT_SHOWN:
                     _runner.enterForeground();
+                    break;
+                case SDL_WINDOWEVENT_EXPOSED:
+                    // Uncovered: the window shows again what the back buffer holds.
+                    showWholeBackBuffer();
                     break;
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
                 case SDL_WINDOWEVENT_RESIZED:
@@ -288,14 +318,25 @@ int DesktopHost::run(const std::function<std::unique_ptr<eng::Application>()>& m
     options.sdk = _sdk.get();
     options.deliverAnswers = [this] { _sdk->deliverAnswers(); };
     options.gles2 = true;
+    options.keepsFramebuffer = static_cast<bool>(_subBuffer);
     options.maxStep = kMaxStep;
+    auto msSinceStart = [this] {
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() -
+                                                         _created)
+            .count();
+    };
+    const double windowMs = msSinceStart();
     _runner.startServices(options);
-    eng::log("desktop: %dx%d drawable, vsync %s, assets in %s", static_cast<int>(frameSize().width),
-             static_cast<int>(frameSize().height), _vsync ? "on" : "off (paced)",
-             _assetRoot.c_str());
+    eng::log(
+        "desktop: %dx%d drawable, vsync %s, %s, assets in %s", static_cast<int>(frameSize().width),
+        static_cast<int>(frameSize().height), _vsync ? "on" : "off (paced)",
+        _subBuffer ? "frames shown by their damage" : "frames swapped whole", _assetRoot.c_str());
 
     int code = 0;
-    if (!_runner.launch(makeApp())) {
+    const bool launched = _runner.launch(makeApp());
+    eng::log("desktop: window and GL context %.0f ms, services and launch %.0f ms", windowMs,
+             msSinceStart() - windowMs);
+    if (!launched) {
         eng::log("desktop: the application did not start");
         code = 1;
     } else {
