@@ -340,9 +340,10 @@ def ranks_gui():
     return [
         picture("panel", "image/panel_l.png", [240, 400]),
         ribbon("Best Scores", [240, 706], gold=True),
-        label("head_score", "SCORE", [150, 640], scale=4200, color=CAPTION),
-        label("head_level", "LEVEL", [262, 640], scale=4200, color=CAPTION),
-        label("head_date", "DATE", [360, 640], scale=4200, color=CAPTION),
+        # over the row's columns (the list's left edge is at x 60)
+        label("head_score", "SCORE", [60 + 120, 640], scale=4200, color=CAPTION),
+        label("head_level", "LEVEL", [60 + 236, 640], scale=4200, color=CAPTION),
+        label("head_date", "DATE", [60 + 318, 640], scale=4200, color=CAPTION),
         # up to ten rows, one "ui/rank_row.gui" each, scrolled when they do not fit
         node("ScrollView", "_list", [240, 410], size=[RANK_ROW_W, 420], anchor=C, scroll=1, vInterval=6),
         label("_empty", "No games yet.\nPlay one to set a score!", [240, 430], scale=5000, color=SOFT),
@@ -355,9 +356,9 @@ def rank_row_gui():
     return [node("LayerColor", "row", [0, 0], size=[RANK_ROW_W, RANK_ROW_H], color=[60, 80, 170],
                  opacity=110, anchor=[0, 0], children=[
                      label("_rank", "1", [22, cy + 2], scale=5000, color=GOLD),
-                     label("_score", "0", [90, cy + 2], scale=5500, anchor=LEFT),
-                     label("_level", "Level 1", [222, cy + 2], scale=4200, color=SOFT),
-                     label("_date", "2026-1-1", [320, cy + 2], scale=3600, color=CAPTION),
+                     label("_score", "0", [120, cy + 2], scale=5500),
+                     label("_level", "Level 1", [236, cy + 2], scale=4200, color=SOFT),
+                     label("_date", "2026-1-1", [318, cy + 2], scale=3600, color=CAPTION),
                  ])]
 
 
@@ -568,19 +569,20 @@ class Renderer:
         if d.get("visible", True) is False:
             return
         img = self.content(d)
-        if d["type"] == "Node":
+        if d["type"] in ("Node", "ScrollView", "PageView"):
             w, h = d.get("size", [0, 0])
         else:
             w, h = img.size if img is not None else (0, 0)
         ax, ay = [v / 10000 for v in d.get("anchor", [0, 0])]
         if d["type"] in ("LabelBMFont", "Sprite", "ExNode") and "anchor" not in d:
             ax, ay = 0.5, 0.5
-        k = d.get("scale", 10000) / 10000
+        kx = d.get("scale", d.get("scaleX", 10000)) / 10000
+        ky = d.get("scale", d.get("scaleY", 10000)) / 10000
         px, py = d["pos"]
         # node-local (bottom-left origin) -> world
-        nox = ox + sx * (px - ax * w * k)
-        noy = oy + sy * (py - ay * h * k)
-        nsx, nsy = sx * k, sy * k
+        nox = ox + sx * (px - ax * w * kx)
+        noy = oy + sy * (py - ay * h * ky)
+        nsx, nsy = sx * kx, sy * ky
         op = opacity * d.get("opacity", 255) // 255 if d["type"] != "LayerColor" else opacity
         if img is not None:
             pic = tinted(img, d.get("color") if d["type"] != "LayerColor" else None, op)
@@ -696,9 +698,10 @@ def main(frames, zx_page, atlases):
     menu = renderer.layout(shots["ui/menu.gui"])
     views = [("menu", menu), ("scene", game)]
     over = {"ui/pause.gui": game, "ui/fresh3.gui": game, "ui/quest.gui": menu, "ui/buy.gui": menu,
-            "ui/over.gui": game, "ui/tips.gui": menu, "ui/help.gui": game, "ui/stageclear.gui": game}
+            "ui/over.gui": game, "ui/tips.gui": menu, "ui/help.gui": game, "ui/stageclear.gui": game,
+            "ui/ranks.gui": menu, "ui/stats.gui": menu}
     backdrop = {"ui/fresh3.gui": 110, "ui/quest.gui": 150, "ui/buy.gui": 110, "ui/over.gui": 110,
-                "ui/tips.gui": 110, "ui/help.gui": 150}
+                "ui/tips.gui": 110, "ui/help.gui": 150, "ui/ranks.gui": 150, "ui/stats.gui": 150}
     drawn = {}
     for path, base in over.items():
         if path == "ui/fresh3.gui":
