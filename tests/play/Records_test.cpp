@@ -43,17 +43,19 @@ protected:
         std::string score;
         int level = 0;  // 1-based, where it ended
     };
-    // Pops the largest group until the level ends, counting what it popped.
-    void popLevel(Played& p) {
+    // Pops groups until the level ends, as a careful player (who passes
+    // level 1) or by the largest group, counting what it popped.
+    void popLevel(Played& p, bool careful) {
         for (int moves = 0; moves < 100 && inPlay(); ++moves) {
             std::vector<Group> all = groups();
             if (all.empty()) break;
-            const Group* pick = &all[0];
-            for (const Group& g : all)
-                if (g.size > pick->size) pick = &g;
-            p.tiles += pick->size;
-            p.largest = std::max(p.largest, pick->size);
-            pop(*pick);
+            Group pick = careful ? carefulPick(all) : all[0];
+            if (!careful)
+                for (const Group& g : all)
+                    if (g.size > pick.size) pick = g;
+            p.tiles += pick.size;
+            p.largest = std::max(p.largest, pick.size);
+            pop(pick);
             if (HasFatalFailure()) return;
         }
     }
@@ -63,9 +65,12 @@ protected:
     // game-over dialog.
     Played playGame(int farLevel) {
         Played p;
+        // A fresh process: the first board is the one the seed gives, which
+        // the careful player is known to pass.
+        relaunch();
         startNewGame();
         if (HasFatalFailure()) return p;
-        popLevel(p);
+        popLevel(p, true);
         EXPECT_TRUE(playUntil([this] { return data()->cur_level == 1; }, 30)) << "level 1 lost";
         waitForPlay();
         data()->cur_level = farLevel;
@@ -75,7 +80,7 @@ protected:
         EXPECT_TRUE(playUntil([this] { return game() != nullptr; }, 1));
         waitForPlay();
         if (HasFatalFailure()) return p;
-        popLevel(p);
+        popLevel(p, false);
         EXPECT_TRUE(playUntil([this] { return find<GameOverLayer>() != nullptr; }, 30))
             << "the game did not end: level " << data()->cur_level << " score " << data()->cur_score
             << " " << describe();
@@ -136,16 +141,6 @@ TEST_F(Records, TheHelpTurnsItsPagesByDragging) {
 
 TEST_F(Records, RanksAndGamesShowTheGamesPlayedOnThisDevice) {
     sdk.answerBoardsLocally();
-    // Before any game: no runs, zero figures.
-    play(1.0f);
-    press(menu()->getUiMap(), "_btn_rank");
-    stepFrame();
-    RanksLayer* ranks = find<RanksLayer>();
-    ASSERT_NE(ranks, nullptr);
-    EXPECT_TRUE(isShown(nodeIn(ranks->getUiMap(), "_empty")));
-    press(ranks->getUiMap(), "_close");
-    ASSERT_EQ(find<RanksLayer>(), nullptr);
-
     // Two games, each lost after a restart at a far level.
     const Played first = playGame(7);
     if (HasFatalFailure() || !find<GameOverLayer>()) return;
@@ -162,7 +157,7 @@ TEST_F(Records, RanksAndGamesShowTheGamesPlayedOnThisDevice) {
     press(menu()->getUiMap(), "_btn_rank");
     EXPECT_TRUE(sdk.pendingAnswers() > 0 || find<RanksLayer>()) << "asked the Java side only";
     stepFrame();
-    ranks = find<RanksLayer>();
+    RanksLayer* ranks = find<RanksLayer>();
     ASSERT_NE(ranks, nullptr);
     EXPECT_FALSE(isShown(nodeIn(ranks->getUiMap(), "_empty")));
     auto* list = dynamic_cast<gex::ScrollView*>(nodeIn(ranks->getUiMap(), "_list"));
@@ -200,6 +195,27 @@ TEST_F(Records, RanksAndGamesShowTheGamesPlayedOnThisDevice) {
     ASSERT_NE(find<StatsLayer>(), nullptr);
     EXPECT_EQ(text(find<StatsLayer>()->getUiMap(), "_tilesPopped"),
               gex::int2str(first.tiles + second.tiles));
+}
+
+TEST_F(Records, BeforeAnyGameRanksSaysSoAndGamesShowsZeros) {
+    sdk.answerBoardsLocally();
+    play(1.0f);
+    press(menu()->getUiMap(), "_btn_rank");
+    stepFrame();
+    RanksLayer* ranks = find<RanksLayer>();
+    ASSERT_NE(ranks, nullptr);
+    EXPECT_TRUE(isShown(nodeIn(ranks->getUiMap(), "_empty")));
+    auto* list = dynamic_cast<gex::ScrollView*>(nodeIn(ranks->getUiMap(), "_list"));
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->getContainer()->getChildrenCount(), 0u);
+    press(ranks->getUiMap(), "_close");
+    EXPECT_EQ(find<RanksLayer>(), nullptr);
+    press(menu()->getUiMap(), "_gameCenter");
+    stepFrame();
+    ASSERT_NE(find<StatsLayer>(), nullptr);
+    for (const char* name :
+         {"_games", "_bestLevel", "_bestScore", "_largestGroup", "_tilesPopped", "_toolsUsed"})
+        EXPECT_EQ(text(find<StatsLayer>()->getUiMap(), name), "0") << name;
 }
 
 TEST_F(Records, FriendsIsGreyUntilALinkIsSet) {
