@@ -8,6 +8,7 @@
 #include <climits>
 
 #include "data/GAMEDATA.h"
+#include "data/SettingsKeys.h"
 #include "engine/storage/SettingsStore.h"
 
 namespace {
@@ -73,17 +74,17 @@ std::vector<PlayRecords::Run> PlayRecords::readRuns(const std::string& text) {
 }
 
 std::vector<PlayRecords::Run> PlayRecords::bestRuns() {
-    return readRuns(eng::SettingsStore::getInstance().getString(kRunsKey));
+    return readRuns(eng::SettingsStore::getInstance().getString(SettingsKeys::kBestRuns));
 }
 
 PlayRecords::Stats PlayRecords::stats() {
     Stats s;
-    s.gamesPlayed = stored(kStatGames);
-    s.bestLevel = stored(kStatBestLevel);
-    s.bestScore = stored(kStatBestScore);
-    s.largestGroup = std::max(stored(kStatLargestGroup), g_pending.largestGroup);
-    s.tilesPopped = addClamped(stored(kStatTilesPopped), g_pending.tiles);
-    s.toolsUsed = addClamped(stored(kStatToolsUsed), g_pending.tools);
+    s.gamesPlayed = stored(SettingsKeys::kStatGames);
+    s.bestLevel = stored(SettingsKeys::kStatBestLevel);
+    s.bestScore = stored(SettingsKeys::kStatBestScore);
+    s.largestGroup = std::max(stored(SettingsKeys::kStatLargestGroup), g_pending.largestGroup);
+    s.tilesPopped = addClamped(stored(SettingsKeys::kStatTilesPopped), g_pending.tiles);
+    s.toolsUsed = addClamped(stored(SettingsKeys::kStatToolsUsed), g_pending.tools);
     return s;
 }
 
@@ -101,9 +102,9 @@ void PlayRecords::flush() {
     if (g_pending.tiles == 0 && g_pending.tools == 0 && g_pending.largestGroup == 0) return;
     const Stats s = stats();
     eng::SettingsStore& store = eng::SettingsStore::getInstance();
-    store.setInt(kStatLargestGroup, s.largestGroup);
-    store.setInt(kStatTilesPopped, s.tilesPopped);
-    store.setInt(kStatToolsUsed, s.toolsUsed);
+    store.setInt(SettingsKeys::kStatLargestGroup, s.largestGroup);
+    store.setInt(SettingsKeys::kStatTilesPopped, s.tilesPopped);
+    store.setInt(SettingsKeys::kStatToolsUsed, s.toolsUsed);
     g_pending = Pending();
 }
 
@@ -116,14 +117,16 @@ void PlayRecords::recordGameEnd(int score, int level, const std::string& date) {
     level = std::max(1, std::min(level, GAMEDATA::kMaxLevel + 1));
     flush();
     eng::SettingsStore& store = eng::SettingsStore::getInstance();
-    store.setInt(kStatGames, addClamped(stored(kStatGames), 1));
-    store.setInt(kStatBestLevel, std::max(stored(kStatBestLevel), level));
-    store.setInt(kStatBestScore, std::max(stored(kStatBestScore), score));
+    store.setInt(SettingsKeys::kStatGames, addClamped(stored(SettingsKeys::kStatGames), 1));
+    store.setInt(SettingsKeys::kStatBestLevel,
+                 std::max(stored(SettingsKeys::kStatBestLevel), level));
+    store.setInt(SettingsKeys::kStatBestScore,
+                 std::max(stored(SettingsKeys::kStatBestScore), score));
 
     std::vector<Run> runs = bestRuns();
     const Run run{score, level, date.substr(0, 32)};
     // After the runs it ties with: of equal runs the earlier ranks first.
     runs.insert(std::upper_bound(runs.begin(), runs.end(), run, better), run);
     if (runs.size() > kBestRuns) runs.resize(kBestRuns);
-    store.setString(kRunsKey, writeRuns(runs));
+    store.setString(SettingsKeys::kBestRuns, writeRuns(runs));
 }

@@ -5,7 +5,7 @@
 // statistics dialogs show them on hosts without a game service.
 //
 // They live in the settings store, apart from the save record: the runs as
-// one string (kRunsKey), the figures as ints (the kStat* keys). The game
+// one string (SettingsKeys::kBestRuns), the figures as ints (the kStat* keys). The game
 // notes pops and tool uses as they happen; those figures are kept in memory
 // and written with flush(), which the end of a game does too, so a pop does
 // not cost a write to storage. A damaged or missing entry reads as no runs
@@ -30,13 +30,6 @@ public:
     };
 
     static constexpr size_t kBestRuns = 10;
-    static constexpr const char* kRunsKey = "bestRuns";
-    static constexpr const char* kStatGames = "statGamesPlayed";
-    static constexpr const char* kStatBestLevel = "statBestLevel";
-    static constexpr const char* kStatBestScore = "statBestScore";
-    static constexpr const char* kStatLargestGroup = "statLargestGroup";
-    static constexpr const char* kStatTilesPopped = "statTilesPopped";
-    static constexpr const char* kStatToolsUsed = "statToolsUsed";
 
     // Best first: higher score, then higher level, then the earlier run.
     static std::vector<Run> bestRuns();

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "data/SettingsKeys.h"
 #include "engine/storage/SettingsStore.h"
 
 namespace {
@@ -64,7 +65,7 @@ TEST_F(PlayRecordsTest, FiguresAddUpAcrossGamesAndPendingNotesCountBeforeTheyAre
     EXPECT_EQ(s.tilesPopped, 15);
     EXPECT_EQ(s.largestGroup, 12);
     EXPECT_EQ(s.toolsUsed, 1);
-    EXPECT_FALSE(store().has(PlayRecords::kStatTilesPopped));  // not written per pop
+    EXPECT_FALSE(store().has(SettingsKeys::kStatTilesPopped));  // not written per pop
 
     PlayRecords::recordGameEnd(1500, 3, "2026-12-24");
     PlayRecords::notePop(5);
@@ -75,12 +76,12 @@ TEST_F(PlayRecordsTest, FiguresAddUpAcrossGamesAndPendingNotesCountBeforeTheyAre
     EXPECT_EQ(s.bestLevel, 5);
     EXPECT_EQ(s.tilesPopped, 20);
     EXPECT_EQ(s.largestGroup, 12);
-    EXPECT_EQ(store().getInt(PlayRecords::kStatTilesPopped), 20);
+    EXPECT_EQ(store().getInt(SettingsKeys::kStatTilesPopped), 20);
 
     // A flush writes what was noted; nothing noted, nothing written.
     PlayRecords::noteToolUsed();
     PlayRecords::flush();
-    EXPECT_EQ(store().getInt(PlayRecords::kStatToolsUsed), 2);
+    EXPECT_EQ(store().getInt(SettingsKeys::kStatToolsUsed), 2);
     const int writes = backend->saveCount();
     PlayRecords::flush();
     EXPECT_EQ(backend->saveCount(), writes);
@@ -109,9 +110,9 @@ TEST_F(PlayRecordsTest, DamagedEntriesReadAsNothingAndCountersSaturate) {
     EXPECT_EQ(runs[0].score, 9);
     EXPECT_EQ(PlayRecords::writeRuns(runs), R"([[9,2,"b"],[1,1,"a"]])");
 
-    store().setString(PlayRecords::kRunsKey, "garbage");
-    store().setInt(PlayRecords::kStatTilesPopped, INT_MAX - 1);
-    store().setInt(PlayRecords::kStatGames, -40);
+    store().setString(SettingsKeys::kBestRuns, "garbage");
+    store().setInt(SettingsKeys::kStatTilesPopped, INT_MAX - 1);
+    store().setInt(SettingsKeys::kStatGames, -40);
     PlayRecords::notePop(10);
     EXPECT_EQ(PlayRecords::stats().tilesPopped, INT_MAX);
     EXPECT_EQ(PlayRecords::stats().gamesPlayed, 0);
