@@ -3,6 +3,7 @@
 // touch-mode switch, a reshuffle with the hammer armed and the hammer
 // button outside play.
 #include "BoardFixture.h"
+#include "engine/base/Log.h"
 
 using namespace boardtest;
 
@@ -139,4 +140,37 @@ TEST_F(BoardTest, TheHammerButtonOutsidePlayLeavesTheBoardAlone) {
         host->board = nullptr;
         host->drive = true;
     }
+}
+
+// A continuable game whose grid lost tiles cannot be played as saved: the
+// level starts again on a fresh board, the score kept.
+TEST_F(BoardTest, ARestoredGridWithoutAllItsTilesDealsAFreshBoard) {
+    layouts = {kPlain()};
+    loadData();
+    GAMEDATA* gd = GAMEDATA::getInstance();
+    for (int r = 0; r < 10; ++r)
+        for (int c = 0; c < 10; ++c) {
+            Star* t = Star::create(Star::RED);
+            t->row = r;
+            t->col = c;
+            t->state = StarState::STOP;
+            gd->stars[r][c] = t;
+        }
+    gd->stars[4][4] = nullptr;
+    gd->can_continue = true;
+    gd->matrix_state = static_cast<int>(MatrixState::RUNNING);
+    gd->cur_score = 700;
+    std::vector<std::string> lines;
+    eng::setLogSink([&](const std::string& line) { lines.push_back(line); });
+    StarMatrix* b = makeBoard();
+    eng::setLogSink(nullptr);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->state, MatrixState::INIT);
+    EXPECT_EQ(lines.size(), 1u);
+    for (int r = 0; r < 10; ++r)
+        for (int c = 0; c < 10; ++c) ASSERT_NE(at(r, c), nullptr);
+    EXPECT_EQ(at(4, 4)->state, StarState::INIT);
+    EXPECT_EQ(gd->cur_score, 700);
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(b->state, MatrixState::RUNNING);
 }
