@@ -134,7 +134,7 @@ void StarMatrix::useHammer(Star* tile) {
     // The grid changes under a shown two-tap selection (the struck tile may
     // be one of it, the tiles above fall): the selection no longer is the
     // group it showed, so it is dropped rather than left highlighted.
-    if (selectStep == 1) dropShownSelection();
+    if (hasShownSelection()) dropShownSelection();
     tile->state = StarState::ELIMINATE;
     adjustHammer(tile);
     gd->hammerStep = 0;
@@ -170,6 +170,8 @@ void StarMatrix::ReArrangement() {
         if (gd->hammerStep == 2 && delegate) delegate->stopHammerAction();
         gd->hammerStep = 0;
     }
+    // The shown selection's tiles change colour: it no longer shows a group.
+    if (hasShownSelection()) dropShownSelection();
     state = MatrixState::REARRANGE;
     if (delegate) delegate->hideLinkNum();
     services->reportTask(5, 2, 1);

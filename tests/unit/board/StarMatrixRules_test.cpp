@@ -174,3 +174,43 @@ TEST_F(BoardTest, ARestoredGridWithoutAllItsTilesDealsAFreshBoard) {
     ASSERT_TRUE(settle());
     EXPECT_EQ(b->state, MatrixState::RUNNING);
 }
+
+// Two-tap mode, a selection shown while an earlier group (tapped in one-tap
+// mode just before the switch) is still popping: the pop's end must not
+// forget the shown selection, whose tiles would stay highlighted for good.
+TEST_F(BoardTest, ASelectionShownWhileAGroupPopsStaysShownAndPops) {
+    StarMatrix* b = restoredBoard(bottom("11........", "2233......"));
+    GAMEDATA* gd = GAMEDATA::getInstance();
+    gd->touch_mode = 0;
+    tap(8, 0);  // the 1s are queued and start popping
+    step();
+    gd->touch_mode = 1;  // switched on the pause screen meanwhile
+    tap(9, 2);           // the 3s are shown
+    ASSERT_EQ(b->selectedList.size(), 2u);
+    stepSeconds(1.0f);  // the 1s have popped
+    ASSERT_EQ(colours()[8], "..........");
+    EXPECT_EQ(b->selectStep, 1) << "the shown 3s were forgotten";
+    EXPECT_EQ(faults(b), "");
+    tap(9, 2);  // the second tap pops them
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(colours()[9], "22........");
+    EXPECT_EQ(highlighted(), 0);
+}
+
+TEST_F(BoardTest, AReshuffleDropsTheShownSelection) {
+    StarMatrix* b = restoredBoard(bottom("3.........", "1122......"));
+    GAMEDATA::getInstance()->touch_mode = 1;
+    tap(9, 0);
+    step();
+    ASSERT_EQ(highlighted(), 2);
+    b->ReArrangement();
+    EXPECT_TRUE(b->selectedList.empty());
+    EXPECT_EQ(b->selectStep, 0);
+    ASSERT_TRUE(settle());
+    host->messTime = 6.0f;  // the hint must not bring the old selection back
+    step();
+    b->stopMess();
+    step();
+    EXPECT_EQ(highlighted(), 0);
+    EXPECT_EQ(faults(b), "");
+}
