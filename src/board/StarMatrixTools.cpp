@@ -76,6 +76,9 @@ void StarMatrix::onClickHammer() {
 
 bool StarMatrix::touchHammer(Star* tile) {
     GAMEDATA* gd = GAMEDATA::getInstance();
+    // A popped tile stays visible for a moment while it vanishes; it is no
+    // tile to aim at (choosing it would highlight it back onto the board).
+    if (tile && tile->isDeleted()) tile = nullptr;
     if (hammerTarget && tile) {
         if (tile->getPosition() == hammerTarget->getPosition()) {
             gd->hammerStep = 2;

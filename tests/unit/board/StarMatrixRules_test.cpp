@@ -214,3 +214,23 @@ TEST_F(BoardTest, AReshuffleDropsTheShownSelection) {
     EXPECT_EQ(highlighted(), 0);
     EXPECT_EQ(faults(b), "");
 }
+
+// A popped tile is still drawn for its vanishing delay; the hammer must not
+// take it for a target.
+TEST_F(BoardTest, TheHammerCannotChooseATileThatIsVanishing) {
+    StarMatrix* b = restoredBoard(bottom("3.........", "1122......"));
+    GAMEDATA* gd = GAMEDATA::getInstance();
+    gd->touch_mode = 0;
+    tap(9, 2);  // the 2s pop; the second one vanishes 0.05 s later
+    step();
+    Star* vanishing = at(9, 3);
+    ASSERT_TRUE(vanishing->isDeleted());
+    ASSERT_TRUE(vanishing->isVisible());
+    gd->hammerStep = 1;
+    b->onClickHammer();
+    tap(9, 3);
+    EXPECT_TRUE(vanishing->isDeleted());
+    EXPECT_NE(b->hammerTarget, vanishing);
+    stepSeconds(0.5f);
+    EXPECT_EQ(faults(b), "");
+}
