@@ -408,6 +408,26 @@ bool StarMatrix::isInRUNNING() const {
     return BoardStates::isInPlay(state);
 }
 
+bool StarMatrix::isSettled() const {
+    if (!waitSelectQueue.empty() || !checkWaitQueue.empty()) return false;
+    for (const auto& row : grid()) {
+        for (const auto& t : row) {
+            if (!t) return false;
+            if (!t->isEliminated() && !t->isCanTouch()) return false;
+        }
+    }
+    return true;
+}
+
+bool StarMatrix::isScoring() const {
+    // A label in flight is on the board and still carries its tile's points.
+    for (const auto& entry : labelPool) {
+        for (const auto& label : entry.second)
+            if (label && label->getParent()) return true;
+    }
+    return false;
+}
+
 void StarMatrix::updateGameDataMatrixState() {
     GAMEDATA* gd = GAMEDATA::getInstance();
     if (gd->matrix_state != BoardStates::toSaved(state))
