@@ -16,7 +16,7 @@ PACKAGES=(
 for group in "$@"; do
   case "$group" in
     assets) PACKAGES+=(python3 python3-pil vorbis-tools lame fonts-dejavu-core fonts-comfortaa) ;;
-    web) PACKAGES+=(emscripten nodejs npm chromium python3) ;;
+    web) PACKAGES+=(emscripten nodejs npm chromium python3 gzip brotli) ;;
     balance) PACKAGES+=(python3 python3-matplotlib) ;;
     *) echo "deps.sh: unknown group '$group'" >&2; exit 2 ;;
   esac

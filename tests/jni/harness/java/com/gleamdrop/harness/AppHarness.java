@@ -45,6 +45,9 @@ public final class AppHarness {
     // Frames (of 1/60 s game time) a step may take before the test gives up.
     static final int PATIENCE = 60 * 30;
     static final long WAIT_MILLIS = 60_000;
+    // The night sky behind the board stays below this in every channel (at most 0x44 measured);
+    // tile centres reach far above (0xa5 and up), black is 0.
+    static final int TILE_BRIGHTNESS = 120;
 
     private static String library;
     private static String assets;
@@ -127,20 +130,23 @@ public final class AppHarness {
             Map<String, Object> st = s.menu();
             check(s.sound.calls().contains("playMusic music/music.mp3 loop"),
                     "the menu's music did not start: " + s.sound.calls());
+            // The back key on the menu asks whether to quit; "no" keeps the game.
+            s.back();
+            for (int i = 0; i < 30; ++i) check(s.frame() == Natives.DRAWN, "the game stopped");
+            check(s.asked.equals(java.util.Arrays.asList("Gleamdrop / Are you sure quit?")),
+                    "the quit question: " + s.asked);
+            st = s.state();
+            check(menuShown(st), "the menu went away after answering no");
             s.tap(point(Json.object(st.get("menu")), "_btn_start"));
             st = s.stepUntil("a settled board", AppHarness::boardSettled);
             check(number(st, "screen") == 12, "not on the game screen: " + st.get("screen"));
             final int level = (int) number(st, "cur_level");
             final int scoreBefore = (int) number(st, "cur_score");
 
-            // The game is drawn: a tile's centre is one of the saturated tile colours, far
-            // brighter than the night-sky background beside the board's top row.
+            // The game is drawn: a tile's centre is one of the saturated tile colours.
             final List<Object> cell = poppable(st);
             final double[] at = designPoint(cell.get(3));
-            final int tile = brightest(s.pixel(at));
-            final int sky = brightest(s.pixel(new double[] {at[0], 790}));
-            check(tile > 100 && tile > sky + 50,
-                    "tile not drawn: brightness " + tile + " against the sky's " + sky);
+            checkTileDrawn(s, at, "on the first surface");
 
             // The game drops taps that come too soon after the last one.
             Thread.sleep(200);
@@ -164,16 +170,15 @@ public final class AppHarness {
             check(s.frame() == Natives.DRAWN, "no frame after resume");
             check(s.sound.calls().contains("resumeMusic"), "music not resumed: " + s.sound.calls());
             // The context was lost while away: a new surface, and the pictures are made again.
+            // (Compared by brightness, not exactly: sparkles twinkle over the board.)
             final double[] someTile = designPoint(Json.array(Json.array(st.get("cells")).get(0)).get(3));
-            final int before = s.pixel(someTile);
             s.recreateSurface();
             check(s.frame() == Natives.DRAWN, "no frame on the new surface");
-            final int again = s.pixel(someTile);
-            check(again == before,
-                    String.format("the new surface shows %08x where a tile showed %08x", again, before));
-            st = s.state();
-            check(cells(st).equals(board), "the board changed over pause and resume");
-            check(number(st, "cur_level") == level, "the level changed");
+            checkTileDrawn(s, someTile, "on the new surface");
+            // Short of memory: what is on screen stays drawable.
+            s.lowMemory();
+            s.frame();
+            checkTileDrawn(s, someTile, "after low memory");
 
             s.pause();
             final String saved = level + " " + (int) number(st, "cur_score") + "\n" + board + "\n";
@@ -187,18 +192,37 @@ public final class AppHarness {
     private static void continueGame() throws Exception {
         final String expected =
                 new String(Files.readAllBytes(stateFile().toPath()), StandardCharsets.UTF_8);
+        // The second time the activity is made again in the same process, as when the player
+        // leaves with the back key and comes back while the system keeps the process.
+        for (String how : new String[] {"a new process", "the same process again"}) {
+            final Session s = new Session();
+            try {
+                Map<String, Object> st = s.menu();
+                s.tap(point(Json.object(st.get("menu")), "_btn_conitune"));
+                st = s.stepUntil("the continued board", AppHarness::boardSettled);
+                final String found =
+                        (int) number(st, "cur_level") + " " + (int) number(st, "cur_score") + "\n"
+                                + cells(st) + "\n";
+                check(found.equals(expected),
+                        "continued in " + how + ", the game is not the one left:\nleft:  "
+                                + expected + "found: " + found);
+                s.pause();
+                s.destroy();
+            } finally {
+                s.close();
+            }
+        }
+        // Quitting from the menu: "yes" ends the game, and the activity is told to finish.
         final Session s = new Session();
         try {
-            Map<String, Object> st = s.menu();
-            s.tap(point(Json.object(st.get("menu")), "_btn_conitune"));
-            st = s.stepUntil("the continued board", AppHarness::boardSettled);
-            final String found =
-                    (int) number(st, "cur_level") + " " + (int) number(st, "cur_score") + "\n"
-                            + cells(st) + "\n";
-            check(found.equals(expected),
-                    "the relaunched game is not the one left:\nleft:  " + expected + "found: "
-                            + found);
-            s.pause();
+            s.menu();
+            s.answerYes = true;
+            s.back();
+            int last = Natives.DRAWN;
+            for (int i = 0; i < 60 && last != Natives.ENDED; ++i) last = s.frame();
+            check(last == Natives.ENDED, "the game did not end after answering yes");
+            for (int i = 0; i < 100 && !s.finished; ++i) Thread.sleep(10);
+            check(s.finished, "the activity was not told to finish");
             s.destroy();
         } finally {
             s.close();
@@ -215,16 +239,21 @@ public final class AppHarness {
         final AtomicLong nanos = new AtomicLong();
         final GameRenderer renderer;
         volatile boolean finished = false;
+        volatile boolean answerYes = false;
+        final List<String> asked = new java.util.concurrent.CopyOnWriteArrayList<>();
         private int nextPointer = 0;
 
         Session() throws Exception {
             System.load(library);
             SoundBridge.install(sound);
             PlatformBridge.install(url -> false);
-            // The player answers no to every question.
+            // The player answers the questions as the test says, on the main thread.
             SdkBridge.install(
                     new StandInSdkServices(
-                            (title, message, yes, no, answer) -> answer.accept(false),
+                            (title, message, yes, no, answer) -> {
+                                asked.add(title + " / " + message);
+                                answer.accept(answerYes);
+                            },
                             main,
                             gl::execute,
                             StandInSdkServices.NATIVE_ANSWERS));
@@ -299,6 +328,16 @@ public final class AppHarness {
             return onGl(() -> Offscreen.pixel(x, y));
         }
 
+        /** The back key, from the main thread, then a frame. */
+        void back() throws Exception {
+            onMain(renderer::backKey);
+            frame();
+        }
+
+        void lowMemory() throws Exception {
+            onMain(renderer::lowMemory);
+        }
+
         void pause() throws Exception {
             check(onMainValue(() -> renderer.pause(WAIT_MILLIS)), "pause did not finish");
         }
@@ -345,6 +384,17 @@ public final class AppHarness {
 
     static boolean boardSettled(Map<String, Object> st) {
         return Boolean.TRUE.equals(st.get("settled")) && !Json.array(st.get("cells")).isEmpty();
+    }
+
+    /**
+     * A tile is drawn at the design point: its brightest channel is one of the saturated tile
+     * colours', far above the night sky's (and above black, what a surface without the game's
+     * pictures shows).
+     */
+    static void checkTileDrawn(Session s, double[] at, String when) throws Exception {
+        final int pixel = s.pixel(at);
+        check(brightest(pixel) > TILE_BRIGHTNESS,
+                String.format("no tile drawn %s: pixel %08x", when, pixel));
     }
 
     static int brightest(int rgba) {
