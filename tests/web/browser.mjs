@@ -21,10 +21,11 @@ const CHROMIUM_ARGS = [
   '--disable-component-update', '--disable-sync', '--mute-audio',
 ];
 
-export async function openBrowser() {
-  if (!existsSync(join(site, 'gleamdrop.js'))) throw new Error(`no web build in ${site} (make build-web)`);
+// Serves `folder` (the test site unless a test made its own copy).
+export async function openBrowser(folder = site) {
+  if (!existsSync(join(folder, 'gleamdrop.js'))) throw new Error(`no web build in ${folder} (make build-web)`);
   if (!existsSync(chromiumPath)) throw new Error(`no Chromium at ${chromiumPath} (make deps: tools/deps.sh web)`);
-  const server = await startServer(site, 0);
+  const server = await startServer(folder, 0);
   const url = `http://127.0.0.1:${server.address().port}/`;
   const profile = mkdtempSync(join(tmpdir(), 'gleamdrop-chromium-'));
   let context;
