@@ -128,3 +128,26 @@ export async function idleCpu(page, ms) {
   const s = (t1 - t0) / 1000;
   return { browser: (100 * (b1 - b0)) / s, page: (100 * (p1 - p0)) / s };
 }
+
+// Polls the state query until cond holds; fails with the last state.
+export async function waitFor(page, what, cond, timeout = 20000) {
+  const until = Date.now() + timeout;
+  let s;
+  for (;;) {
+    s = await gameState(page);
+    if (cond(s)) return s;
+    if (Date.now() > until) throw new Error(`timed out waiting for ${what}; last state ${JSON.stringify(s)}`);
+    await page.waitForTimeout(100);
+  }
+}
+
+// A named button once it has stopped moving (the menu pops in).
+export async function settledButton(page, screen, name) {
+  let last = null;
+  return (await waitFor(page, `${name} to hold still`, (s) => {
+    const b = s[screen][name];
+    const still = b && last && b[0] === last[0] && b[1] === last[1];
+    last = b;
+    return still;
+  }))[screen][name];
+}
