@@ -6,6 +6,7 @@
 #include <map>
 #include <string>
 
+#include "data/SettingsKeys.h"
 #include "gex/EditorMgr.h"
 #include "gex/Form.h"
 
@@ -21,7 +22,7 @@ public:
     static constexpr float kDailyResetDelay = 5.0f;
     // Settings-store key of the social page link. Empty or absent: the
     // button does nothing. Only http:// and https:// links are opened.
-    static constexpr const char* kSocialLinkKey = "socialPageLink";
+    static constexpr const char* kSocialLinkKey = SettingsKeys::kSocialPageLink;
 
     // Click handlers.
     void newGame(eng::Ref* sender);
@@ -46,6 +47,8 @@ public:
     // or for a link that is not http:// or https:// with no blanks or
     // control characters. The game-over dialog's button uses it too.
     static bool openSocialPage();
+    // Whether a link is set that openSocialPage would open.
+    static bool hasSocialPage();
 
     // A new game from level 1 with score 0: the start sound, the player
     // state's game-in-progress fields cleared, the game scene. Shared by the

@@ -8,39 +8,18 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { writeFileSync } from 'node:fs';
 import { decodePng } from './png.mjs';
-import { openBrowser, loadGame, gameState, pagePoint, downloadSizes, idleCpu } from './browser.mjs';
+import {
+  openBrowser, loadGame, gameState, pagePoint, downloadSizes, idleCpu, waitFor, settledButton,
+} from './browser.mjs';
 
 const SCREENSHOT = '/tmp/gleamdrop-web-game.png';
 const SCREEN_MENU = 4;
 const SCREEN_GAME = 12;
 
-// Polls the state query until cond holds; fails with the last state.
-async function waitFor(page, what, cond, timeout = 20000) {
-  const until = Date.now() + timeout;
-  let s;
-  for (;;) {
-    s = await gameState(page);
-    if (cond(s)) return s;
-    if (Date.now() > until) throw new Error(`timed out waiting for ${what}; last state ${JSON.stringify(s)}`);
-    await page.waitForTimeout(100);
-  }
-}
-
 // Clicks a design point with the mouse, as a player would.
 async function clickAt(page, [x, y]) {
   const p = await pagePoint(page, x, y);
   await page.mouse.click(p.x, p.y);
-}
-
-// A named button once it has stopped moving (the menu pops in).
-async function settledButton(page, screen, name) {
-  let last = null;
-  return (await waitFor(page, `${name} to hold still`, (s) => {
-    const b = s[screen][name];
-    const still = b && last && b[0] === last[0] && b[1] === last[1];
-    last = b;
-    return still;
-  }))[screen][name];
 }
 
 // Hue (degrees) of the tiles' glossy upper-left corner, away from the white

@@ -3,20 +3,9 @@
 // once, that their progress cannot be kept.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { openBrowser, loadGame, gameState, pagePoint } from './browser.mjs';
+import { openBrowser, loadGame, gameState, pagePoint, waitFor } from './browser.mjs';
 
 const SCREEN_MENU = 4;
-
-async function waitFor(page, what, cond, timeout = 20000) {
-  const until = Date.now() + timeout;
-  let s;
-  for (;;) {
-    s = await gameState(page);
-    if (cond(s)) return s;
-    if (Date.now() > until) throw new Error(`timed out waiting for ${what}; last state ${JSON.stringify(s)}`);
-    await page.waitForTimeout(100);
-  }
-}
 
 test('a full storage is told to the player once, and the game plays on', async (t) => {
   const browser = await openBrowser();
