@@ -198,8 +198,11 @@ TEST_F(KillDuringPlay, KilledGamesComeBackWholeWithNoLevelAndAtMostTheLastMoveLo
         // Proved, or out of time (the checks below then say what is missing).
         // Under the sanitizers on a loaded two-core machine a child's game
         // runs several times slower (a minute gave only 26 of the 40 kills):
-        // the run then stops at its time limit and checks what it reached.
-        return (proved() && spent > std::chrono::seconds(4)) || spent > std::chrono::seconds(45);
+        // the run then stops at its time limit and checks what it reached,
+        // but not before it has the few kills that say anything at all.
+        if (proved() && spent > std::chrono::seconds(4)) return true;
+        if (spent > std::chrono::seconds(45) && kills >= kFewestBoundedKills) return true;
+        return spent > std::chrono::seconds(300);
     };
 
     while (!mayStop()) {
