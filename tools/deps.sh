@@ -13,12 +13,12 @@ PACKAGES=(
 )
 # Extra groups asked for by other targets: test (every build and check of
 # make test: the test and benchmark libraries, the JDK of the JNI test, clang
-# for the fuzzers and the format check, a virtual display driven by xdotool), web (make web
+# for the fuzzers and the format check, a virtual display with a window manager, driven by xdotool), web (make web
 # and the browser test), assets (make assets).
 for group in "$@"; do
   case "$group" in
     test) PACKAGES+=(clang clang-format libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev
-                     openjdk-17-jdk-headless xvfb xauth xdotool python3) ;;
+                     openjdk-17-jdk-headless xvfb xauth xdotool x11-utils openbox python3) ;;
     assets) PACKAGES+=(python3 python3-pil vorbis-tools lame fonts-dejavu-core fonts-comfortaa) ;;
     web) PACKAGES+=(emscripten nodejs npm chromium python3) ;;
     balance) PACKAGES+=(python3 python3-matplotlib) ;;
