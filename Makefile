@@ -13,7 +13,7 @@ BUILD_QUIET := -- --quiet
 CTEST := ctest --output-on-failure -j $(JOBS)
 HIDE_PASSED := grep -Ev --line-buffered '  Passed  |^ +Start +[0-9]+: '
 
-.PHONY: check-format check-layers deps deps-game build build-asan build-web web test test-fast test-web run bench bench-peers clean check-includes assets fuzz fuzz-build balance
+.PHONY: check-format check-layers deps deps-game build build-asan build-web web test test-fast test-web run bench bench-peers soak clean check-includes assets fuzz fuzz-build balance
 
 # The web build: the system's Emscripten, whose JavaScript tools need the
 # system's node packages (acorn) on NODE_PATH.
@@ -120,6 +120,13 @@ balance: build
 	@build/tools/balance/gleamdrop_balance --out docs/balance
 	@/usr/bin/python3 tools/balance/plot_survival.py docs/balance/survival.csv docs/balance/survival.png
 
+# A long seeded soak: SOAK_LEVELS levels of whole games (seed SOAK_SEED)
+# through the real app on the headless host; `make test` runs a short one.
+SOAK_LEVELS ?= 1000
+SOAK_SEED ?= 1
+soak: build
+	@GLEAMDROP_SOAK_LEVELS=$(SOAK_LEVELS) GLEAMDROP_SOAK_SEED=$(SOAK_SEED) build/tests/soak_tests
+
 # Regenerates the asset tree from the generators in tools/assets (pictures,
 # sheets, font, particles, sounds, layouts, data). The result is committed;
 # running it again gives byte-identical files.
@@ -132,18 +139,20 @@ assets:
 # fuzz` runs each for FUZZ_SECONDS, seeded from the format fixtures; what
 # they find new is kept in build-fuzz/corpus/.
 FUZZ_SECONDS ?= 60
-FUZZ_TARGETS = fuzz_plist fuzz_sprite_sheet fuzz_bitmap_font fuzz_particle_config fuzz_image fuzz_decode fuzz_settings fuzz_save_cipher fuzz_layout fuzz_save_record
+FUZZ_TARGETS = fuzz_plist fuzz_sprite_sheet fuzz_bitmap_font fuzz_particle_config fuzz_image fuzz_decode fuzz_settings fuzz_save_cipher fuzz_layout fuzz_save_record fuzz_skeleton
 fuzz_dict_fuzz_plist = -dict=tests/fuzz/plist.dict
 fuzz_dict_fuzz_sprite_sheet = -dict=tests/fuzz/plist.dict
 fuzz_dict_fuzz_particle_config = -dict=tests/fuzz/plist.dict
 fuzz_dict_fuzz_bitmap_font = -dict=tests/fuzz/fnt.dict
 fuzz_dict_fuzz_layout = -dict=tests/fuzz/layout.dict
 fuzz_dict_fuzz_save_record = -dict=tests/fuzz/record.dict
+fuzz_dict_fuzz_skeleton = -dict=tests/fuzz/skeleton.dict
 # Seed folders other than the format fixtures.
 fuzz_seeds_fuzz_settings = tests/fixtures/settings
 fuzz_seeds_fuzz_layout = assets/ui tests/fixtures/ui
 fuzz_seeds_fuzz_save_cipher = tests/fixtures/save
 fuzz_seeds_fuzz_save_record = tests/fixtures/record
+fuzz_seeds_fuzz_skeleton = assets/ani tests/fixtures/armature
 
 fuzz-build: deps
 	@cmake -S tests/fuzz -B build-fuzz -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \

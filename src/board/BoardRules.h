@@ -433,6 +433,13 @@ struct BoardScore {
     static float eliminateDelay(int i, float delayEliminate, int maxStarsDelayEliminate) {
         return delayEliminate * static_cast<float>(std::min(i, maxStarsDelayEliminate));
     }
+    // Where the award counter stands once the leftovers are gone: it starts
+    // at S - 1 and loses one per tile removed while it is above 0, so with
+    // `left` tiles left it ends at S - 1 - left, or 0 once they outnumber
+    // the table.
+    static constexpr int awardIndexAfterRemoval(int left, int tableSize) {
+        return left < tableSize - 1 ? tableSize - 1 - left : 0;
+    }
     // The level-end bonus decision. awardIndex is the award counter when the
     // result is taken, tableSize the award table's size S. `award(i)` reads
     // the award table (0 outside it). Returns the points to add and sets

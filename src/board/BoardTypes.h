@@ -48,6 +48,44 @@ enum class MatrixState : int {
     PASSED = 10,     // goal reached; a fresh board follows
 };
 
+// What each board state means for the rest of the game: every question
+// asked of a board state is one of these, never a number compared by hand.
+struct BoardStates {
+    using M = MatrixState;
+    // The saved number as a state; anything unknown reads as a board not yet
+    // filled.
+    static constexpr M fromSaved(int v) {
+        return v >= 0 && v <= static_cast<int>(M::PASSED) ? static_cast<M>(v) : M::NONE;
+    }
+    static constexpr int toSaved(M s) { return static_cast<int>(s); }
+    // Idle, waiting for the player (the hint may be playing).
+    static constexpr bool isIdle(M s) { return s == M::RUNNING || s == M::MESS; }
+    // A touch on the board is handled (as a tap or by the armed hammer).
+    static constexpr bool takesTouches(M s) { return isIdle(s) || s == M::HAMMER; }
+    // The level is in play: the screen shows its pause button.
+    static constexpr bool isInPlay(M s) { return takesTouches(s) || s == M::REARRANGE; }
+    // The end test runs every frame (no move left ends the level).
+    static constexpr bool runsEndTest(M s) { return takesTouches(s); }
+    // The reshuffle can be used.
+    static constexpr bool takesReshuffle(M s) { return takesTouches(s); }
+    // The level end has begun: leftovers are being shown, removed or paid.
+    static constexpr bool isLevelEnd(M s) {
+        return static_cast<int>(s) > static_cast<int>(M::ENDED);
+    }
+    static constexpr bool isPassed(M s) { return s == M::PASSED; }
+    // A saved board in this state is picked up again (a passed one is not:
+    // the next level's board is dealt afresh).
+    static constexpr bool isContinuable(M s) { return !isPassed(s); }
+    // The state a restored board comes back in: the level end resumes at its
+    // result; a board saved filling, or with the hammer armed, comes back
+    // idle (no fall and no hammer survive a restart); the rest as saved.
+    static constexpr M restoredAs(M s) {
+        if (isLevelEnd(s)) return M::RESULT;
+        if (s == M::NONE || s == M::INIT || s == M::HAMMER) return M::RUNNING;
+        return s;
+    }
+};
+
 // What each tile state allows. These read the state number only, so the
 // board rules can ask them of any tile-like type (the real sprite or a test
 // double) and the per-frame checks stay a couple of compares.

@@ -15,20 +15,10 @@
 #include "engine/actions/ActionInterval.h"
 #include "engine/base/Log.h"
 #include "game/GameDelegate.h"
-#include "gex/AudioMgr.h"
 
 using namespace starmatrix_detail;
 
-namespace {
-
-MatrixState toMatrixState(int v) {
-    return v >= 0 && v <= static_cast<int>(MatrixState::PASSED) ? static_cast<MatrixState>(v)
-                                                                : MatrixState::NONE;
-}
-
-}  // namespace
-
-StarMatrix::TaskReporter StarMatrix::s_taskReporter = nullptr;
+BoardServices* StarMatrix::s_services = nullptr;
 StarMatrix::FaultSink StarMatrix::s_faultSink;
 
 void StarMatrix::setFaultSink(FaultSink sink) {
@@ -36,7 +26,11 @@ void StarMatrix::setFaultSink(FaultSink sink) {
 }
 
 void StarMatrix::setTaskReporter(TaskReporter reporter) {
-    s_taskReporter = reporter;
+    GameBoardServices::instance().setReporter(reporter);
+}
+
+void StarMatrix::setServices(BoardServices* s) {
+    s_services = s;
 }
 
 StarMatrix* StarMatrix::create(GameDelegate* delegate) {
@@ -54,6 +48,7 @@ StarMatrix::~StarMatrix() = default;
 bool StarMatrix::initWithDelegate(GameDelegate* d) {
     if (!eng::Node::init()) return false;
     delegate = d;
+    services = s_services ? s_services : &GameBoardServices::instance();
     tuning = BoardTuning::fromConfig();
     geometry = BoardGeometry(tuning.starScale, tuning.starBlankHeight);
     state = MatrixState::NONE;
@@ -76,18 +71,14 @@ bool StarMatrix::initWithDelegate(GameDelegate* d) {
     return true;
 }
 
-void StarMatrix::reportTask(int type, int a, int b) {
-    if (s_taskReporter) s_taskReporter(type, a, b, this);
-}
-
 // ---------------------------------------------------------------------------
 // filling
 
 void StarMatrix::initMatrix() {
     GAMEDATA* gd = GAMEDATA::getInstance();
     int restored = gd->matrix_state;
-    state = toMatrixState(restored);
-    if (!gd->can_continue || restored == static_cast<int>(MatrixState::PASSED)) {
+    state = BoardStates::fromSaved(restored);
+    if (!gd->can_continue || !BoardStates::isContinuable(state)) {
         if (gd->cur_level < Config::getInstance()->getSizeMapLevelData())
             initMatrixWithConfig();
         else
@@ -164,13 +155,14 @@ int StarMatrix::generateLevel() {
 
 void StarMatrix::restoreMatrix(int restored) {
     GAMEDATA* gd = GAMEDATA::getInstance();
+    const MatrixState saved = BoardStates::fromSaved(restored);
     for (const auto& row : grid()) {
         for (const auto& cell : row) {
             if (cell) continue;
             // A continuable game without its whole grid cannot be played:
             // it is dropped for a fresh board of the same level.
             eng::log("board: the saved game's grid is incomplete; a fresh board is dealt");
-            gd->matrix_state = static_cast<int>(MatrixState::NONE);
+            gd->matrix_state = BoardStates::toSaved(MatrixState::NONE);
             if (gd->cur_level < Config::getInstance()->getSizeMapLevelData())
                 initMatrixWithConfig();
             else
@@ -189,9 +181,9 @@ void StarMatrix::restoreMatrix(int restored) {
             t->setPosition(getPositionByIndex(r, c));
             t->setDesPosition(getPositionByIndex(r, c));
             t->setScale(tuning.starScale);
-            if (restored > static_cast<int>(MatrixState::ENDED)) {
+            if (BoardStates::isLevelEnd(saved)) {
                 t->state = StarState::ELIMINATED;
-            } else if (restored == static_cast<int>(MatrixState::INIT)) {
+            } else if (saved == MatrixState::INIT) {
                 t->state = StarState::STOP;
             } else {
                 // An animation that was running when the game was saved did
@@ -215,23 +207,21 @@ void StarMatrix::restoreMatrix(int restored) {
             addChild(t, kTileZ);
         }
     }
-    if (restored <= static_cast<int>(MatrixState::ENDED)) mendRestoredTiles(restored);
+    if (!BoardStates::isLevelEnd(saved)) mendRestoredTiles(saved);
     afterInitRefreshScore();
-    if (restored > static_cast<int>(MatrixState::ENDED)) {
-        state = MatrixState::RESULT;
+    state = BoardStates::restoredAs(saved);
+    if (BoardStates::isLevelEnd(saved)) {
         clearPhase = 2;
         // The award counter as the removal left it: it starts at S - 1 and
         // loses one per tile removed, so with L tiles left it ends at
         // S - 1 - L (0 once the tiles outnumber the table). A restored game
         // thus pays exactly the bonus of the game played through.
         int size = Config::getInstance()->getSizeAwardScore();
-        awardIndex = gd->left_star_sum < size - 1 ? size - 1 - gd->left_star_sum : 0;
-    } else if (restored == 0 || restored == 1 || restored == 5) {
-        state = MatrixState::RUNNING;
+        awardIndex = BoardScore::awardIndexAfterRemoval(gd->left_star_sum, size);
     }
 }
 
-void StarMatrix::mendRestoredTiles(int restored) {
+void StarMatrix::mendRestoredTiles(MatrixState restored) {
     // A restored board has no shown selection, no waiting group, no hammer
     // and no hint: a tile saved highlighted or playing the hint would stay
     // so for good (a highlighted tile is never collected into a group, so it
@@ -252,7 +242,7 @@ void StarMatrix::mendRestoredTiles(int restored) {
                 case StarState::DIRECT_MOVE_XY:
                     break;  // a requested move ends at rest in its own cell
                 case StarState::REARRANGE:
-                    if (restored == static_cast<int>(MatrixState::REARRANGE)) break;
+                    if (restored == MatrixState::REARRANGE) break;
                     t->state = StarState::STOP;
                     ++calmed;
                     break;
@@ -282,10 +272,12 @@ void StarMatrix::mendRestoredTiles(int restored) {
                 t->setDesPosition(getPositionByIndex(r, c));
             }
     }
-    if (calmed > 0 || moved > 0 || !faults.empty())
+    // Putting tiles to rest is part of every restore (a game quit with a
+    // selection shown or the hint playing); a grid that had to be mended is
+    // a damaged record, and says so.
+    if (!faults.empty())
         eng::log("board: mended the saved board (%s); %d tiles put to rest, %d tiles moved",
-                 faults.empty() ? "stray tile states" : Check::describe(faults).c_str(), calmed,
-                 moved);
+                 Check::describe(faults).c_str(), calmed, moved);
 }
 
 // ---------------------------------------------------------------------------
@@ -304,7 +296,7 @@ std::vector<BoardFaultAt> StarMatrix::checkRules() {
         return false;
     };
     auto inHint = [&](const Star* t) { return messSet.count(const_cast<Star*>(t)) > 0; };
-    const bool levelEnd = static_cast<int>(state) > static_cast<int>(MatrixState::ENDED);
+    const bool levelEnd = BoardStates::isLevelEnd(state);
     BoardInvariants<Star>::check(grid(), levelEnd, owned, inHint, poppedTiles, faults);
     return faults;
 }
@@ -335,10 +327,8 @@ Star* StarMatrix::getStarByTouch(const eng::Vec2& p) const {
 }
 
 bool StarMatrix::onTouch(const eng::Vec2& p) {
-    if (state == MatrixState::MESS)
-        state = MatrixState::RUNNING;
-    else if (state != MatrixState::RUNNING && state != MatrixState::HAMMER)
-        return true;
+    if (!BoardStates::takesTouches(state)) return true;
+    if (state == MatrixState::MESS) state = MatrixState::RUNNING;
     if (!isTouchStar(p)) return true;
     if (selectStep == 2) return false;
     if (delegate) delegate->resetMessTime();
@@ -411,13 +401,13 @@ void StarMatrix::dropShownSelection() {
 }
 
 bool StarMatrix::isInRUNNING() const {
-    return state == MatrixState::RUNNING || state == MatrixState::MESS ||
-           state == MatrixState::REARRANGE || state == MatrixState::HAMMER;
+    return BoardStates::isInPlay(state);
 }
 
 void StarMatrix::updateGameDataMatrixState() {
     GAMEDATA* gd = GAMEDATA::getInstance();
-    if (gd->matrix_state != static_cast<int>(state)) gd->matrix_state = static_cast<int>(state);
+    if (gd->matrix_state != BoardStates::toSaved(state))
+        gd->matrix_state = BoardStates::toSaved(state);
 }
 
 void StarMatrix::clearStarMatrix(bool cleanup) {
@@ -535,9 +525,9 @@ void StarMatrix::deleteSelectedList() {
 
 void StarMatrix::groupPopped(int n, int color) {
     if (delegate) delegate->showLinkNum(n);
-    gex::AudioMgr::sharedAudioMgr()->playEffect(kPopSound, false);
+    services->playEffect(kPopSound);
     playComboEffect(n);
-    reportTask(1, color, n);
+    services->reportTask(1, color, n);
     selectStep = 0;
 }
 

@@ -20,6 +20,7 @@
 
 #include "board/BoardGeometry.h"
 #include "board/BoardInvariants.h"
+#include "board/BoardServices.h"
 #include "board/BoardTuning.h"
 #include "board/BoardTypes.h"
 #include "board/Star.h"
@@ -53,10 +54,15 @@ public:
         int status = 0;
     };
 
-    // Daily-task progress sink: (kind, a, b, board). The game screen installs
-    // its task counter here; without one, progress is simply not counted.
-    using TaskReporter = void (*)(int type, int a, int b, eng::Node* board);
+    // Daily-task progress sink of the game's services (BoardServices.h). The
+    // game screen installs its task counter here; without one, progress is
+    // simply not counted.
+    using TaskReporter = BoardTaskReporter;
     static void setTaskReporter(TaskReporter reporter);
+    // The services boards built from now on reach the rest of the game
+    // through (sound, bridge, task progress, stored counters); null gives
+    // the game's own. Not owned.
+    static void setServices(BoardServices* services);
 
     // Where a broken board rule is reported (BoardInvariants.h), once per
     // change of the faults found. Without a sink the faults are logged.
@@ -196,7 +202,7 @@ private:
     // Puts right what a saved board may hold but no running board can: tiles
     // in the middle of a move, a highlight or a hint nobody owns any more,
     // tiles over holes. Logs one line when anything was mended.
-    void mendRestoredTiles(int restored);
+    void mendRestoredTiles(MatrixState restored);
     // Drops the shown two-tap selection (its tiles back to rest).
     void dropShownSelection();
     void reportFaults();
@@ -208,11 +214,11 @@ private:
     void groupPopped(int n, int color);
     void clearingStep(float dt);
     void showHammerOn(Star* tile, bool chosen);
-    void reportTask(int type, int a, int b);
     // Lets the host's shown score catch up with the real one.
     void catchUpShownScore();
 
-    static TaskReporter s_taskReporter;
+    static BoardServices* s_services;
+    BoardServices* services = nullptr;  // never null once built
     static FaultSink s_faultSink;
     PoppedTiles poppedTiles;  // for the popped-tile rule
     std::string lastFaults;   // the faults reported last, to report each change once

@@ -2,7 +2,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/SdkBridge.h"
 #include "board/BoardMedia.h"
 #include "board/StarMatrix.h"
 #include "board/StarMatrixDetail.h"
@@ -13,7 +12,6 @@
 #include "engine/core/Director.h"
 #include "engine/scene/Sprite.h"
 #include "game/GameDelegate.h"
-#include "gex/AudioMgr.h"
 #include "gex/Utils.h"
 
 using namespace starmatrix_detail;
@@ -101,7 +99,7 @@ void StarMatrix::showStageClear(float y) {
                 ps->setPosition(x, y);
                 addChild(ps, kFireworkZ);
             }
-            gex::AudioMgr::sharedAudioMgr()->playEffect(sound, false);
+            services->playEffect(sound);
         });
     };
     runAction(eng::Sequence::create(
@@ -134,7 +132,7 @@ void StarMatrix::playComboEffect(int n) {
     const char* sound = n <= 6   ? "music/combo_1.ogg"
                         : n <= 9 ? "music/combo_2.ogg"
                                  : "music/combo_3.ogg";
-    gex::AudioMgr::sharedAudioMgr()->playEffect(sound, false);
+    services->playEffect(sound);
 }
 
 // ---------------------------------------------------------------------------
@@ -159,8 +157,7 @@ bool StarMatrix::isAllEmlinated() const {
 }
 
 void StarMatrix::updateEnd(float) {
-    if (state == MatrixState::RUNNING || state == MatrixState::MESS || state == MatrixState::HAMMER)
-        isEnded();
+    if (BoardStates::runsEndTest(state)) isEnded();
     if (state != MatrixState::ENDED) return;
     state = MatrixState::SHOW_LEFT;
     leftCount = getLeftStarNum();
@@ -215,18 +212,18 @@ void StarMatrix::clearMatrixOneByOne() {
         t->eliminateDelay = tuning.clearOneByOneTime;
         int color = t->color;
         eng::Vec2 at = t->getPosition();
-        t->runAction(
-            eng::Sequence::create(eng::DelayTime::create(tuning.clearOneByOneTime),
-                                  eng::CallFunc::create([this, color, at] {
-                                      --awardIndex;
-                                      --leftCount;
-                                      particles.addStarParticleEffect(color, at, this, kParticleZ);
-                                      gex::AudioMgr::sharedAudioMgr()->playEffect(kPopSound, false);
-                                      if (delegate) {
-                                          delegate->refreshLeftNum(0.2f, leftCount);
-                                          delegate->refreshAwardScore(0.2f, awardIndex);
-                                      }
-                                  })));
+        t->runAction(eng::Sequence::create(eng::DelayTime::create(tuning.clearOneByOneTime),
+                                           eng::CallFunc::create([this, color, at] {
+                                               --awardIndex;
+                                               --leftCount;
+                                               particles.addStarParticleEffect(color, at, this,
+                                                                               kParticleZ);
+                                               services->playEffect(kPopSound);
+                                               if (delegate) {
+                                                   delegate->refreshLeftNum(0.2f, leftCount);
+                                                   delegate->refreshAwardScore(0.2f, awardIndex);
+                                               }
+                                           })));
         return;
     }
     clearPhase = 1;
@@ -243,7 +240,7 @@ void StarMatrix::clearLeftStar(int) {
             any = true;
         }
     }
-    if (any) gex::AudioMgr::sharedAudioMgr()->playEffect(kPopSound, false);
+    if (any) services->playEffect(kPopSound);
     clearPhase = 2;
     state = MatrixState::RESULT;
 }
@@ -296,11 +293,11 @@ void StarMatrix::handleResult() {
     if (gd->cur_score < Config::getInstance()->getVecGoalScore(gd->cur_level)) {
         if (delegate) delegate->gotoGameOver();
         clearStarMatrix(true);
-        if (gex::isRandTrue(600, 1000)) gex::showSDKAd(1000);
+        if (gex::isRandTrue(600, 1000)) services->showAdvert(1000);
     } else {
         if (delegate) delegate->gotoNextLevel();
         state = MatrixState::PASSED;
-        gd->matrix_state = static_cast<int>(MatrixState::PASSED);
+        gd->matrix_state = BoardStates::toSaved(MatrixState::PASSED);
         clearStarMatrix(true);
     }
 }

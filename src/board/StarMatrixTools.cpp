@@ -10,7 +10,6 @@
 #include "engine/render/Animation.h"
 #include "engine/render/AnimationCache.h"
 #include "engine/scene/Sprite.h"
-#include "engine/storage/SettingsStore.h"
 #include "game/GameDelegate.h"
 
 using namespace starmatrix_detail;
@@ -57,7 +56,7 @@ void StarMatrix::showHammerOn(Star* tile, bool chosen) {
 }
 
 void StarMatrix::onClickHammer() {
-    if (state != MatrixState::RUNNING && state != MatrixState::MESS) {
+    if (!BoardStates::isIdle(state)) {
         // The host armed its button before asking; a board that cannot take
         // the hammer now (tiles falling in, a reshuffle, the level end) puts
         // it down again, or the button's next press would "cancel" a hammer
@@ -139,9 +138,8 @@ void StarMatrix::useHammer(Star* tile) {
     tile->state = StarState::ELIMINATE;
     adjustHammer(tile);
     gd->hammerStep = 0;
-    eng::SettingsStore& store = eng::SettingsStore::getInstance();
-    store.setInt("newHammerNum", store.getInt("newHammerNum", 0) - 1);
-    reportTask(5, 1, 1);
+    services->setInt("newHammerNum", services->getInt("newHammerNum", 0) - 1);
+    services->reportTask(5, 1, 1);
     if (delegate) delegate->refreshUINum(1);
 }
 
@@ -160,8 +158,7 @@ void StarMatrix::adjustHammer(Star* tile) {
 // reshuffle and hint
 
 void StarMatrix::ReArrangement() {
-    if (state != MatrixState::RUNNING && state != MatrixState::MESS && state != MatrixState::HAMMER)
-        return;
+    if (!BoardStates::takesReshuffle(state)) return;
     stopMess();
     if (delegate) delegate->resetMessTime();
     GAMEDATA* gd = GAMEDATA::getInstance();
@@ -175,7 +172,7 @@ void StarMatrix::ReArrangement() {
     }
     state = MatrixState::REARRANGE;
     if (delegate) delegate->hideLinkNum();
-    reportTask(5, 2, 1);
+    services->reportTask(5, 2, 1);
     for (auto& row : grid())
         for (auto& t : row)
             if (t && t->isCanReArrage()) t->state = StarState::REARRANGE;

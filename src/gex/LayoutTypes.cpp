@@ -9,6 +9,7 @@
 #include "engine/actions/Animate.h"
 #include "engine/render/Animation.h"
 #include "engine/render/SpriteFrameCache.h"
+#include "engine/scene/Armature.h"
 #include "engine/scene/LabelAtlas.h"
 #include "engine/scene/LabelBMFont.h"
 #include "engine/scene/LabelTTF.h"
@@ -256,6 +257,33 @@ eng::Node* makePageView(const Json& json) {
     return view;
 }
 
+// A skeletal animation of the skeleton "key" from the files "keyPre" + ".xml",
+// ".plist" and ".png"; plays "index" (or the list "names") with "loop" and
+// "speed" (ten-thousandths).
+eng::Node* makeArmature(const Json& json) {
+    std::string base, key;
+    if (!readString(json, "key", key)) return nullptr;
+    if (readPath(json, "keyPre", base) && !base.empty())
+        eng::ArmatureDataManager::getInstance().addArmatureFile(base);
+    eng::Armature* armature = eng::Armature::create(key);
+    if (!armature) return nullptr;
+    eng::ArmatureAnimation* animation = armature->getAnimation();
+    const int loop = intOr(json, "loop", -1);
+    std::string index;
+    if (readString(json, "index", index)) {
+        animation->play(index, eng::ArmatureAnimation::kOwn, eng::ArmatureAnimation::kOwn, loop, 0);
+    } else if (const Json* names = member(json, "names"); names && names->IsArray()) {
+        std::vector<std::string> list;
+        for (const auto& n : names->GetArray()) {
+            if (n.IsString()) list.emplace_back(n.GetString(), n.GetStringLength());
+        }
+        animation->playWithNames(list, eng::ArmatureAnimation::kOwn, loop == 1);
+    }
+    int speed = 0;
+    if (readInt(json, "speed", speed)) animation->setSpeedScale(speed / 10000.0f);
+    return armature;
+}
+
 // Adapts a maker that needs only the node object.
 template <eng::Node* (*Make)(const Json&)>
 eng::Node* plain(EditorMgr&, const Json& json, int) {
@@ -325,6 +353,7 @@ const LayoutTypes::Row* LayoutTypes::table(size_t& count) {
         {"SortNode", plain<makeSortNode>},
         {"ScrollView", plain<makeScrollView>},
         {"PageView", plain<makePageView>},
+        {"Armature", plain<makeArmature>},
         {"EditorNode", &LayoutTypes::makeEditorNode},
     };
     count = sizeof rows / sizeof rows[0];

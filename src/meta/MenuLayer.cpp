@@ -2,6 +2,7 @@
 
 #include "app/Navigator.h"
 #include "app/SdkBridge.h"
+#include "board/BoardTypes.h"
 #include "data/GAMEDATA.h"
 #include "data/TimeUtil.h"
 #include "engine/actions/ActionInterval.h"
@@ -22,12 +23,11 @@ bool MenuLayer::isInitDate = true;
 
 namespace {
 
-constexpr int kPassedMatrixState = 10;
 constexpr uint8_t kDimmedOpacity = 153;
 
 bool canContinue() {
     const GAMEDATA* data = GAMEDATA::getInstance();
-    return data->can_continue || data->matrix_state == kPassedMatrixState;
+    return data->can_continue || BoardStates::isPassed(BoardStates::fromSaved(data->matrix_state));
 }
 
 }  // namespace

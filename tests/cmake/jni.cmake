@@ -41,3 +41,48 @@ if(TARGET gleamdrop_android AND NOT ANDROID)
     LABELS jni
     ENVIRONMENT "ASAN_OPTIONS=handle_segv=0:allow_user_segv_handler=1:detect_leaks=0")
 endif()
+
+# The app's Java host on this machine's JVM. Everything of android/ except
+# the Android-only glue (android/app/src/main/java/com/gleamdrop/app/device)
+# is compiled with the test's harness; the native library is the Android
+# host built against the JDK, plus the harness's offscreen GL context and
+# probe. Two tests: the portable Java classes on their own, and the real
+# game driven through its lifecycle natives in two JVM processes (play, then
+# relaunch and continue). Not in the sanitizer build: a JVM started by the
+# java launcher cannot load an instrumented library without preloading the
+# sanitizer runtime into the whole JVM.
+if(TARGET gleamdrop_android AND NOT ANDROID AND TARGET PkgConfig::EGL AND NOT GLEAMDROP_SANITIZE)
+  set(_app_java_dir ${CMAKE_SOURCE_DIR}/android/app/src/main/java/com/gleamdrop/app)
+  file(GLOB _app_java CONFIGURE_DEPENDS ${_app_java_dir}/*.java)
+  file(GLOB _harness_java CONFIGURE_DEPENDS ${_jni_dir}/harness/java/com/gleamdrop/harness/*.java)
+  set(_app_classes ${_jni_out}/app-classes)
+  add_custom_command(
+    OUTPUT ${_app_classes}.stamp
+    COMMAND ${CMAKE_COMMAND} -E rm -rf ${_app_classes}
+    COMMAND ${Java_JAVAC_EXECUTABLE} -Xlint:all -Werror -d ${_app_classes} ${_app_java} ${_harness_java}
+    COMMAND ${CMAKE_COMMAND} -E touch ${_app_classes}.stamp
+    DEPENDS ${_app_java} ${_harness_java}
+    COMMENT "Compiling the app's Java host with the JVM harness"
+    VERBATIM)
+  add_custom_target(jni_app_classes ALL DEPENDS ${_app_classes}.stamp)
+
+  add_library(gleamdrop_android_harness SHARED
+    ${GLEAMDROP_ANDROID_SOURCES}
+    ${_jni_dir}/harness/HarnessNatives.cpp
+    ${CMAKE_SOURCE_DIR}/src/hosts/headless/OffscreenGL.cpp)
+  target_include_directories(gleamdrop_android_harness SYSTEM PRIVATE ${JNI_INCLUDE_DIRS})
+  target_compile_options(gleamdrop_android_harness PRIVATE ${GLEAMDROP_WARNINGS})
+  target_link_libraries(gleamdrop_android_harness PRIVATE gleamdrop_host_kit PkgConfig::EGL)
+  add_dependencies(gleamdrop_android_harness jni_app_classes)
+
+  add_test(NAME jni.AppJavaHost
+    COMMAND ${Java_JAVA_EXECUTABLE} -cp ${_app_classes} com.gleamdrop.harness.PortableTests)
+  add_test(NAME jni.AppLifecycle
+    COMMAND ${Java_JAVA_EXECUTABLE} -cp ${_app_classes} com.gleamdrop.harness.AppHarness
+            --library=$<TARGET_FILE:gleamdrop_android_harness>
+            --assets=${CMAKE_SOURCE_DIR}/assets
+            --work=${_jni_out}/app-run all)
+  # Mesa's software GL needs no display; the two processes take a few
+  # seconds each, more on a loaded machine.
+  set_tests_properties(jni.AppJavaHost jni.AppLifecycle PROPERTIES LABELS jni TIMEOUT 600)
+endif()

@@ -3,6 +3,7 @@ under docs/contact/ (run by `make assets`)."""
 import sys
 
 import contact
+import gen_armature
 import gen_art
 import gen_data
 import gen_font
@@ -14,6 +15,7 @@ import gen_ui
 def main():
     layouts, reports = gen_data.main()
     frames, hammer, plain = gen_art.main()
+    gen_armature.main()
     page, maps = gen_font.main()
     systems = gen_particles.main()
     if "--no-sound" not in sys.argv:

@@ -78,6 +78,11 @@ def button(name, image, pos, text=None, text_scale=7000, text_color=None, **kw):
     return node("ExNode", name, pos, image=image, children=children, **kw)
 
 
+def armature(name, base, key, pos, **kw):
+    """A skeletal animation of skeleton `key` from base + ".xml" / ".plist" / ".png"."""
+    return node("Armature", name, pos, keyPre=base, key=key, **kw)
+
+
 def dim(opacity=150):
     return node("LayerColor", "dim", [0, 0], size=[480, 800], color=[0, 0, 0], opacity=opacity,
                 anchor=[0, 0], zorder=-2)
@@ -167,6 +172,8 @@ def menu_gui():
         # on the shop button's corner, far enough in that its pulse to 1.3x
         # stays on the screen
         sprite("_all_star", "icon_star.png", [452, 770], zorder=2),
+        # Gleam, the mascot, on the hills below the buttons: idles, then waves
+        armature("mascot", "ani/mascot", "mascot", [240, 104], names=["idle", "wave"], loop=1),
     ]
 
 
@@ -549,6 +556,10 @@ def check(path, roots):
         for rel in re.findall(r'"%s": "([^"]+)"' % key, text):
             if not os.path.exists(os.path.join(ASSETS, rel)):
                 raise SystemExit("%s: %s names a missing file %s" % (path, key, rel))
+    for base in re.findall(r'"keyPre": "([^"]+)"', text):
+        for ext in (".xml", ".plist", ".png"):
+            if not os.path.exists(os.path.join(ASSETS, base + ext)):
+                raise SystemExit("%s: armature %s has no %s" % (path, base, ext))
 
 
 def check_texts(zx, shots):

@@ -8,11 +8,19 @@
 #include "hosts/android/JniHelper.h"
 #include "hosts/android/JniSdkHost.h"
 
+#ifdef __ANDROID__
+#include "hosts/android/device/ApkAssetSource.h"
+#endif
+
 using android_host::JniHelper;
 
 extern "C" {
 
 JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void*) {
+#ifdef __ANDROID__
+    // An app's standard error goes nowhere; the system log is where it is read.
+    android_host::installLogcatSink();
+#endif
     JniHelper::setJavaVM(vm);
     JNIEnv* env = JniHelper::getEnv();
     if (!env) return JNI_ERR;

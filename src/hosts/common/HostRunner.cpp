@@ -161,7 +161,7 @@ void HostRunner::makeRenderer() {
     _renderer = std::make_unique<eng::Renderer>(eng::Renderer::Backend::GLES2);
     // The picture is kept between frames: a still screen draws nothing, a
     // small animation redraws only the pixels it touches.
-    _renderer->setKeptFrame(true);
+    _renderer->setKeptFrame(_options.keptFrame);
     _renderer->setScreenOffset(_offsetX, _offsetY);
     eng::attachRenderer(*eng::Director::getInstance(), _renderer.get(), eng::Color4F(0, 0, 0, 1));
 }

@@ -44,6 +44,11 @@ public:
         std::function<void()> deliverAnswers;
         // A GL context is current: draw through a GLES2 renderer.
         bool gles2 = false;
+        // The renderer keeps the picture between frames and a still frame
+        // draws (and presents) nothing. Off for a surface that is presented
+        // after every frame whatever was drawn (Android's GL surface view
+        // swaps after each frame call): there every frame is drawn whole.
+        bool keptFrame = true;
         // Longest frame step handed to the game, in seconds: after a stall (a
         // modal box, a throttled tab, a debugger) time resumes instead of
         // jumping ahead. 0: no limit (tests step whatever they like).

@@ -8,6 +8,7 @@
 
 #include "LayoutFixture.h"
 #include "engine/render/ShaderCache.h"
+#include "engine/scene/Armature.h"
 #include "engine/scene/LabelAtlas.h"
 #include "engine/scene/LabelBMFont.h"
 #include "engine/scene/LabelTTF.h"
@@ -242,8 +243,9 @@ TEST_F(LayoutTest, EveryTypeOfTheTableLoads) {
     ASSERT_NE(m["_sprite"].asSprite(), nullptr);
     EXPECT_TRUE(is("_scroll", (gex::ScrollView*)nullptr));
     EXPECT_TRUE(is("_page", (gex::PageView*)nullptr));
-    // Armatures are not made here (yet).
-    EXPECT_EQ(m["_armature"].node, nullptr);
+    EXPECT_TRUE(is("_armature", (eng::Armature*)nullptr));
+    // A skeleton the file does not hold makes no node.
+    EXPECT_EQ(m["_armatureUnknown"].node, nullptr);
 
     // Type keys.
     EXPECT_EQ(m["_layer"].node->getContentSize(), eng::Size(200, 200));
@@ -308,6 +310,16 @@ TEST_F(LayoutTest, EveryTypeOfTheTableLoads) {
     ASSERT_EQ(page->getPageDots().size(), 2u);
     EXPECT_FLOAT_EQ(page->getPageDots()[1]->getPositionX(), 56);
 
+    // Armatures play "index" at "speed", or the list of "names".
+    eng::ArmatureAnimation* wave = static_cast<eng::Armature*>(m["_armature"].node)->getAnimation();
+    EXPECT_EQ(wave->getCurrentName(), "wave");
+    EXPECT_FLOAT_EQ(wave->getSpeedScale(), 2);
+    eng::ArmatureAnimation* list =
+        static_cast<eng::Armature*>(m["_armatureList"].node)->getAnimation();
+    EXPECT_EQ(list->getCurrentName(), "jump");
+    list->update(0.5f);  // jump lasts 0.4 s
+    EXPECT_EQ(list->getCurrentName(), "wave");
+
     // The embedded layout's root became the node and registered under both names.
     EXPECT_EQ(m["_embedded"].node, m["_inner"].node);
     EXPECT_EQ(m["_embedded"].node->getPosition(), eng::Vec2(-100, -100));  // outer keys win
@@ -326,6 +338,7 @@ TEST_F(LayoutTest, RequiredKeysMissingMakeNoNode) {
         R"({"type":"EditorNode","name":"x"})",
         R"({"type":"EditorNode","name":"x","path":"ui/array_root.gui"})",
         R"({"type":"EditorNode","name":"x","path":"ui/missing.gui"})",
+        R"({"type":"Armature","name":"x","keyPre":"armature/hero"})",
         R"({"type":"Unheard","name":"x"})",
         R"({"name":"x"})",
     };

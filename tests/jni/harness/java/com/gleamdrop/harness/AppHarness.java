@@ -1,0 +1,399 @@
+package com.gleamdrop.harness;
+
+import com.gleamdrop.app.GameNatives;
+import com.gleamdrop.app.GameRenderer;
+import com.gleamdrop.app.Natives;
+import com.gleamdrop.app.PlatformBridge;
+import com.gleamdrop.app.SdkBridge;
+import com.gleamdrop.app.SoundBridge;
+import com.gleamdrop.app.StandInSdkServices;
+
+import java.io.BufferedReader;
+import java.io.File;
+import java.io.IOException;
+import java.io.InputStreamReader;
+import java.nio.charset.StandardCharsets;
+import java.nio.file.Files;
+import java.util.ArrayList;
+import java.util.List;
+import java.util.Map;
+import java.util.concurrent.ExecutorService;
+import java.util.concurrent.Executors;
+import java.util.concurrent.TimeUnit;
+import java.util.concurrent.atomic.AtomicLong;
+import java.util.function.Predicate;
+
+/**
+ * Plays the activity and its GL surface view around the real native library, the real game and
+ * the real assets, on a desktop JVM: a main thread (this one), a GL thread with an offscreen GL
+ * context, surface created and changed, frames, taps in surface pixels, pause, resume, destroy.
+ *
+ * <p>Modes: "play" starts a game from the menu, pops a group, pauses and destroys, and writes
+ * the board, score and level it left to the state file; "continue" is a new process on the same
+ * files folder: it continues from the menu and checks it finds that board, score and level;
+ * "all" runs both as child JVMs, one after the other, and fails on any JNI warning they print.
+ *
+ * <p>Arguments: --library=PATH --assets=DIR --work=DIR [mode].
+ */
+public final class AppHarness {
+    // A 3 : 5 surface, as the design area, small enough for software GL.
+    static final int WIDTH = 360;
+    static final int HEIGHT = 600;
+    static final double DESIGN_W = 480;
+    static final double DESIGN_H = 800;
+    static final long FRAME_NANOS = 16_666_667L;
+    // Frames (of 1/60 s game time) a step may take before the test gives up.
+    static final int PATIENCE = 60 * 30;
+    static final long WAIT_MILLIS = 60_000;
+
+    private static String library;
+    private static String assets;
+    private static File work;
+
+    public static void main(String[] args) throws Exception {
+        String mode = "all";
+        for (String a : args) {
+            if (a.startsWith("--library=")) library = a.substring(10);
+            else if (a.startsWith("--assets=")) assets = a.substring(9);
+            else if (a.startsWith("--work=")) work = new File(a.substring(7));
+            else mode = a;
+        }
+        if (library == null || assets == null || work == null) {
+            System.err.println("usage: AppHarness --library=PATH --assets=DIR --work=DIR [mode]");
+            System.exit(2);
+        }
+        try {
+            switch (mode) {
+                case "all":
+                    all(args);
+                    break;
+                case "play":
+                    play();
+                    break;
+                case "continue":
+                    continueGame();
+                    break;
+                default:
+                    throw new IllegalArgumentException("unknown mode " + mode);
+            }
+        } catch (Throwable t) {
+            t.printStackTrace();
+            System.exit(1);
+        }
+        System.out.println("harness: " + mode + " passed");
+        System.exit(0);
+    }
+
+    // ---- the two processes --------------------------------------------------
+
+    private static void all(String[] args) throws Exception {
+        deleteTree(work);
+        if (!new File(work, "files").mkdirs()) throw new IOException("cannot make " + work);
+        runChild("play");
+        runChild("continue");
+    }
+
+    private static void runChild(String mode) throws Exception {
+        final List<String> command = new ArrayList<>();
+        command.add(new File(System.getProperty("java.home"), "bin/java").getPath());
+        command.add("-Xcheck:jni");
+        command.add("-cp");
+        command.add(System.getProperty("java.class.path"));
+        command.add(AppHarness.class.getName());
+        command.add("--library=" + library);
+        command.add("--assets=" + assets);
+        command.add("--work=" + work.getPath());
+        command.add(mode);
+        final Process child = new ProcessBuilder(command).redirectErrorStream(true).start();
+        final StringBuilder output = new StringBuilder();
+        try (BufferedReader in =
+                new BufferedReader(
+                        new InputStreamReader(child.getInputStream(), StandardCharsets.UTF_8))) {
+            for (String line; (line = in.readLine()) != null; ) {
+                System.out.println("[" + mode + "] " + line);
+                output.append(line).append('\n');
+            }
+        }
+        final int code = child.waitFor();
+        check(code == 0, mode + " ended with exit code " + code);
+        // -Xcheck:jni reports misuse as warnings and goes on: the test does not.
+        check(!output.toString().contains("WARNING in native method"), mode + ": JNI misuse");
+        check(!output.toString().contains("FATAL ERROR"), mode + ": JNI fatal error");
+    }
+
+    private static void play() throws Exception {
+        final Session s = new Session();
+        try {
+            Map<String, Object> st = s.menu();
+            check(s.sound.calls().contains("playMusic music/music.mp3 loop"),
+                    "the menu's music did not start: " + s.sound.calls());
+            s.tap(point(Json.object(st.get("menu")), "_btn_start"));
+            st = s.stepUntil("a settled board", AppHarness::boardSettled);
+            check(number(st, "screen") == 12, "not on the game screen: " + st.get("screen"));
+            final int level = (int) number(st, "cur_level");
+            final int scoreBefore = (int) number(st, "cur_score");
+
+            // The game is drawn: a tile's centre is one of the saturated tile colours, far
+            // brighter than the night-sky background beside the board's top row.
+            final List<Object> cell = poppable(st);
+            final double[] at = designPoint(cell.get(3));
+            final int tile = brightest(s.pixel(at));
+            final int sky = brightest(s.pixel(new double[] {at[0], 790}));
+            check(tile > 100 && tile > sky + 50,
+                    "tile not drawn: brightness " + tile + " against the sky's " + sky);
+
+            // The game drops taps that come too soon after the last one.
+            Thread.sleep(200);
+            final int tilesBefore = Json.array(st.get("cells")).size();
+            s.tap(at);
+            // A group of n tiles is worth 5 n squared, counted in as its labels arrive.
+            st = s.stepUntil("the pop to settle with its points",
+                    x -> {
+                        final int n = tilesBefore - Json.array(x.get("cells")).size();
+                        return boardSettled(x) && n >= 2
+                                && number(x, "cur_score") == scoreBefore + 5 * n * n;
+                    });
+            final String board = cells(st);
+
+            // Away: no frames, the music pauses, nothing changes; back: frames again.
+            s.pause();
+            check(s.sound.calls().contains("pauseMusic"), "music not paused: " + s.sound.calls());
+            check(s.frame() == Natives.IDLE, "a frame was drawn while paused");
+            check(cells(s.state()).equals(board), "the board changed while paused");
+            s.resume();
+            check(s.frame() == Natives.DRAWN, "no frame after resume");
+            check(s.sound.calls().contains("resumeMusic"), "music not resumed: " + s.sound.calls());
+            st = s.state();
+            check(cells(st).equals(board), "the board changed over pause and resume");
+            check(number(st, "cur_level") == level, "the level changed");
+
+            s.pause();
+            final String saved = level + " " + (int) number(st, "cur_score") + "\n" + board + "\n";
+            Files.write(stateFile().toPath(), saved.getBytes(StandardCharsets.UTF_8));
+            s.destroy();
+        } finally {
+            s.close();
+        }
+    }
+
+    private static void continueGame() throws Exception {
+        final String expected =
+                new String(Files.readAllBytes(stateFile().toPath()), StandardCharsets.UTF_8);
+        final Session s = new Session();
+        try {
+            Map<String, Object> st = s.menu();
+            s.tap(point(Json.object(st.get("menu")), "_btn_conitune"));
+            st = s.stepUntil("the continued board", AppHarness::boardSettled);
+            final String found =
+                    (int) number(st, "cur_level") + " " + (int) number(st, "cur_score") + "\n"
+                            + cells(st) + "\n";
+            check(found.equals(expected),
+                    "the relaunched game is not the one left:\nleft:  " + expected + "found: "
+                            + found);
+            s.pause();
+            s.destroy();
+        } finally {
+            s.close();
+        }
+    }
+
+    // ---- the activity, its renderer and GL thread ----------------------------
+
+    /** One run of the activity: created at construction, closed at the end of the process. */
+    static final class Session {
+        final RecordingSound sound = new RecordingSound();
+        final ExecutorService gl = Executors.newSingleThreadExecutor(r -> new Thread(r, "GLThread"));
+        final ExecutorService main = Executors.newSingleThreadExecutor(r -> new Thread(r, "main"));
+        final AtomicLong nanos = new AtomicLong();
+        final GameRenderer renderer;
+        volatile boolean finished = false;
+        private int nextPointer = 0;
+
+        Session() throws Exception {
+            System.load(library);
+            SoundBridge.install(sound);
+            PlatformBridge.install(url -> false);
+            // The player answers no to every question.
+            SdkBridge.install(
+                    new StandInSdkServices(
+                            (title, message, yes, no, answer) -> answer.accept(false),
+                            main,
+                            gl::execute,
+                            StandInSdkServices.NATIVE_ANSWERS));
+            renderer =
+                    new GameRenderer(
+                            new GameNatives(), gl::execute, main, nanos::get, () -> finished = true);
+            final File files = new File(work, "files");
+            check(GameNatives.configure(null, assets, files.getPath()), "configure refused");
+            onGl(
+                    () -> {
+                        check(Offscreen.create(WIDTH, HEIGHT), "no offscreen GL context here");
+                        renderer.onSurfaceCreated();
+                        renderer.onSurfaceChanged(WIDTH, HEIGHT);
+                        return null;
+                    });
+        }
+
+        /** One frame of the GL surface view; what the library did. */
+        int frame() throws Exception {
+            nanos.addAndGet(FRAME_NANOS);
+            return onGl(renderer::onDrawFrame);
+        }
+
+        Map<String, Object> state() throws Exception {
+            return Json.object(Json.parse(onGl(Probe::state)));
+        }
+
+        Map<String, Object> stepUntil(String what, Predicate<Map<String, Object>> done)
+                throws Exception {
+            Map<String, Object> st = state();
+            for (int i = 0; i < PATIENCE && !done.test(st); ++i) {
+                frame();
+                st = state();
+            }
+            check(done.test(st), "no " + what + " after " + PATIENCE + " frames: " + st);
+            return st;
+        }
+
+        /** Waits for the menu, then a second more, as a player would before pressing. */
+        Map<String, Object> menu() throws Exception {
+            stepUntil("the menu", AppHarness::menuShown);
+            for (int i = 0; i < 60; ++i) frame();
+            return state();
+        }
+
+        /** A finger goes down and up at a design point, one frame apart, from the main thread. */
+        void tap(double[] design) throws Exception {
+            final float x = (float) (design[0] * WIDTH / DESIGN_W);
+            final float y = (float) ((DESIGN_H - design[1]) * HEIGHT / DESIGN_H);
+            final int id = nextPointer++;
+            onMain(() -> renderer.touch(Natives.TOUCH_DOWN, id, x, y));
+            frame();
+            onMain(() -> renderer.touch(Natives.TOUCH_UP, id, x, y));
+            frame();
+        }
+
+        int pixel(double[] design) throws Exception {
+            final int x = (int) (design[0] * WIDTH / DESIGN_W);
+            final int y = (int) ((DESIGN_H - design[1]) * HEIGHT / DESIGN_H);
+            return onGl(() -> Offscreen.pixel(x, y));
+        }
+
+        void pause() throws Exception {
+            check(onMainValue(() -> renderer.pause(WAIT_MILLIS)), "pause did not finish");
+        }
+
+        void resume() throws Exception {
+            onMain(renderer::resume);
+        }
+
+        void destroy() throws Exception {
+            check(onMainValue(() -> renderer.destroy(WAIT_MILLIS)), "destroy did not finish");
+        }
+
+        /** The end of the process: the context goes, the threads stop. */
+        void close() throws Exception {
+            onGl(
+                    () -> {
+                        Offscreen.destroy();
+                        return null;
+                    });
+            gl.shutdown();
+            main.shutdown();
+            gl.awaitTermination(10, TimeUnit.SECONDS);
+            main.awaitTermination(10, TimeUnit.SECONDS);
+        }
+
+        private <T> T onGl(java.util.concurrent.Callable<T> work) throws Exception {
+            return gl.submit(work).get(WAIT_MILLIS, TimeUnit.MILLISECONDS);
+        }
+
+        private void onMain(Runnable work) throws Exception {
+            main.submit(work).get(WAIT_MILLIS, TimeUnit.MILLISECONDS);
+        }
+
+        private <T> T onMainValue(java.util.concurrent.Callable<T> work) throws Exception {
+            return main.submit(work).get(WAIT_MILLIS + 5_000, TimeUnit.MILLISECONDS);
+        }
+    }
+
+    // ---- reading the probe ---------------------------------------------------
+
+    static boolean menuShown(Map<String, Object> st) {
+        return number(st, "screen") == 4 && Json.object(st.get("menu")).containsKey("_btn_start");
+    }
+
+    static boolean boardSettled(Map<String, Object> st) {
+        return Boolean.TRUE.equals(st.get("settled")) && !Json.array(st.get("cells")).isEmpty();
+    }
+
+    static int brightest(int rgba) {
+        return Math.max((rgba >>> 24) & 0xff, Math.max((rgba >>> 16) & 0xff, (rgba >>> 8) & 0xff));
+    }
+
+    static double number(Map<String, Object> st, String key) {
+        return Json.number(st.get(key));
+    }
+
+    static double[] point(Map<String, Object> buttons, String name) {
+        check(buttons.containsKey(name), name + " is not shown: " + buttons.keySet());
+        return designPoint(buttons.get(name));
+    }
+
+    static double[] designPoint(Object pair) {
+        final List<Object> p = Json.array(pair);
+        return new double[] {Json.number(p.get(0)), Json.number(p.get(1))};
+    }
+
+    /** Each tile as "row,column,colour", in the probe's order. */
+    static String cells(Map<String, Object> st) {
+        final StringBuilder out = new StringBuilder();
+        for (Object o : Json.array(st.get("cells"))) {
+            final List<Object> c = Json.array(o);
+            if (out.length() > 0) out.append(' ');
+            out.append((int) Json.number(c.get(0))).append(',').append((int) Json.number(c.get(1)))
+                    .append(',').append((int) Json.number(c.get(2)));
+        }
+        return out.toString();
+    }
+
+    /** A tile with a neighbour of its colour (so tapping it pops a group). */
+    static List<Object> poppable(Map<String, Object> st) {
+        final List<Object> cells = Json.array(st.get("cells"));
+        final int[][] colour = new int[10][10];
+        for (int[] row : colour) java.util.Arrays.fill(row, -1);
+        for (Object o : cells) {
+            final List<Object> c = Json.array(o);
+            colour[(int) Json.number(c.get(0))][(int) Json.number(c.get(1))] =
+                    (int) Json.number(c.get(2));
+        }
+        for (Object o : cells) {
+            final List<Object> c = Json.array(o);
+            final int r = (int) Json.number(c.get(0));
+            final int k = (int) Json.number(c.get(1));
+            final int me = colour[r][k];
+            if ((r + 1 < 10 && colour[r + 1][k] == me) || (k + 1 < 10 && colour[r][k + 1] == me))
+                return c;
+        }
+        throw new AssertionError("no group to pop on " + cells(st));
+    }
+
+    // ---- small helpers ---------------------------------------------------------
+
+    static File stateFile() {
+        return new File(work, "left.txt");
+    }
+
+    static void check(boolean ok, String what) {
+        if (!ok) throw new AssertionError(what);
+    }
+
+    static void deleteTree(File f) throws IOException {
+        if (!f.exists()) return;
+        final File[] children = f.listFiles();
+        if (children != null) {
+            for (File c : children) deleteTree(c);
+        }
+        Files.delete(f.toPath());
+    }
+}

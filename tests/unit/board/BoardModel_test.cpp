@@ -1,0 +1,192 @@
+// The board as a model: moves on plain data, checked against the
+// independent model of the puzzle and against the scoring and level-end
+// tables, with no director, sheets, sound or settings.
+#include "board/BoardModel.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "GridModel.h"
+
+namespace {
+
+std::vector<std::string> bottom(std::vector<std::string> rows) {
+    std::vector<std::string> out(10 - rows.size(), "..........");
+    out.insert(out.end(), rows.begin(), rows.end());
+    return out;
+}
+
+BoardState boardOf(const std::vector<std::string>& rows, int goal = 1000) {
+    BoardState s = BoardState::fromRows(rows);
+    s.level.goal = goal;
+    s.level.awards = {2000, 1900, 1750, 1550, 1300, 1050, 800, 550, 300, 100};
+    return s;
+}
+
+std::set<int> cellsOf(const std::vector<BoardCell>& cells) {
+    std::set<int> out;
+    for (const BoardCell& c : cells) out.insert(c.row * 10 + c.col);
+    return out;
+}
+
+}  // namespace
+
+// Random games played on the model and on the independent model give the
+// same boards, groups, points and end after every pop.
+TEST(BoardModel, RandomGamesMatchTheIndependentModel) {
+    std::mt19937 rng(2024);
+    for (int game = 0; game < 100; ++game) {
+        std::vector<std::string> rows(10, std::string(10, '0'));
+        for (auto& row : rows)
+            for (char& ch : row) ch = static_cast<char>('0' + rng() % 5);
+        BoardState s = boardOf(rows);
+        gridmodel::Model m = gridmodel::fromRows(rows);
+        int expectedScore = 0;
+        while (true) {
+            std::vector<std::set<int>> groups = gridmodel::groups(m);
+            ASSERT_EQ(s.hasPair(), !groups.empty());
+            if (groups.empty()) break;
+            const std::set<int>& g = groups[rng() % groups.size()];
+            const int cell = *g.begin();
+            BoardEvents ev = s.apply(BoardMove::tap(cell / 10, cell % 10));
+            ASSERT_FALSE(ev.refused);
+            EXPECT_EQ(cellsOf(ev.popped), g);
+            EXPECT_EQ(ev.points, 5 * static_cast<int>(g.size() * g.size()));
+            expectedScore += ev.points;
+            m = gridmodel::pop(m, g);
+            ASSERT_EQ(s.rows(), gridmodel::toRows(m)) << "game " << game;
+            if (ev.ended) {
+                EXPECT_EQ(ev.left, gridmodel::tilesLeft(m));
+                expectedScore += ev.bonus;
+            }
+        }
+        EXPECT_EQ(s.score, expectedScore);
+        EXPECT_TRUE(s.isOver());
+        EXPECT_EQ(s.isPassed(), s.score >= 1000);
+    }
+}
+
+std::set<std::string> movesOf(const BoardEvents& ev) {
+    std::set<std::string> out;
+    for (const auto& m : ev.moves)
+        out.insert(std::to_string(m.from.row) + "," + std::to_string(m.from.col) + "->" +
+                   std::to_string(m.to.row) + "," + std::to_string(m.to.col));
+    return out;
+}
+
+TEST(BoardModel, EveryMoveSaysWhereEachTileWent) {
+    BoardState s = boardOf(bottom({"2.........", "1.........", "13........"}));
+    EXPECT_TRUE(s.apply(BoardMove::tap(7, 0)).refused) << "a lone tile does not pop";
+    // A group under a tile: the tile falls into the hole.
+    s = boardOf(bottom({"2.........", "11........", "13........"}));
+    BoardEvents ev = s.apply(BoardMove::tap(9, 0));
+    ASSERT_FALSE(ev.refused);
+    EXPECT_EQ(cellsOf(ev.popped), (std::set<int>{90, 80, 81}));
+    EXPECT_EQ(movesOf(ev), std::set<std::string>{"7,0->9,0"});
+    EXPECT_EQ(s.rows()[9], "23........");
+    // Emptied columns close: everything right of them moves left.
+    s = boardOf(bottom({"...4......", "1123......"}));
+    ev = s.apply(BoardMove::tap(9, 1));
+    EXPECT_EQ(movesOf(ev), (std::set<std::string>{"9,2->9,0", "9,3->9,1", "8,3->8,1"}));
+    EXPECT_EQ(s.rows()[8], ".4........");
+    EXPECT_EQ(s.rows()[9], "23........");
+}
+
+TEST(BoardModel, TwoTapModeShowsFirstAndPopsOnTheSecondTap) {
+    BoardState s = boardOf(bottom({"22........", "1122......"}));
+    s.touchMode = 1;
+    BoardEvents first = s.apply(BoardMove::tap(9, 0));
+    EXPECT_EQ(cellsOf(first.shown), (std::set<int>{90, 91}));
+    EXPECT_TRUE(first.popped.empty());
+    EXPECT_EQ(s.score, 0);
+    // Another group shown instead: the first is dropped.
+    BoardEvents other = s.apply(BoardMove::tap(8, 0));
+    EXPECT_EQ(cellsOf(other.shown), (std::set<int>{80, 81}));
+    for (int c : {0, 1}) EXPECT_EQ(s.grid()[9][static_cast<size_t>(c)]->state, StarState::STOP);
+    BoardEvents pop = s.apply(BoardMove::tap(8, 1));
+    EXPECT_EQ(cellsOf(pop.popped), (std::set<int>{80, 81}));
+    EXPECT_EQ(pop.points, 20);
+    EXPECT_TRUE(s.shown().empty());
+}
+
+TEST(BoardModel, TheHammerRemovesOneTileForNothingAndTheReshuffleOnlyRecolours) {
+    BoardState s = boardOf(bottom({"3.........", "1122......"}));
+    EXPECT_TRUE(s.apply(BoardMove::hammer(8, 0)).refused) << "no hammer left";
+    s.tools.hammers = 1;
+    BoardEvents blow = s.apply(BoardMove::hammer(8, 0));
+    EXPECT_EQ(cellsOf(blow.popped), std::set<int>{80});
+    EXPECT_EQ(blow.points, 0);
+    EXPECT_EQ(s.score, 0);
+    EXPECT_EQ(s.tools.hammers, 0);
+    EXPECT_TRUE(s.apply(BoardMove::hammer(9, 9)).refused) << "an empty cell";
+
+    EXPECT_TRUE(s.apply(BoardMove::reshuffle()).refused) << "no reshuffle left";
+    s.tools.reshuffles = 1;
+    int next = 0;
+    BoardEvents shuffle = s.apply(BoardMove::reshuffle(), [&] { return next++; });
+    EXPECT_TRUE(shuffle.reshuffled);
+    EXPECT_EQ(s.rows()[9], "0123......");  // the same cells, new colours in row-major order
+    EXPECT_TRUE(shuffle.ended) << "no pair left after the reshuffle";
+}
+
+TEST(BoardModel, TheLevelEndPaysTheTableAndDecidesPassOrFail) {
+    struct Case {
+        int left;
+        bool resetted;
+        int score, goal;
+        int bonus;
+        bool passed;
+    };
+    const Case cases[] = {
+        {0, false, 500, 1000, 2000, true},  // a clear board: entry 0
+        {0, true, 500, 1000, 2500, true},   // after a continue: 2500
+        {3, false, 500, 1000, 1550, true},  // entry 3
+        {3, false, 0, 3000, 1550, false},  {8, false, 500, 1000, 300, false},
+        {9, false, 500, 1000, 0, false},  // as many tiles as the table counts: nothing
+        {12, false, 2000, 1000, 0, true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.left);
+        // A pair, then k.left tiles without a pair once it pops.
+        std::string row9 = "00";
+        const char* noPair = "1212121212";
+        std::string row8 = "..";
+        for (int i = 0; i < k.left; ++i) {
+            if (i < 8)
+                row9 += noPair[i];
+            else
+                row8 += "34343434"[i - 8];
+        }
+        row9.resize(10, '.');
+        row8.resize(10, '.');
+        // Keep row 8's tiles resting on row 9's.
+        BoardState s = boardOf(bottom({row8, row9}), k.goal);
+        s.score = k.score;
+        s.level.hasResetted = k.resetted;
+        BoardEvents ev = s.apply(BoardMove::tap(9, 0));
+        ASSERT_TRUE(ev.ended) << s.rows()[8] << "/" << s.rows()[9];
+        EXPECT_EQ(ev.left, k.left);
+        EXPECT_EQ(ev.bonus, k.bonus);
+        EXPECT_EQ(s.score, k.score + 20 + k.bonus);
+        EXPECT_EQ(ev.passed, k.passed);
+        EXPECT_EQ(s.state, k.passed ? MatrixState::PASSED : MatrixState::RESULT);
+        EXPECT_FALSE(s.level.hasResetted);
+        EXPECT_TRUE(s.apply(BoardMove::tap(9, 0)).refused) << "an ended level takes no move";
+    }
+}
+
+TEST(BoardModel, ACopyIsABoardOfItsOwn) {
+    BoardState a = boardOf(bottom({"1122......"}));
+    BoardState b = a;
+    b.apply(BoardMove::tap(9, 0));
+    EXPECT_EQ(a.rows()[9], "1122......");
+    EXPECT_EQ(b.rows()[9], "22........");
+    a = b;
+    a.apply(BoardMove::tap(9, 0));
+    EXPECT_EQ(b.rows()[9], "22........");
+    EXPECT_EQ(a.rows()[9], "..........");
+}
