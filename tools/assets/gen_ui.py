@@ -298,11 +298,13 @@ def help_gui():
                       "5 x n x n. Reach the goal to go on!", [62, 502], scale=4300, anchor=LEFT),
     ]
     for i, (img, sc, text) in enumerate(rows):
-        y = 420 - 62 * i
+        y = 436 - 56 * i
         out.append(sprite("help_icon%d" % i, img, [92, y], scale=sc))
         out.append(label("help_text%d" % i, text, [134, y], scale=4300, anchor=LEFT, color=SOFT))
     out += [
-        label("bonus", "Few tiles left at the end = big bonus.", [240, 170], scale=4300, color=GOLD),
+        label("keys", "Keys: arrows or WASD move, Enter or Space\n"
+                      "pops, H hammer, R shuffle, P pause.", [62, 204], scale=3800, anchor=LEFT),
+        label("bonus", "Few tiles left at the end = big bonus.", [240, 160], scale=4300, color=GOLD),
         button("_exit", "btn_green_s.png", [240, 122], "Got it!", text_scale=7500, scale=9000),
     ]
     return out

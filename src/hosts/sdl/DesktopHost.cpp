@@ -14,6 +14,7 @@
 #include "engine/core/Director.h"
 #include "engine/render/Renderer.h"
 #include "engine/storage/SettingsStore.h"
+#include "gex/Motion.h"
 #include "hosts/sdl/SdlMixerAudioBackend.h"
 #include "hosts/sdl/SdlSdkHost.h"
 
@@ -430,6 +431,7 @@ int DesktopHost::run(const std::function<std::unique_ptr<eng::Application>()>& m
     _runner.startServices(options);
     // The store is open now: the window goes where it was last time.
     restoreWindowPlace();
+    if (_reducedMotion != Choice::Keep) gex::setMotionReduced(_reducedMotion == Choice::On);
     eng::log("desktop: %dx%d drawable, vsync %s, assets in %s", static_cast<int>(frameSize().width),
              static_cast<int>(frameSize().height), _vsync ? "on" : "off (paced)",
              _assetRoot.c_str());

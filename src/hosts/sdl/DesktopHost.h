@@ -75,6 +75,11 @@ public:
     static eng::Rect placeWindow(const eng::Rect& remembered,
                                  const std::vector<eng::Rect>& displays, const eng::Size& fallback);
 
+    // The player's reduced-motion choice from the command line, stored as
+    // soon as the settings store is open (Keep: leave the stored one).
+    enum class Choice { Keep, On, Off };
+    void setReducedMotionChoice(Choice choice) { _reducedMotion = choice; }
+
     // Switches between a window and the whole screen (F11, Alt+Enter).
     void toggleFullScreen();
     bool isFullScreen() const;
@@ -109,6 +114,7 @@ private:
     hostkit::Letterbox _letterbox;
     eng::Rect _windowPlace;  // last place while not full screen (screen units)
     bool _placeKnown = false;
+    Choice _reducedMotion = Choice::Keep;
     bool _firstFrameLogged = false;
     std::chrono::steady_clock::time_point _created;  // when the host was made
     std::vector<pid_t> _children;                    // openers still to be reaped

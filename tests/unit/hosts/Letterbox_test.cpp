@@ -24,7 +24,7 @@ TEST(Letterbox, TheDesignAreaScalesAsLargeAsItFitsCentredWithItsAspectKept) {
         {1001, 601, 320, 0, 361, 601},  // odd sizes round, and stay centred
         {300, 300, 60, 0, 180, 300},
         {1, 1, 0, 0, 1, 1},
-        {0, 0, 0, 0, 1, 1},  // a window without area: still one pixel
+        {0, 0, 0, 0, 1, 1},       // a window without area: still one pixel
         {-5, 800, 0, 399, 1, 2},  // read as one pixel wide
     };
     for (const Case& c : cases) {
