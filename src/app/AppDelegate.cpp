@@ -4,9 +4,41 @@
 #include "data/Config.h"
 #include "data/GAMEDATA.h"
 #include "engine/core/Director.h"
+#include "engine/platform/Platform.h"
+#include "engine/render/SpriteFrameCache.h"
 #include "gex/AudioMgr.h"
+#include "gex/ConfigMgr.h"
 #include "gex/Form.h"
 #include "meta/MenuScene.h"
+
+namespace {
+
+// The files without which the game cannot be played as made: the rules, the
+// levels, the tiles (and buttons), and the menu every game starts from.
+// Without them the screen would be black or magenta and the rules silently
+// different, so the player is told instead. Empty when all are usable.
+std::string unusableAssets() {
+    std::string faults;
+    auto add = [&faults](const std::string& fault) {
+        faults += (faults.empty() ? "" : " ") + fault;
+    };
+    const Config* config = Config::getInstance();
+    if (!config->getIniProblem().empty())
+        add("The rules file dat/ini.dat: " + config->getIniProblem() + ".");
+    if (!config->getLevelProblem().empty())
+        add("The levels file dat/level.dat: " + config->getLevelProblem() + ".");
+    if (!eng::SpriteFrameCache::getInstance().isSpriteFramesWithFileLoaded("image/newPic.plist"))
+        add("The tile pictures image/newPic.plist: they cannot be loaded.");
+    // Opened here so that its fault is logged with what it leads to; the
+    // menu then builds from the cached document.
+    const rapidjson::Value& menu =
+        gex::ConfigMgr::sharedConfigMgr()->open("ui/menu.gui", "the game does not start");
+    if (!menu.IsObject() && !menu.IsArray())
+        add("The menu layout ui/menu.gui: it is missing or damaged.");
+    return faults;
+}
+
+}  // namespace
 
 AppDelegate::~AppDelegate() {
     if (_launched) GAMEDATA::getInstance()->save();
@@ -25,6 +57,16 @@ bool AppDelegate::applicationDidFinishLaunching() {
 
     Config::getInstance()->initLoading();
     Config::getInstance()->initLevel();
+    const std::string faults = unusableAssets();
+    if (!faults.empty()) {
+        // Refused before the save is read, so nothing overwrites the
+        // player's record: a repaired install continues where they were.
+        eng::reportFatal(
+            "Gleamdrop cannot start because some of its files are missing or "
+            "damaged. " +
+            faults + " Reinstalling the game should mend this.");
+        return false;
+    }
     Audio::getInstance()->prepare();
     GAMEDATA::getInstance()->readJson();
     _launched = true;

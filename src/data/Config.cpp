@@ -2,6 +2,7 @@
 
 #include <climits>
 
+#include "engine/base/AssetLog.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/storage/SettingsStore.h"
 #include "gex/AudioMgr.h"
@@ -55,6 +56,34 @@ void readIntList(const rapidjson::Value& root, const char* section, std::vector<
     for (const auto& v : list->GetArray()) out.push_back(gex::str2int(text(v)));
 }
 
+// The sections the rules are made of: without one of them the game would be
+// played with other goals, no bonus, no texts, zero tunings or no tasks.
+const char* const kRuleSections[] = {"goalscore", "staraward", "chinese", "others", "task"};
+const char* const kListSections[] = {"images", "effects"};
+
+// Why ini.dat's root cannot give the rules (empty when it can), logged once
+// for the file (a file that is not JSON was logged when it was read).
+std::string iniProblem(const rapidjson::Value& root) {
+    if (!root.IsObject()) {
+        eng::logBadAsset(kIniFile, "not a JSON object", "every table reads as empty");
+        return "it is missing or damaged";
+    }
+    std::string unusable;
+    bool ruleMissing = false;
+    auto check = [&](const char* name, bool needEntries) {
+        const rapidjson::Value* list = arraySection(root, name);
+        if (list && (!needEntries || !list->Empty())) return;
+        unusable += std::string(unusable.empty() ? "\"" : ", \"") + name + "\"";
+        ruleMissing = ruleMissing || needEntries;
+    };
+    for (const char* name : kRuleSections) check(name, true);
+    for (const char* name : kListSections) check(name, false);
+    if (unusable.empty()) return std::string();
+    eng::logBadAsset(kIniFile, "no usable " + unusable + " (missing, empty or not a list)",
+                     "those tables are empty");
+    return ruleMissing ? "it has no usable " + unusable : std::string();
+}
+
 float thousandths(const std::string& value) {
     return static_cast<float>(gex::str2int(value)) / 1000.0f;
 }
@@ -88,7 +117,8 @@ void Config::initLoading() {
     }
 
     gex::ConfigMgr* docs = gex::ConfigMgr::sharedConfigMgr();
-    const rapidjson::Value& root = docs->open(kIniFile);
+    const rapidjson::Value& root = docs->open(kIniFile, "every table reads as empty");
+    _iniProblem = iniProblem(root);
     gex::AudioMgr* audio = gex::AudioMgr::sharedAudioMgr();
 
     if (const rapidjson::Value* images = arraySection(root, "images")) {
@@ -171,7 +201,8 @@ void Config::initOthers() {
 }
 
 bool Config::initLevel() {
-    const rapidjson::Value& root = gex::ConfigMgr::sharedConfigMgr()->open(kLevelFile);
+    const rapidjson::Value& root = gex::ConfigMgr::sharedConfigMgr()->open(
+        kLevelFile, "no fixed layouts; every board fills at random");
     int size = 0;
     if (root.IsObject()) {
         auto config = root.FindMember("config");
@@ -200,7 +231,21 @@ bool Config::initLevel() {
         }
         _mapLevelData[k - 1] = std::move(layout);
     }
-    return checkLevel();
+
+    if (!root.IsObject()) {
+        _levelProblem = "it is missing or damaged";
+        eng::logBadAsset(kLevelFile, "not a JSON object", "every board fills at random");
+    } else if (_mapLevelData.empty()) {
+        _levelProblem = "it holds no layouts";
+        eng::logBadAsset(kLevelFile, "holds no layouts (no \"config\" size, or 0)",
+                         "every board fills at random");
+    }
+    const bool valid = checkLevel();
+    if (!valid) {
+        eng::logBadAsset(kLevelFile, "a layout is not 100 tiles of colours 0-4",
+                         "the cells it lacks fill at random");
+    }
+    return valid;
 }
 
 bool Config::checkLevel() const {

@@ -74,6 +74,14 @@ public:
     // True when every layout has at least 100 cells and its first 100 are 0-4.
     bool checkLevel() const;
 
+    // Why the data files as read cannot give the game's rules, or empty
+    // when they can: "dat/ini.dat" missing or damaged, or without one of the
+    // sections the rules come from (goals, bonus table, texts, tuning,
+    // tasks); "dat/level.dat" missing, damaged or without layouts. Each
+    // fault was logged once, naming the file, when it was read.
+    const std::string& getIniProblem() const { return _iniProblem; }
+    const std::string& getLevelProblem() const { return _levelProblem; }
+
     // Goal score of the 0-based level: the table's entry, or beyond the table
     // (level - n + 1) * 1000 + 3000 * level.
     int getVecGoalScore(int level) const;
@@ -120,6 +128,8 @@ private:
     std::map<std::string, std::string> _mapOthers;
     std::vector<taskContent> _vecTaskContent;
     std::map<int, ConfigMatrix> _mapLevelData;
+    std::string _iniProblem;
+    std::string _levelProblem;
 
     StarYAction _starYUp;
     StarYAction _starYDown;

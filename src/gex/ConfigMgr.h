@@ -21,9 +21,12 @@ public:
 
     // Root value of the document for `path`. The first call reads the asset
     // whole and parses it; later calls answer from the cache. A missing file
-    // or text that is not JSON gives a null root, which is cached too. The
-    // reference stays valid until the document is purged.
-    const rapidjson::Value& open(const std::string& path);
+    // or text that is not JSON gives a null root, which is cached too, and
+    // one log line naming the file, the fault and `fallback` (what the
+    // caller does instead). The reference stays valid until the document is
+    // purged.
+    const rapidjson::Value& open(const std::string& path,
+                                 const char* fallback = "it reads as empty");
     // Drops every cached document.
     void purgeAll();
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "engine/base/AssetLog.h"
 #include "engine/formats/AssetPath.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/storage/FileUtils.h"
@@ -48,13 +49,29 @@ void loadPlists(const Json& obj) {
         if (!p.IsString()) continue;
         const std::string path =
             eng::resolveAssetReference("", std::string(p.GetString(), p.GetStringLength()));
-        if (!path.empty() && eng::FileUtils::getInstance().exists(path))
-            eng::SpriteFrameCache::getInstance().addSpriteFramesWithFile(path);
+        // A sheet that is missing or damaged is logged by the frame cache;
+        // the nodes using its frames show the error picture.
+        if (!path.empty()) eng::SpriteFrameCache::getInstance().addSpriteFramesWithFile(path);
     }
 }
 
 bool fileExists(const std::string& path) {
     return !path.empty() && eng::FileUtils::getInstance().exists(path);
+}
+
+bool namedFileExists(const std::string& path, const char* fallback) {
+    if (fileExists(path)) return true;
+    if (!path.empty()) eng::logBadAsset(path, "missing", fallback);
+    return false;
+}
+
+const char* const kNoNodes = "the layout builds no nodes";
+
+bool isLayoutRoot(const std::string& path, const Json& root) {
+    if (root.IsObject() || root.IsArray()) return true;
+    // Logged once in all: a file that is not JSON was logged when read.
+    eng::logBadAsset(path, "not a layout (neither a node nor a list)", kNoNodes);
+    return false;
 }
 
 bool readInt(const Json& obj, const char* key, int& out) {

@@ -39,6 +39,14 @@ bool readPath(const Json& obj, const char* key, std::string& out);
 std::string pathOr(const Json& obj, const char* key);
 // True for a non-empty asset path that exists.
 bool fileExists(const std::string& path);
+// fileExists, and when a named file is not there, one log line saying so
+// and what the layout does without it (`fallback`).
+bool namedFileExists(const std::string& path, const char* fallback);
+// What a layout builds when its file is missing or damaged.
+extern const char* const kNoNodes;
+// True when `root` (of the layout file `path`) is a node tree or a list of
+// them; else logs the file once.
+bool isLayoutRoot(const std::string& path, const Json& root);
 // [a, b] of two numbers.
 bool readPair(const Json& obj, const char* key, float& a, float& b);
 bool readSize(const Json& obj, const char* key, eng::Size& out);

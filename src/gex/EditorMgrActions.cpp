@@ -4,12 +4,14 @@
 #include <cmath>
 #include <cstdint>
 #include <map>
+#include <utility>
 #include <vector>
 
 #include "engine/actions/ActionEase.h"
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
 #include "engine/actions/Animate.h"
+#include "engine/base/AssetLog.h"
 #include "engine/render/Animation.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/storage/FileUtils.h"
@@ -86,16 +88,36 @@ eng::ActionInterval* EditorMgr::readSequenceActions(const rapidjson::Value& json
     return readSequenceAt(json, 0);
 }
 
+namespace {
+
+const char* const kNoAction = "the animation does not play";
+
+// Reads an action file with `read`, logging once when the file holds no
+// action of that kind (once in all: a file that is not JSON was logged when
+// it was read).
+template <typename Read>
+auto readActionFile(const std::string& path, Read read)
+    -> decltype(read(std::declval<const rapidjson::Value&>())) {
+    const rapidjson::Value& root = ConfigMgr::sharedConfigMgr()->open(path, kNoAction);
+    auto* action = read(root);
+    if (!action) eng::logBadAsset(path, "holds no action it can run", kNoAction);
+    return action;
+}
+
+}  // namespace
+
 eng::Action* EditorMgr::readActionFormFile(const std::string& path) {
-    return readAction(ConfigMgr::sharedConfigMgr()->open(path));
+    return readActionFile(path, [this](const rapidjson::Value& json) { return readAction(json); });
 }
 
 eng::ActionInterval* EditorMgr::readSpawnActionsFormFile(const std::string& path) {
-    return readSpawnActions(ConfigMgr::sharedConfigMgr()->open(path));
+    return readActionFile(path,
+                          [this](const rapidjson::Value& json) { return readSpawnActions(json); });
 }
 
 eng::ActionInterval* EditorMgr::readSequenceActionsFormFile(const std::string& path) {
-    return readSequenceActions(ConfigMgr::sharedConfigMgr()->open(path));
+    return readActionFile(
+        path, [this](const rapidjson::Value& json) { return readSequenceActions(json); });
 }
 
 namespace {

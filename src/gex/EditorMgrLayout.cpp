@@ -56,7 +56,8 @@ void addWithOwnOrder(eng::Node* parent, eng::Node* child) {
 template <typename Add>
 void EditorMgr::buildFile(const std::string& path, const std::string& prefix, int depth, Add add) {
     if (_building.count(path)) return;  // already being built further up
-    const Json& root = ConfigMgr::sharedConfigMgr()->open(path);
+    const Json& root = ConfigMgr::sharedConfigMgr()->open(path, kNoNodes);
+    if (!isLayoutRoot(path, root)) return;
     _building.insert(path);
     if (root.IsArray()) {
         for (const auto& tree : root.GetArray()) {
@@ -161,7 +162,7 @@ void EditorMgr::applyCommonKeys(eng::Node* node, const rapidjson::Value& json, i
     if (readInt(json, "tag", n)) node->setTag(n);
 
     std::string gui, name;
-    if (readPath(json, "gui", gui) && fileExists(gui)) {
+    if (readPath(json, "gui", gui) && namedFileExists(gui, kNoNodes)) {
         readString(json, "name", name);
         buildFile(gui, name + "-", depth + 1,
                   [node](eng::Node* sub) { addWithOwnOrder(node, sub); });
@@ -174,13 +175,15 @@ void EditorMgr::applyCommonKeys(eng::Node* node, const rapidjson::Value& json, i
         if (eng::Action* a = readSequenceActions(*v)) node->runAction(a);
     }
     std::string file;
-    if (readPath(json, "spawnPath", file) && fileExists(file)) {
+    if (readPath(json, "spawnPath", file) && namedFileExists(file, "the animation does not play")) {
         if (eng::Action* a = readSpawnActionsFormFile(file)) node->runAction(a);
     }
-    if (readPath(json, "sequencePath", file) && fileExists(file)) {
+    if (readPath(json, "sequencePath", file) &&
+        namedFileExists(file, "the animation does not play")) {
         if (eng::Action* a = readSequenceActionsFormFile(file)) node->runAction(a);
     }
-    if (readPath(json, "actionPath", file) && fileExists(file)) {
+    if (readPath(json, "actionPath", file) &&
+        namedFileExists(file, "the animation does not play")) {
         if (eng::Action* a = readActionFormFile(file)) node->runAction(a);
     }
     if (const Json* v = member(json, "action")) {

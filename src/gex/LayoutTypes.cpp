@@ -7,6 +7,7 @@
 
 #include "engine/actions/ActionInterval.h"
 #include "engine/actions/Animate.h"
+#include "engine/base/AssetLog.h"
 #include "engine/render/Animation.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/scene/Armature.h"
@@ -168,7 +169,9 @@ eng::Node* makeSpriteNode(const Json& json) {
 
 eng::Node* makeSpriteBatchNode(const Json& json) {
     std::string image;
-    if (!readPath(json, "image", image) || !fileExists(image)) return nullptr;
+    if (!readPath(json, "image", image) ||
+        !namedFileExists(image, "its sprite batch node is left out"))
+        return nullptr;
     eng::SpriteBatchNode* batch = eng::SpriteBatchNode::create(image, 29);
     eng::Size size;
     if (batch && readSize(json, "size", size)) batch->setContentSize(size);
@@ -177,7 +180,8 @@ eng::Node* makeSpriteBatchNode(const Json& json) {
 
 eng::Node* makeParticleSystem(const Json& json) {
     std::string file;
-    if (!readPath(json, "path", file) || !fileExists(file)) return nullptr;
+    if (!readPath(json, "path", file) || !namedFileExists(file, "no particles are shown"))
+        return nullptr;
     eng::ParticleSystem* particles = eng::ParticleSystem::create(file);
     if (!particles) return nullptr;
     const int posType = intOr(json, "posType", 1);
@@ -323,8 +327,12 @@ eng::Node* LayoutTypes::makeExNode(EditorMgr& mgr, const Json& json, int depth) 
 eng::Node* LayoutTypes::makeEditorNode(EditorMgr& mgr, const Json& json, int depth) {
     std::string file;
     if (!readPath(json, "path", file) || file.empty() || mgr._building.count(file)) return nullptr;
-    const Json& root = ConfigMgr::sharedConfigMgr()->open(file);
-    if (!root.IsObject()) return nullptr;
+    const Json& root = ConfigMgr::sharedConfigMgr()->open(file, kNoNodes);
+    if (!root.IsObject()) {
+        isLayoutRoot(file, root);  // logs a file that is no layout at all
+        if (root.IsArray()) eng::logBadAsset(file, "not a single node tree", kNoNodes);
+        return nullptr;
+    }
     mgr._building.insert(file);
     eng::Node* node = mgr.readUIAt(root, std::string(), depth + 1);
     mgr._building.erase(file);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/base/AssetLog.h"
 #include "engine/base/Log.h"
 #include "engine/render/ShaderCache.h"
 #include "engine/render/SpriteFrameCache.h"
@@ -12,14 +13,22 @@
 namespace gex {
 
 namespace {
-Scale9Sprite* make(eng::SpriteFrame* frame, const eng::Rect& capInsets, const std::string& what) {
+// `key` names the file or frame for the once-per-asset log: a picture the
+// texture cache has already reported as bad is not reported again here.
+Scale9Sprite* make(eng::SpriteFrame* frame, const eng::Rect& capInsets, const std::string& what,
+                   const std::string& key) {
     auto* s = new Scale9Sprite();
     if (s->initWithSpriteFrame(frame, capInsets)) {
         s->autorelease();
         return s;
     }
     delete s;
-    eng::log("Scale9Sprite: cannot be made from %s", what.c_str());
+    const std::string line = "Scale9Sprite: cannot be made from " + what;
+    if (key.empty()) {
+        eng::log("%s", line.c_str());
+    } else {
+        eng::logBadAssetLine(key, line + ". Fallback: no nine-slice sprite.");
+    }
     return nullptr;
 }
 }  // namespace
@@ -33,18 +42,18 @@ Scale9Sprite* Scale9Sprite::create(const std::string& file, const eng::Rect& cap
         texture ? eng::SpriteFrame::createWithTexture(
                       texture, eng::Rect(eng::Vec2::ZERO, texture->getContentSize()))
                 : nullptr;
-    return make(frame, capInsets, "the picture \"" + file + "\"");
+    return make(frame, capInsets, "the picture \"" + file + "\"", file);
 }
 
 Scale9Sprite* Scale9Sprite::createWithSpriteFrame(eng::SpriteFrame* frame,
                                                   const eng::Rect& capInsets) {
-    return make(frame, capInsets, "a missing sprite frame");
+    return make(frame, capInsets, "a missing sprite frame", std::string());
 }
 
 Scale9Sprite* Scale9Sprite::createWithSpriteFrameName(const std::string& name,
                                                       const eng::Rect& capInsets) {
     return make(eng::SpriteFrameCache::getInstance().getSpriteFrameByName(name), capInsets,
-                "the sprite frame \"" + name + "\"");
+                "the sprite frame \"" + name + "\"", eng::frameReportKey(name));
 }
 
 bool Scale9Sprite::initWithSpriteFrame(eng::SpriteFrame* frame, const eng::Rect& capInsets) {

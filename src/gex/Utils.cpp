@@ -6,9 +6,11 @@
 #include <cstdlib>
 #include <utility>
 
+#include "engine/base/AssetLog.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Node.h"
+#include "engine/storage/FileUtils.h"
 
 namespace gex {
 
@@ -39,10 +41,20 @@ eng::Texture2D* builtInErrorTexture() {
 eng::SpriteFrame* safeSpriteFrame(const std::string& name) {
     eng::SpriteFrameCache& frames = eng::SpriteFrameCache::getInstance();
     if (eng::SpriteFrame* frame = frames.getSpriteFrameByName(name)) return frame;
-    if (name != kErrorFrame && missingFrameListener()) missingFrameListener()(name);
+    if (name != kErrorFrame) {
+        if (missingFrameListener()) missingFrameListener()(name);
+        eng::logBadAssetLine(
+            eng::frameReportKey(name),
+            "sprite frame \"" + name +
+                "\" is in no loaded sprite sheet. Fallback: " + "the error picture.");
+    }
     if (eng::SpriteFrame* frame = frames.getSpriteFrameByName(kErrorFrame)) return frame;
 
-    eng::Texture2D* texture = eng::TextureCache::getInstance().addImage(kErrorFrame);
+    // The error picture may be shipped as a file; without one it is drawn
+    // here, and that is no fault worth a log line.
+    eng::Texture2D* texture = eng::FileUtils::getInstance().exists(kErrorFrame)
+                                  ? eng::TextureCache::getInstance().addImage(kErrorFrame)
+                                  : nullptr;
     if (!texture) texture = builtInErrorTexture();
     const eng::Size size = texture->getContentSize();
     eng::SpriteFrame* frame =

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "RenderFixture.h"
@@ -32,7 +33,10 @@ public:
         clip->addChild(d);
     }
     void TearDown() override {
-        if (gl) gl->renderer().setKeptFrame(false);
+        if (gl) {
+            gl->renderer().setKeptFrame(false);
+            gl->renderer().setKeptInFramebuffer(false);
+        }
         RenderTest::TearDown();
     }
     Sprite* add(const char* frame, float x, float y) {
@@ -73,34 +77,39 @@ TEST_F(KeptFramePixels, RedrawingTheDamageGivesTheSamePictureAsAWholeRedraw) {
         {"reorder", [](KeptFramePixels& f) { f.a->setLocalZOrder(5); }, true},
         {"everything", [](KeptFramePixels& f) { f.a->getParent()->setPosition(3, -2); }, false},
     };
-    for (const Case& k : cases) {
-        SCOPED_TRACE(k.name);
-        TearDown();
-        gl.reset();  // one context at a time
-        SetUp();
-        ASSERT_TRUE(gl);
-        Renderer& r = gl->renderer();
-        r.setKeptFrame(true);
-        render();
-        k.change(*this);
-        junkScreen();
-        render();
-        ASSERT_TRUE(r.lastFrameChanged());
-        long long damaged = 0;
-        for (const PixelRect& p : r.damage()) damaged += p.area();
-        if (k.partial) {
-            EXPECT_LT(damaged, kSize * kSize / 2);
-        }
-        const std::vector<uint8_t> kept = gl->readPixels();
+    for (const Case& k : cases)
+        for (bool inFramebuffer : {false, true}) {
+            SCOPED_TRACE(std::string(k.name) +
+                         (inFramebuffer ? ", in the framebuffer" : ", offscreen"));
+            TearDown();
+            gl.reset();  // one context at a time
+            SetUp();
+            ASSERT_TRUE(gl);
+            Renderer& r = gl->renderer();
+            r.setKeptFrame(true);
+            r.setKeptInFramebuffer(inFramebuffer);
+            render();
+            k.change(*this);
+            // An offscreen target does not care what the screen holds; a
+            // framebuffer that keeps its pixels holds the last frame.
+            if (!inFramebuffer) junkScreen();
+            render();
+            ASSERT_TRUE(r.lastFrameChanged());
+            long long damaged = 0;
+            for (const PixelRect& p : r.damage()) damaged += p.area();
+            if (k.partial) {
+                EXPECT_LT(damaged, kSize * kSize / 2);
+            }
+            const std::vector<uint8_t> kept = gl->readPixels();
 
-        r.setKeptFrame(false);
-        render();
-        const std::vector<uint8_t> whole = gl->readPixels();
-        ASSERT_EQ(kept.size(), whole.size());
-        size_t differing = 0;
-        for (size_t i = 0; i < kept.size(); ++i) differing += kept[i] != whole[i];
-        EXPECT_EQ(differing, 0u);
-    }
+            r.setKeptFrame(false);
+            render();
+            const std::vector<uint8_t> whole = gl->readPixels();
+            ASSERT_EQ(kept.size(), whole.size());
+            size_t differing = 0;
+            for (size_t i = 0; i < kept.size(); ++i) differing += kept[i] != whole[i];
+            EXPECT_EQ(differing, 0u);
+        }
 }
 
 TEST_F(KeptFramePixels, AnUnchangedFrameDrawsNothingAndKeepsThePicture) {

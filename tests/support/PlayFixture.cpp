@@ -9,9 +9,12 @@
 #include "data/Config.h"
 #include "data/GAMEDATA.h"
 #include "data/TimeUtil.h"
+#include "engine/base/AssetLog.h"
 #include "engine/render/AnimationCache.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/render/TextureCache.h"
+#include "engine/scene/LabelBMFont.h"
+#include "engine/scene/ParticleSystem.h"
 #include "gex/AudioMgr.h"
 #include "gex/ConfigMgr.h"
 #include "gex/EventMgr.h"
@@ -65,6 +68,9 @@ void PlayFixture::resetProcessState() {
     eng::SpriteFrameCache::getInstance().removeSpriteFrames();
     eng::AnimationCache::getInstance().removeAllAnimations();
     eng::TextureCache::getInstance().removeAllTextures();
+    eng::LabelBMFont::purgeCachedData();
+    eng::ParticleSystem::purgeCachedData();
+    eng::forgetBadAssets();
     MenuLayer::isInitDate = true;
     srand48(20260307);
 }
@@ -72,13 +78,17 @@ void PlayFixture::resetProcessState() {
 void PlayFixture::launch() {
     resetProcessState();
     eng::HeadlessOptions options;
-    options.assetRoot = GLEAMDROP_ASSET_DIR;
+    options.assetRoot = assetRoot;
     options.settingsFolder = settingsFolder;
     options.frameSize = frameSize;
     host = std::make_unique<eng::HeadlessHost>(options);
     auto delegate = std::make_unique<AppDelegate>();
     app = delegate.get();
-    ASSERT_TRUE(host->launch(std::move(delegate)));
+    launched = host->launch(std::move(delegate));
+    if (!launched) app = nullptr;  // the runner has let it go
+    if (!expectRefusal) {
+        ASSERT_TRUE(launched);
+    }
     stepFrame(0);
 }
 

@@ -77,6 +77,12 @@ protected:
 
     // The pretended screen size of the next launch().
     eng::Size frameSize{480, 800};
+    // The asset tree of the next launch() (a test's damaged copy, say).
+    std::string assetRoot = GLEAMDROP_ASSET_DIR;
+    // Whether the last launch() started the app. launch() fails the test
+    // when it did not, unless the test expects a refusal.
+    bool launched = false;
+    bool expectRefusal = false;
     // The settings folder (survives relaunch()). SetUp makes a new one and
     // TearDown removes it, unless the test set reuseSettingsFolder (before
     // PlayFixture::SetUp) to run on a folder an earlier process left.

@@ -1,5 +1,7 @@
 #include "engine/platform/Platform.h"
 
+#include "engine/base/Log.h"
+
 namespace eng {
 
 namespace {
@@ -13,6 +15,18 @@ bool isWebLink(const std::string& url) {
     for (unsigned char c : url)
         if (c <= 0x20 || c == 0x7f) return false;
     return true;
+}
+
+void Platform::showFatalMessage(const std::string& message) {
+    log("%s", message.c_str());
+}
+
+void reportFatal(const std::string& message) {
+    if (Platform* platform = Platform::current()) {
+        platform->showFatalMessage(message);
+    } else {
+        log("%s", message.c_str());
+    }
 }
 
 Platform* Platform::current() {

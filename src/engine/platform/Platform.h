@@ -40,6 +40,11 @@ public:
     virtual bool openURL(const std::string& url) = 0;
     // Asks the host to end the application after the current frame.
     virtual void requestQuit() = 0;
+    // Tells the player that the game cannot run as installed (a file it
+    // cannot do without is missing or damaged), in words a player can act
+    // on. The desktop shows a message box, the web page a message; this
+    // default, for hosts with nowhere to show it, logs the message.
+    virtual void showFatalMessage(const std::string& message);
     // True when the system asks apps to keep motion down (the browser's
     // prefers-reduced-motion). Hosts without such a setting keep this default.
     virtual bool prefersReducedMotion() const { return false; }
@@ -48,5 +53,8 @@ public:
     static Platform* current();
     static void setCurrent(Platform* platform);
 };
+
+// The current host's showFatalMessage, or a log line when there is no host.
+void reportFatal(const std::string& message);
 
 }  // namespace eng

@@ -153,7 +153,7 @@ void Renderer::clear(const Color4F& c) {
 void Renderer::endFrame() {
     flush();
     if (_kept) {
-        if (_backend == Backend::GLES2 && !ensureTarget()) {
+        if (_backend == Backend::GLES2 && !_keptInFramebuffer && !ensureTarget()) {
             // No offscreen target on this driver: draw whole frames as before.
             log("Renderer: no offscreen target; every frame is drawn whole");
             _kept = false;
@@ -317,6 +317,13 @@ PixelRect Renderer::record(Texture2D* texture, GLProgram* program, const BlendFu
     return bounds;
 }
 
+void Renderer::setKeptInFramebuffer(bool on) {
+    if (on == _keptInFramebuffer) return;
+    _keptInFramebuffer = on;
+    _forceFull = true;
+    if (on && _backend == Backend::GLES2) releaseTarget();
+}
+
 void Renderer::setKeptFrame(bool on) {
     if (on == _kept) return;
     _kept = on;
@@ -379,6 +386,13 @@ void Renderer::drawKeptFrame() {
     // Drawn straight to the screen (no offscreen target), the picture sits
     // at the screen offset; in the target it starts at its corner.
     const int ox = _fbo ? 0 : _offX, oy = _fbo ? 0 : _offY;
+    if (!_fbo && _forceFull) {
+        // A whole new picture on the screen itself: the bars around a moved
+        // or resized picture are cleared with it.
+        glDisable(GL_SCISSOR_TEST);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
     glViewport(ox, oy, _pixelW, _pixelH);
     glEnable(GL_SCISSOR_TEST);
     for (const PixelRect& rect : _damage) {

@@ -100,6 +100,12 @@ public:
     const std::vector<PixelRect>& damage() const { return _damage; }
     // The next frame is redrawn whole (the kept picture may be stale).
     void invalidateKeptFrame() { _forceFull = true; }
+    // The host's framebuffer keeps its pixels from frame to frame (the host
+    // shows only the damage from it and never swaps, or the platform
+    // preserves it): the kept frame is drawn there directly, without the
+    // offscreen target and the copy of the whole picture each frame.
+    void setKeptInFramebuffer(bool on);
+    bool isKeptInFramebuffer() const { return _keptInFramebuffer; }
 
     // --- geometry (world coordinates, colours premultiplied when the texture is)
     // texture null draws with a 1×1 white texture (untextured colour geometry);
@@ -182,6 +188,7 @@ private:
     RefPtr<GLProgram> _defaultProgram;
 
     bool _kept = false;
+    bool _keptInFramebuffer = false;
     bool _changed = true;
     bool _forceFull = true;
     DrawList _lists[2];

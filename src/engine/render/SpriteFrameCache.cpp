@@ -2,8 +2,10 @@
 
 #include <set>
 
+#include "engine/base/AssetLog.h"
 #include "engine/formats/SpriteSheet.h"
 #include "engine/render/TextureCache.h"
+#include "engine/storage/FileUtils.h"
 
 namespace eng {
 
@@ -23,11 +25,22 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistPath,
 
 bool SpriteFrameCache::load(const std::string& plistPath, const std::string* texturePath) {
     if (_sheetFrames.count(plistPath)) return true;
+    static const char* const kFallback = "its frames show the error picture";
     SpriteSheet sheet = SpriteSheet::load(plistPath);
-    if (sheet.empty()) return false;
+    if (sheet.empty()) {
+        logBadAsset(plistPath,
+                    FileUtils::getInstance().exists(plistPath)
+                        ? "not a sprite sheet with frames (damaged or not a property list)"
+                        : "missing",
+                    kFallback);
+        return false;
+    }
     const std::string& texPath = texturePath ? *texturePath : sheet.texturePath;
     Texture2D* texture = TextureCache::getInstance().addImage(texPath);
-    if (!texture) return false;
+    if (!texture) {
+        logBadAsset(plistPath, "its picture " + texPath + " cannot be loaded", kFallback);
+        return false;
+    }
 
     std::vector<std::string>& added = _sheetFrames[plistPath];
     auto add = [&](const std::string& name, SpriteFrame* frame) {

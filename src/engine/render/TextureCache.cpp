@@ -2,7 +2,9 @@
 
 #include <utility>
 
+#include "engine/base/AssetLog.h"
 #include "engine/formats/Image.h"
+#include "engine/storage/FileUtils.h"
 
 namespace eng {
 
@@ -15,12 +17,24 @@ Texture2D* TextureCache::addImage(const std::string& assetPath) {
     if (assetPath.empty()) return nullptr;
     auto it = _textures.find(assetPath);
     if (it != _textures.end()) return it->second.get();
+    // Every screen that opens asks again for a picture that failed, so the
+    // log line comes once per file.
+    static const char* const kFallback = "what shows it is drawn without it";
     Image image;
-    if (!image.initWithFile(assetPath, false)) return nullptr;
+    if (!image.initWithFile(assetPath, false)) {
+        logBadAsset(assetPath,
+                    FileUtils::getInstance().exists(assetPath)
+                        ? "not a readable PNG or BMP picture (damaged, or over " +
+                              std::to_string(Image::kMaxDimension) + " pixels a side)"
+                        : "missing",
+                    kFallback);
+        return nullptr;
+    }
     auto* tex = new Texture2D();
     int w = image.width(), h = image.height();
     if (!tex->initWithPixels(std::move(image.pixels()), w, h, true)) {
         delete tex;
+        logBadAsset(assetPath, "cannot be made into a texture", kFallback);
         return nullptr;
     }
     tex->setPath(assetPath);

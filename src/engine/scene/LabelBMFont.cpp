@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "engine/base/AssetLog.h"
 #include "engine/formats/Utf8.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/TextureCache.h"
+#include "engine/storage/FileUtils.h"
 
 namespace eng {
 
@@ -24,7 +26,14 @@ std::shared_ptr<const BitmapFont> loadFont(const std::string& path) {
     auto it = cache.find(path);
     if (it != cache.end()) return it->second;
     BitmapFont font = BitmapFont::load(path);
-    if (font.empty()) return nullptr;  // not cached: the file may appear later
+    if (font.empty()) {
+        // Not cached: the file may appear later.
+        logBadAsset(
+            path,
+            FileUtils::getInstance().exists(path) ? "not a bitmap font with characters" : "missing",
+            "labels in this font show no text");
+        return nullptr;
+    }
     auto shared = std::make_shared<const BitmapFont>(std::move(font));
     cache.emplace(path, shared);
     return shared;

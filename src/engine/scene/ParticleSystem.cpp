@@ -4,6 +4,7 @@
 #include <cmath>
 #include <unordered_map>
 
+#include "engine/base/AssetLog.h"
 #include "engine/formats/Image.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/TextureCache.h"
@@ -109,7 +110,14 @@ bool ParticleSystem::initWithFile(const std::string& plistFile) {
     auto it = cache.find(plistFile);
     if (it == cache.end()) {
         ParticleConfig config = ParticleConfig::load(plistFile);
-        if (!config.valid) return false;  // not cached: the file may appear later
+        if (!config.valid) {
+            // Not cached: the file may appear later.
+            logBadAsset(
+                plistFile,
+                FileUtils::getInstance().exists(plistFile) ? "not a particle file" : "missing",
+                "no particles are shown");
+            return false;
+        }
         it = cache.emplace(plistFile, std::make_shared<const ParticleConfig>(std::move(config)))
                  .first;
     }
@@ -195,7 +203,16 @@ void ParticleSystem::loadTexture(const std::string& sourcePath) {
     bool ok = !name.empty() && FileUtils::getInstance().exists(name) && image.initWithFile(name);
     if (!ok && !_config->textureImageBytes.empty())
         ok = image.initWithBytes(_config->textureImageBytes);
-    if (!ok) return;  // no picture: particles draw as plain squares
+    if (!ok) {
+        // A file that names no picture at all means plain squares.
+        if (!name.empty() || !_config->textureImageBytes.empty()) {
+            logBadAsset(sourcePath,
+                        name.empty() ? std::string("its embedded picture cannot be decoded")
+                                     : "its picture " + name + " is missing or not a picture",
+                        "its particles draw as plain squares");
+        }
+        return;
+    }
     Texture2D* tex = Texture2D::createWithRGBA(image.pixels().data(), image.pixels().size(),
                                                image.width(), image.height(), false);
     if (!tex) return;

@@ -294,6 +294,7 @@ bool SettingsStore::decode(const std::string& blob, Values& out) {
 
 bool SettingsStore::open(std::unique_ptr<SettingsBackend> backend) {
     _backend = std::move(backend);
+    _failing = false;
     _values.clear();
     if (!_backend) return true;
     const std::string blob = _backend->load();
@@ -314,9 +315,18 @@ bool SettingsStore::clear() {
 bool SettingsStore::persist() {
     if (!_backend) return false;
     if (!_backend->save(encode(_values))) {
-        eng::log("settings: could not store %zu keys; they are kept in memory", _values.size());
+        // Once per run of failures: storage that is full stays full, and
+        // the game writes at every lasting moment.
+        if (!_failing)
+            eng::log(
+                "settings: could not store %zu keys; they are kept in memory until a write "
+                "succeeds",
+                _values.size());
+        _failing = true;
         return false;
     }
+    if (_failing) eng::log("settings: stored again");
+    _failing = false;
     return true;
 }
 

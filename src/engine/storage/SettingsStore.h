@@ -124,6 +124,7 @@ private:
     bool persist();
     std::unique_ptr<SettingsBackend> _backend;
     Values _values;
+    bool _failing = false;  // the last write failed (and was logged)
 };
 
 }  // namespace eng

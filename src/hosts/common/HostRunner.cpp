@@ -162,6 +162,7 @@ void HostRunner::makeRenderer() {
     // The picture is kept between frames: a still screen draws nothing, a
     // small animation redraws only the pixels it touches.
     _renderer->setKeptFrame(_options.keptFrame);
+    _renderer->setKeptInFramebuffer(_options.keptFrame && _options.keepsFramebuffer);
     _renderer->setScreenOffset(_offsetX, _offsetY);
     eng::attachRenderer(*eng::Director::getInstance(), _renderer.get(), eng::Color4F(0, 0, 0, 1));
 }

@@ -49,6 +49,11 @@ public:
         // after every frame whatever was drawn (Android's GL surface view
         // swaps after each frame call): there every frame is drawn whole.
         bool keptFrame = true;
+        // The host never swaps: its framebuffer keeps its pixels, and it
+        // shows each frame by copying the renderer's damage() to the screen.
+        // Otherwise the renderer keeps the picture offscreen and copies all
+        // of it to the framebuffer for each frame it draws.
+        bool keepsFramebuffer = false;
         // Longest frame step handed to the game, in seconds: after a stall (a
         // modal box, a throttled tab, a debugger) time resumes instead of
         // jumping ahead. 0: no limit (tests step whatever they like).

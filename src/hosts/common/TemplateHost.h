@@ -12,8 +12,9 @@
 //     createSettingsBackend() (writes must be atomic: FileSettingsBackend does
 //     write-temporary, flush, rename), createAudioBackend() (null plays
 //     nothing), openURL() (only eng::isWebLink links, never through a shell),
-//     requestQuit() (forward to the runner). A call the port cannot support
-//     logs one line and does nothing.
+//     requestQuit() (forward to the runner), showFatalMessage() (shows the
+//     player why the game cannot start; the default only logs it). A call the
+//     port cannot support logs one line and does nothing.
 //  2. Make the surface and, for drawing, a GLES2 (or WebGL 1) context and
 //     make it current before start(), with Options::gles2 set.
 //  3. Carry the Java bridge's requests (gex::SdkHost, app/SdkBridge.h): the

@@ -56,6 +56,11 @@ bool HeadlessHost::openURL(const std::string& url) {
     return true;
 }
 
+void HeadlessHost::showFatalMessage(const std::string& message) {
+    Platform::showFatalMessage(message);
+    _fatalMessages.push_back(message);
+}
+
 void HeadlessHost::setFrameSize(const Size& pixels) {
     if (!(pixels.width > 0) || !(pixels.height > 0)) return;
     _frameSize = pixels;

@@ -61,6 +61,8 @@ public:
     bool openURL(const std::string& url) override;
     // Records the request.
     void requestQuit() override { _quitRequested = true; }
+    // Logs the message and records it.
+    void showFatalMessage(const std::string& message) override;
     // What setPrefersReducedMotion set (false at start).
     bool prefersReducedMotion() const override { return _reducedMotion; }
     // Pretends the system's reduced-motion preference.
@@ -101,6 +103,8 @@ public:
     const std::vector<std::string>& openedURLs() const { return _openedURLs; }
     // True once requestQuit was called.
     bool quitRequested() const { return _quitRequested; }
+    // Messages passed to showFatalMessage, oldest first.
+    const std::vector<std::string>& fatalMessages() const { return _fatalMessages; }
     // The recording audio backend installed at start, or null.
     RecordingAudioBackend* audio() const { return _audio; }
     // Frames presented (drawn with a renderer installed).
@@ -114,6 +118,7 @@ private:
     HeadlessOptions _options;
     Size _frameSize;
     std::vector<std::string> _openedURLs;
+    std::vector<std::string> _fatalMessages;
     bool _quitRequested = false;
     bool _reducedMotion = false;
     int _presentedFrames = 0;

@@ -165,6 +165,13 @@ std::unique_ptr<eng::AudioBackend> DesktopHost::createAudioBackend() {
     return std::make_unique<SdlMixerAudioBackend>();
 }
 
+void DesktopHost::showFatalMessage(const std::string& message) {
+    Platform::showFatalMessage(message);
+    // Without a display there is no box to show; the log line stays.
+    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Gleamdrop", message.c_str(), _window) != 0)
+        eng::log("desktop: cannot show the message (%s)", SDL_GetError());
+}
+
 eng::Size DesktopHost::frameSize() const {
     // The picture's part of the drawable surface: the game sees a screen of
     // its own shape, whatever shape the window has.
@@ -274,12 +281,41 @@ void DesktopHost::rememberWindowPlace() {
 }
 
 void DesktopHost::swapBuffers() {
-    if (_window) SDL_GL_SwapWindow(_window);
+    if (!_window) return;
+    if (_subBuffer) {
+        if (eng::Renderer* r = eng::Director::getInstance()->getRenderer()) {
+            const std::vector<eng::PixelRect>& damage = r->damage();
+            const bool whole = damage.size() == 1 && damage[0].x0 <= 0 && damage[0].y0 <= 0 &&
+                               damage[0].x1 >= _letterbox.width && damage[0].y1 >= _letterbox.height;
+            if (whole) {
+                // A whole new picture comes with its bars.
+                showWholeBackBuffer();
+                return;
+            }
+            // Damage is counted in the picture; the picture sits inside its bars.
+            const int ox = r->screenOffsetX(), oy = r->screenOffsetY();
+            for (const eng::PixelRect& d : damage)
+                _subBuffer.copy(d.x0 + ox, d.y0 + oy, d.x1 - d.x0, d.y1 - d.y0);
+        }
+        return;
+    }
+    SDL_GL_SwapWindow(_window);
+}
+
+void DesktopHost::showWholeBackBuffer() {
+    int w = kDesignW, h = kDesignH;
+    if (_window) SDL_GL_GetDrawableSize(_window, &w, &h);
+    _subBuffer.copy(0, 0, w, h);
 }
 
 bool DesktopHost::openWindow(std::string& error) {
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
+    // Mesa's software rasteriser wakes every one of its worker threads for
+    // each draw; the few small rectangles this game redraws are done sooner
+    // on this thread alone. Read when the context is made; a value the user
+    // set wins, and GPU drivers ignore it.
+    setenv("LP_NUM_THREADS", "0", 0);
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error = std::string("cannot start the video system: ") + SDL_GetError();
         return false;
@@ -316,6 +352,7 @@ bool DesktopHost::openWindow(std::string& error) {
     }
     SDL_GL_MakeCurrent(_window, _gl);
     _vsync = SDL_GL_SetSwapInterval(1) == 0;
+    _subBuffer = SubBufferCopy::find(_window);
     return true;
 }
 
@@ -366,6 +403,10 @@ void DesktopHost::handleEvent(const SDL_Event& e) {
                 case SDL_WINDOWEVENT_FOCUS_GAINED:
                 case SDL_WINDOWEVENT_SHOWN:
                     _runner.enterForeground();
+                    break;
+                case SDL_WINDOWEVENT_EXPOSED:
+                    // Uncovered: the window shows again what the back buffer holds.
+                    showWholeBackBuffer();
                     break;
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
                 case SDL_WINDOWEVENT_RESIZED:
@@ -427,17 +468,28 @@ int DesktopHost::run(const std::function<std::unique_ptr<eng::Application>()>& m
     options.sdk = _sdk.get();
     options.deliverAnswers = [this] { _sdk->deliverAnswers(); };
     options.gles2 = true;
+    options.keepsFramebuffer = static_cast<bool>(_subBuffer);
     options.maxStep = kMaxStep;
+    auto msSinceStart = [this] {
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() -
+                                                         _created)
+            .count();
+    };
+    const double windowMs = msSinceStart();
     _runner.startServices(options);
     // The store is open now: the window goes where it was last time.
     restoreWindowPlace();
     if (_reducedMotion != Choice::Keep) gex::setMotionReduced(_reducedMotion == Choice::On);
-    eng::log("desktop: %dx%d drawable, vsync %s, assets in %s", static_cast<int>(frameSize().width),
-             static_cast<int>(frameSize().height), _vsync ? "on" : "off (paced)",
-             _assetRoot.c_str());
+    eng::log(
+        "desktop: %dx%d drawable, vsync %s, %s, assets in %s", static_cast<int>(frameSize().width),
+        static_cast<int>(frameSize().height), _vsync ? "on" : "off (paced)",
+        _subBuffer ? "frames shown by their damage" : "frames swapped whole", _assetRoot.c_str());
 
     int code = 0;
-    if (!_runner.launch(makeApp())) {
+    const bool launched = _runner.launch(makeApp());
+    eng::log("desktop: window and GL context %.0f ms, services and launch %.0f ms", windowMs,
+             msSinceStart() - windowMs);
+    if (!launched) {
         eng::log("desktop: the application did not start");
         code = 1;
     } else {

@@ -27,6 +27,7 @@
 #include "engine/platform/Platform.h"
 #include "hosts/common/HostRunner.h"
 #include "hosts/common/Letterbox.h"
+#include "hosts/sdl/SubBufferCopy.h"
 
 struct SDL_Window;
 union SDL_Event;
@@ -55,6 +56,8 @@ public:
     // Hands http(s) URLs to xdg-open, without a shell; other URLs are refused.
     bool openURL(const std::string& url) override;
     void requestQuit() override { _runner.requestQuit(); }
+    // Logs the message and shows it in a message box over the game's window.
+    void showFatalMessage(const std::string& message) override;
 
     // Where the asset tree is: $GLEAMDROP_ASSETS, else assets/ next to the
     // program or one folder up, else the source tree's (for build folders).
@@ -115,6 +118,9 @@ private:
     eng::Rect _windowPlace;  // last place while not full screen (screen units)
     bool _placeKnown = false;
     Choice _reducedMotion = Choice::Keep;
+    // Set when frames are shown by copying their damage (see SubBufferCopy.h).
+    SubBufferCopy _subBuffer;
+    void showWholeBackBuffer();
     bool _firstFrameLogged = false;
     std::chrono::steady_clock::time_point _created;  // when the host was made
     std::vector<pid_t> _children;                    // openers still to be reaped

@@ -19,7 +19,10 @@ std::string LocalStorageSettingsBackend::load() {
 }
 
 bool LocalStorageSettingsBackend::save(const std::string& blob) {
-    return gd_storage_save(_key.c_str(), eng::base64Encode(blob).c_str()) != 0;
+    if (gd_storage_save(_key.c_str(), eng::base64Encode(blob).c_str()) != 0) return true;
+    // The page tells the player (once) that the game is not being kept.
+    gd_page_storage_failed();
+    return false;
 }
 
 }  // namespace web

@@ -45,6 +45,11 @@ bool WebHost::openURL(const std::string& url) {
     return gd_open_url(url.c_str()) != 0;
 }
 
+void WebHost::showFatalMessage(const std::string& message) {
+    Platform::showFatalMessage(message);
+    gd_page_fatal(message.c_str());
+}
+
 std::unique_ptr<eng::SettingsBackend> WebHost::createSettingsBackend() {
     return std::make_unique<LocalStorageSettingsBackend>();
 }

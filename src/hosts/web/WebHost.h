@@ -56,6 +56,8 @@ public:
     // other URLs are refused.
     bool openURL(const std::string& url) override;
     void requestQuit() override { _runner.requestQuit(); }
+    // Logs the message and shows it on the page in place of the game.
+    void showFatalMessage(const std::string& message) override;
 
     // True for the URLs openURL passes on (http:// or https://, no spaces
     // or control characters).

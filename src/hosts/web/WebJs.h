@@ -30,4 +30,9 @@ int gd_canvas_point(double clientX, double clientY, float* out);
 // Page hooks.
 void gd_page_first_frame(double ms);
 void gd_page_ended();
+// The game cannot run as installed: the page shows `message` instead.
+void gd_page_fatal(const char* message);
+// A settings write failed (storage full or refused); the page tells the
+// player once that progress is not being kept.
+void gd_page_storage_failed();
 }

@@ -311,4 +311,12 @@ mergeInto(LibraryManager.library, {
   gd_page_ended: function() {
     if (Module['onEnded']) Module['onEnded']();
   },
+
+  gd_page_fatal: function(messagePtr) {
+    if (Module['onFatal']) Module['onFatal'](UTF8ToString(messagePtr));
+  },
+
+  gd_page_storage_failed: function() {
+    if (Module['onStorageFailed']) Module['onStorageFailed']();
+  },
 });
