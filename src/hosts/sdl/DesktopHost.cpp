@@ -286,9 +286,13 @@ void DesktopHost::swapBuffers() {
         if (eng::Renderer* r = eng::Director::getInstance()->getRenderer()) {
             const std::vector<eng::PixelRect>& damage = r->damage();
             const bool whole = damage.size() == 1 && damage[0].x0 <= 0 && damage[0].y0 <= 0 &&
-                               damage[0].x1 >= _letterbox.width && damage[0].y1 >= _letterbox.height;
+                               damage[0].x1 >= _letterbox.width &&
+                               damage[0].y1 >= _letterbox.height;
             if (whole) {
-                // A whole new picture comes with its bars.
+                // A whole new picture comes with its bars, drawn at the
+                // window's size as the last resize set it.
+                _shownW = _drawableW;
+                _shownH = _drawableH;
                 showWholeBackBuffer();
                 return;
             }
@@ -303,9 +307,10 @@ void DesktopHost::swapBuffers() {
 }
 
 void DesktopHost::showWholeBackBuffer() {
-    int w = kDesignW, h = kDesignH;
-    if (_window) SDL_GL_GetDrawableSize(_window, &w, &h);
-    _subBuffer.copy(0, 0, w, h);
+    // Only what a drawn frame filled: right after a resize the back buffer
+    // still has its old size until the next frame, and the X server refuses
+    // (fatally) a copy larger than it.
+    if (_shownW > 0 && _shownH > 0) _subBuffer.copy(0, 0, _shownW, _shownH);
 }
 
 bool DesktopHost::openWindow(std::string& error) {
@@ -353,6 +358,8 @@ bool DesktopHost::openWindow(std::string& error) {
     SDL_GL_MakeCurrent(_window, _gl);
     _vsync = SDL_GL_SetSwapInterval(1) == 0;
     _subBuffer = SubBufferCopy::find(_window);
+    // The size the driver made the back buffer with (see updateFrameSize).
+    SDL_GL_GetDrawableSize(_window, &_drawableW, &_drawableH);
     return true;
 }
 
@@ -360,6 +367,18 @@ void DesktopHost::updateFrameSize() {
     if (!_window) return;
     int w = kDesignW, h = kDesignH;
     SDL_GL_GetDrawableSize(_window, &w, &h);
+    if (_subBuffer && (w != _drawableW || h != _drawableH)) {
+        // Mesa's software driver sizes its back buffer anew only at a swap:
+        // without swaps it keeps the old size, and copying the resized
+        // window's rectangle from it is an X error that ends the program.
+        // From the first resize on, frames are swapped whole.
+        _subBuffer = SubBufferCopy();
+        if (eng::Renderer* r = eng::Director::getInstance()->getRenderer())
+            r->setKeptInFramebuffer(false);
+        eng::log("desktop: the window changed size; frames are swapped whole from now on");
+    }
+    _drawableW = w;
+    _drawableH = h;
     _letterbox = hostkit::Letterbox::fit(eng::Size(kDesignW, kDesignH), w, h);
     _runner.setViewport(eng::Size(float(_letterbox.width), float(_letterbox.height)), _letterbox.x,
                         _letterbox.bottomUp(h));

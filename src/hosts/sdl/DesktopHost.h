@@ -120,6 +120,8 @@ private:
     Choice _reducedMotion = Choice::Keep;
     // Set when frames are shown by copying their damage (see SubBufferCopy.h).
     SubBufferCopy _subBuffer;
+    int _drawableW = 0, _drawableH = 0;  // the surface's size at the last resize
+    int _shownW = 0, _shownH = 0;        // what the last whole frame filled
     void showWholeBackBuffer();
     bool _firstFrameLogged = false;
     std::chrono::steady_clock::time_point _created;  // when the host was made
