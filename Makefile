@@ -139,7 +139,7 @@ assets:
 # fuzz` runs each for FUZZ_SECONDS, seeded from the format fixtures; what
 # they find new is kept in build-fuzz/corpus/.
 FUZZ_SECONDS ?= 60
-FUZZ_TARGETS = fuzz_plist fuzz_sprite_sheet fuzz_bitmap_font fuzz_particle_config fuzz_image fuzz_decode fuzz_settings fuzz_save_cipher fuzz_layout fuzz_save_record fuzz_skeleton
+FUZZ_TARGETS = fuzz_plist fuzz_sprite_sheet fuzz_bitmap_font fuzz_particle_config fuzz_image fuzz_decode fuzz_settings fuzz_save_cipher fuzz_layout fuzz_save_record fuzz_skeleton fuzz_sound_file
 fuzz_dict_fuzz_plist = -dict=tests/fuzz/plist.dict
 fuzz_dict_fuzz_sprite_sheet = -dict=tests/fuzz/plist.dict
 fuzz_dict_fuzz_particle_config = -dict=tests/fuzz/plist.dict
@@ -153,6 +153,7 @@ fuzz_seeds_fuzz_layout = assets/ui tests/fixtures/ui
 fuzz_seeds_fuzz_save_cipher = tests/fixtures/save
 fuzz_seeds_fuzz_save_record = tests/fixtures/record
 fuzz_seeds_fuzz_skeleton = assets/ani tests/fixtures/armature
+fuzz_seeds_fuzz_sound_file = assets/music
 
 fuzz-build: deps
 	@cmake -S tests/fuzz -B build-fuzz -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \

@@ -152,6 +152,20 @@ void BM_IsEndedFullBoard(benchmark::State& state) {
 }
 BENCHMARK(BM_IsEndedFullBoard);
 
+// The rule check that debug and test builds run after every settle step
+// (BoardInvariants.h), on a full resting board.
+void BM_RuleCheckFullBoard(benchmark::State& state) {
+    StarMatrix* b = restingBoard(kBusy);
+    size_t faults = 0;
+    for (auto _ : state) {
+        faults += b->checkRules().size();
+        benchmark::ClobberMemory();
+    }
+    if (faults) state.SkipWithError("a resting board broke a rule");
+    eng::Director::getInstance()->reset();
+}
+BENCHMARK(BM_RuleCheckFullBoard);
+
 // One pop of a 30-tile group: score labels, particle bursts, the grid
 // rearranged and the settle step planned. The board is put back between
 // iterations, outside the timing.

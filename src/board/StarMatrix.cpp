@@ -288,7 +288,7 @@ std::vector<BoardFaultAt> StarMatrix::checkRules() {
     const bool twoTap = GAMEDATA::getInstance()->touch_mode != 0;
     eng::Node* hammer = getChildByTag(kHammerTag);
     auto owned = [&](const Star* t) {
-        if (hammer && hammer->getUserObject() == t) return true;
+        if (hammer && hammerTarget == t) return true;
         if (twoTap && std::find(selectedList.begin(), selectedList.end(), t) != selectedList.end())
             return true;
         for (const waitSelectList& w : waitSelectQueue)
@@ -402,6 +402,26 @@ void StarMatrix::dropShownSelection() {
 
 bool StarMatrix::isInRUNNING() const {
     return BoardStates::isInPlay(state);
+}
+
+bool StarMatrix::isSettled() const {
+    if (!waitSelectQueue.empty() || !checkWaitQueue.empty()) return false;
+    for (const auto& row : grid()) {
+        for (const auto& t : row) {
+            if (!t) return false;
+            if (!t->isEliminated() && !t->isCanTouch()) return false;
+        }
+    }
+    return true;
+}
+
+bool StarMatrix::isScoring() const {
+    // A label in flight is on the board and still carries its tile's points.
+    for (const auto& entry : labelPool) {
+        for (const auto& label : entry.second)
+            if (label && label->getParent()) return true;
+    }
+    return false;
 }
 
 void StarMatrix::updateGameDataMatrixState() {

@@ -96,6 +96,11 @@ public:
     void reduceState();
     void cancelSelect();
     bool isInRUNNING() const;
+    // Nothing moves: no group waits to pop, no move is planned and every tile
+    // rests (touchable or gone). The game screen saves the game then.
+    bool isSettled() const;
+    // A popped tile's score label is still flying to the display with its points.
+    bool isScoring() const;
     void updateGameDataMatrixState();
     // Detaches every tile of the grid from the scene (stopping their actions
     // when cleanup); the tiles stay in GAMEDATA's grid.

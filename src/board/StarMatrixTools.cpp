@@ -111,9 +111,9 @@ void StarMatrix::cancleHammer(bool setRunning) {
     // Only an armed hammer hands the board back: any other state has its own
     // way on (a cancel during the level end must not restart play there).
     if (setRunning && state == MatrixState::HAMMER) state = MatrixState::RUNNING;
+    // The target is the board's own record; the sprite only shows it.
     eng::Node* hammer = getChildByTag(kHammerTag);
     if (!hammer) return;
-    hammerTarget = static_cast<Star*>(hammer->getUserObject());
     if (hammerTarget) {
         hammerTarget->setScale(tuning.starScale);
         hammerTarget->state = StarState::STOP;

@@ -4,10 +4,7 @@
 
 #include "board/Star.h"
 #include "data/Config.h"
-
-namespace {
-const char kStartLastTime[] = "2015-1-1 12:0:0";
-}
+#include "data/SaveFields.h"
 
 GAMEDATA* GAMEDATA::getInstance() {
     // Built on first use and deliberately never destroyed: tiles in the grid
@@ -27,25 +24,8 @@ void GAMEDATA::init() {
         for (auto& cell : row) cell.reset();
     }
     taskMap.clear();
-    cur_level = 0;
-    histroy = 0;
-    cur_score = 0;
-    cur_start_score = 0;
-    can_continue = false;
-    touch_mode = 1;
-    last_time = kStartLastTime;
-    today_load_award = true;
-    today_task = true;
-    get_loadawrad = 0;
-    num_lucy_star = 0;
-    num_reset = 0;
-    num_hammer = 0;
-    has_Resetted = false;
+    for (const SaveField& f : saveFields()) f.reset(*this);
     hammerStep = 0;
-    matrix_state = 0;
-    left_star_sum = 0;
-    cur_new_step = -1;
-    new_gift = false;
     haveReadLevels.clear();
     curScreen = SCREEN_NONE;
     lastScreen = SCREEN_NONE;

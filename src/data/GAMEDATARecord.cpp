@@ -11,6 +11,7 @@
 #include "board/Star.h"
 #include "data/GAMEDATA.h"
 #include "data/SaveCipher.h"
+#include "data/SaveFields.h"
 #include "engine/base/Log.h"
 #include "engine/storage/SettingsStore.h"
 
@@ -132,6 +133,33 @@ bool readString(const Value& obj, const char* name, std::string& out) {
     return true;
 }
 
+// Applies one plain member of the record as its row says: a member absent
+// or of another JSON type counts as absent.
+void applyField(const Value& root, const SaveField& f, GAMEDATA& gd) {
+    const bool always = f.read == SaveField::Read::Always || f.read == SaveField::Read::WithGame;
+    switch (f.kind) {
+        case SaveField::Kind::Int: {
+            int v = f.startInt;
+            if (!readInt(root, f.key, v) && !always) return;
+            if (f.flag) v = v != 0 ? 1 : 0;
+            gd.*f.intField = clampTo(v, f.lo, f.hi);
+            break;
+        }
+        case SaveField::Kind::Bool: {
+            bool v = f.startBool;
+            if (!readBool(root, f.key, v) && !always) return;
+            gd.*f.boolField = v;
+            break;
+        }
+        case SaveField::Kind::Text: {
+            std::string v = f.startText;
+            if (!readString(root, f.key, v) && !always) return;
+            gd.*f.textField = v;
+            break;
+        }
+    }
+}
+
 // The three tasks of a record, or false when "task" is not exactly three
 // objects (the writer never produces anything else).
 bool readTasks(const Value& arr, std::array<GAMEDATA::taskData, 3>& out) {
@@ -198,43 +226,22 @@ std::string GAMEDATA::toJsonText() const {
     };
 
     w.StartObject();
-    w.Key("histroy");
-    w.Int(histroy);
-    w.Key("cur_level");
-    w.Int(cur_level);
-    w.Key("cur_score");
-    w.Int(cur_score);
-    w.Key("cur_start_score");
-    w.Int(cur_start_score);
-    w.Key("can_continue");
-    w.Bool(can_continue);
-    w.Key("touch_mode");
-    w.Int(touch_mode);
-    w.Key("last_time");
-    str(last_time);
-    w.Key("today_task");
-    w.Bool(today_task);
-    w.Key("today_load_award");
-    w.Bool(today_load_award);
-    w.Key("get_loadawrad");
-    w.Int(get_loadawrad);
-    w.Key("num_lucy_star");
-    w.Int(num_lucy_star);
-    w.Key("num_reset");
-    w.Int(num_reset);
-    w.Key("num_hammer");
-    w.Int(num_hammer);
-    w.Key("has_Resetted");
-    w.Bool(has_Resetted);
-    w.Key("matrix_state");
-    w.Int(matrix_state);
-    w.Key("left_star_sum");
-    w.Int(left_star_sum);
-    // Only the guide step 5 is worth resuming; every other step restarts.
-    w.Key("cur_new_step");
-    w.Int(cur_new_step == 5 ? 5 : -1);
-    w.Key("new_gift");
-    w.Bool(new_gift);
+    for (const SaveField& f : saveFields()) {
+        w.Key(f.key);
+        switch (f.kind) {
+            case SaveField::Kind::Int: {
+                const int v = this->*f.intField;
+                w.Int(f.written ? f.written(v) : v);
+                break;
+            }
+            case SaveField::Kind::Bool:
+                w.Bool(this->*f.boolField);
+                break;
+            case SaveField::Kind::Text:
+                str(this->*f.textField);
+                break;
+        }
+    }
 
     if (isHaveTask()) {
         w.Key("task");
@@ -320,7 +327,9 @@ void GAMEDATA::applyJsonText(const std::string& text) {
     const Value& root = (parsed && doc.IsObject()) ? static_cast<const Value&>(doc) : kEmptyObject;
 
     bool continuable = false;
-    readBool(root, "can_continue", continuable);
+    for (const SaveField& f : saveFields()) {
+        if (f.read == SaveField::Read::GameFlag) readBool(root, f.key, continuable);
+    }
 
     // The tasks and the grid are checked before anything is applied so a
     // record outside what the writer produces cannot leave half a state.
@@ -336,23 +345,12 @@ void GAMEDATA::applyJsonText(const std::string& text) {
         }
     }
 
-    // The best score is shown and compared, never summed past a level's
-    // worth: kept within kMaxScore.
-    histroy = clampTo(intOr(root, "histroy", 0), 0, kMaxScore);
     can_continue = continuable;
-    int v = 0;
-    if (readInt(root, "touch_mode", v)) touch_mode = v != 0 ? 1 : 0;
-    readString(root, "last_time", last_time);
-    readBool(root, "today_task", today_task);
-    readBool(root, "today_load_award", today_load_award);
-    readInt(root, "get_loadawrad", get_loadawrad);
-    // Item counters are spent and topped up by sums: clamped to 0..kMaxCount.
-    if (readInt(root, "num_lucy_star", v)) num_lucy_star = clampTo(v, 0, kMaxCount);
-    if (readInt(root, "num_reset", v)) num_reset = clampTo(v, 0, kMaxCount);
-    if (readInt(root, "num_hammer", v)) num_hammer = clampTo(v, 0, kMaxCount);
-    readBool(root, "has_Resetted", has_Resetted);
-    readInt(root, "cur_new_step", cur_new_step);
-    readBool(root, "new_gift", new_gift);
+    for (const SaveField& f : saveFields()) {
+        if (f.read == SaveField::Read::GameFlag) continue;  // applied above
+        if (f.withGame()) continue;  // below, once the game is known to go on
+        applyField(root, f, *this);
+    }
 
     if (tasksOk) {
         for (int k = 1; k <= 3; ++k) taskMap[k] = tasks[static_cast<size_t>(k - 1)];
@@ -370,24 +368,21 @@ void GAMEDATA::applyJsonText(const std::string& text) {
     }
 
     if (can_continue) {
-        cur_level = intOr(root, "cur_level", 0);
-        cur_score = intOr(root, "cur_score", 0);
-        cur_start_score = intOr(root, "cur_start_score", 0);
-        readInt(root, "matrix_state", matrix_state);
-        readInt(root, "left_star_sum", left_star_sum);
+        for (const SaveField& f : saveFields()) {
+            if (f.withGame()) applyField(root, f, *this);
+        }
         const char* bad = levelsTooLong ? "level" : outOfRangeMember();
         if (bad) {
             reportNotContinuable(bad);
             can_continue = false;
-            matrix_state = 0;
-            left_star_sum = 0;
         }
     }
 
     if (!can_continue) {
-        cur_level = 0;
-        cur_score = 0;
-        cur_start_score = 0;
+        // Without a game to continue its members keep their start values.
+        for (const SaveField& f : saveFields()) {
+            if (f.withGame()) f.reset(*this);
+        }
         return;
     }
     for (int r = 0; r < kRows; ++r) {

@@ -127,6 +127,9 @@ bool GameLayer::init() {
     // Every game starts in one-tap mode, whatever was chosen before.
     gd->cur_new_step = 6;
     gd->touch_mode = 0;
+    // A new game replaces the saved one at once: a crash before its board
+    // is up must not bring back the game the player left.
+    if (!gd->can_continue) gd->save();
     return true;
 }
 
@@ -167,6 +170,8 @@ void GameLayer::showStarMatrix() {
     // The passed level's board (its stage-clear display) has done its part;
     // only the newest board is driven, so the old one goes.
     if (previous && previous != board) previous->removeFromParent(true);
+    // The level has begun: its board is what a relaunch continues.
+    if (board) saveGame();
 }
 
 // ---- frame tick and touches -------------------------------------------------
@@ -174,6 +179,9 @@ void GameLayer::showStarMatrix() {
 void GameLayer::update(float dt) {
     touchGap += dt;
     if (board) {
+        // What the last frame's moves left (they end in the action step,
+        // after this tick) is saved before anything moves again.
+        saveWhenSettled();
         if (eng::Node* pause = named("_btn_pause")) {
             const bool inPlay = board->isInRUNNING();
             if (!inPlay && pause->isVisible())
@@ -193,6 +201,30 @@ void GameLayer::update(float dt) {
     refreshUINum(0);
 }
 
+void GameLayer::saveWhenSettled() {
+    if (!board) return;
+    if (!board->isSettled()) {
+        movedSinceSave = true;
+        return;
+    }
+    // Only a board in play is saved at rest; the level end is saved when it
+    // is decided (gotoNextLevel, gotoGameOver).
+    if (!board->isInRUNNING()) return;
+    const bool pointsLanded =
+        !board->isScoring() && GAMEDATA::getInstance()->cur_score != savedScore;
+    if (!movedSinceSave && !pointsLanded) return;
+    movedSinceSave = false;
+    saveGame();
+}
+
+void GameLayer::saveGame() {
+    // The board copies its state into the player state at the start of its
+    // next step; a save in between must carry the state it has now.
+    if (board) board->updateGameDataMatrixState();
+    GAMEDATA::getInstance()->save();
+    savedScore = GAMEDATA::getInstance()->cur_score;
+}
+
 bool GameLayer::onTouchBegan(eng::Touch* touch, eng::Event* event) {
     if (!gex::Form::onTouchBegan(touch, event)) return false;
     // A finger on the screen: the keyboard's outline would only be in the way.
@@ -201,6 +233,9 @@ bool GameLayer::onTouchBegan(eng::Touch* touch, eng::Event* event) {
     if (touchGap < kTouchGap) return true;
     touchGap = 0.0f;
     if (!board) return true;
+    // A tap can start the next move before the next tick: the board at rest
+    // is saved first.
+    saveWhenSettled();
     const bool taken = board->onTouch(touch->getLocation());
     // A button that took the touch must get its end, whatever the board says.
     return taken || onButton;
@@ -320,6 +355,7 @@ void GameLayer::onClickReArrangement(eng::Ref*) {
         showLinkNum(-3);
         return;
     }
+    saveWhenSettled();
     store().setInt("newResetNum", count - 1);
     refreshUINum(2);
     board->ReArrangement();
@@ -371,19 +407,27 @@ void GameLayer::gotoNextLevel() {
     setLabel("_goalScore", getGoalText());
     setLabel("_levelNum", getLevelText());
     gd->cur_start_score = gd->cur_score;
-    gd->can_continue = false;
+    // The run stays continuable while the next level's words play: saved as
+    // a passed board, a relaunch continues with a fresh board for the new
+    // level (the board gives a passed board a new fill) instead of losing
+    // the run.
+    gd->can_continue = true;
+    gd->matrix_state = static_cast<int>(MatrixState::PASSED);
+    gd->save();
     refreshScore();
     floatLevelWord();
 }
 
 void GameLayer::gotoGameOver() {
     GAMEDATA::getInstance()->can_continue = false;
+    GAMEDATA::getInstance()->save();
     hideLeftMsg();
     if (GameOverLayer* over = GameOverLayer::create(this, labelText("_curScore")))
         addChild(over, kZGameOver);
 }
 
 void GameLayer::showPause(eng::Ref*) {
+    saveGame();
     if (PauseLayer* pause = PauseLayer::create(this)) addChild(pause, kZPause);
 }
 

@@ -112,6 +112,14 @@ public:
     gex::FocusFrame* getCursorFrame() const { return cursorFrame; }
 
 private:
+    // Saves the game once the board has come to rest after it last moved (a
+    // pop, a tool, the fill), and once more when the last points of a pop
+    // have landed: at most two saves per move, each at a moment when nothing
+    // moves, so no animation pays for it.
+    void saveWhenSettled();
+    // Writes the player state with the board's state as it is now.
+    void saveGame();
+
     int hammerCount = 0;
     int resetCount = 0;
     FloatWord* levelWord = nullptr;  // children, held by the child list
@@ -122,6 +130,8 @@ private:
     FloatWord* awardWord = nullptr;
     float messTime = 0.0f;
     float touchGap = 0.0f;
+    bool movedSinceSave = false;  // the board moved since the last save
+    int savedScore = 0;           // cur_score at the last save
     // Keyboard cursor; it starts at the bottom-left cell, which is the last
     // to empty because tiles fall down and columns close to the left.
     int cursorRow = GAMEDATA::kRows - 1;

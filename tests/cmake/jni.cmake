@@ -31,10 +31,10 @@ if(TARGET gleamdrop_android AND NOT ANDROID)
 
   add_test(NAME jni.SdkBridge
     COMMAND jni_tests --classpath=${_jni_out}/java-classes --library=$<TARGET_FILE:gleamdrop_android>
-            --gtest_filter=SdkBridgeJni.*)
+            --gtest_filter=SdkBridgeJni.*:SoundBridgeJni.*:AndroidHostJni.*)
   add_test(NAME jni.SdkBridgeMissingMethods
     COMMAND jni_tests --classpath=${_jni_out}/java-missing-classes --library=$<TARGET_FILE:gleamdrop_android>
-            --gtest_filter=SdkBridgeJniMissing.*)
+            --gtest_filter=SdkBridgeJniMissing.*:SoundBridgeJniMissing.*)
   # The JVM handles SIGSEGV itself (null checks, safepoints) and keeps
   # memory the leak checker cannot see through.
   set_tests_properties(jni.SdkBridge jni.SdkBridgeMissingMethods PROPERTIES

@@ -7,7 +7,10 @@
 #include <cstdint>
 #include <fstream>
 #include <string>
+#include <vector>
 
+#include "engine/base/Log.h"
+#include "engine/storage/FileUtils.h"
 #include "support/SheetFixture.h"
 
 namespace {
@@ -96,6 +99,60 @@ TEST_F(SdlMixerAudioBackendTest, VolumesAreClampedAndBadFilesAreRefused) {
     audio.end();
     EXPECT_FALSE(audio.isOpen());
     EXPECT_EQ(audio.playEffect(dir + "junk.ogg", false), 0u);  // after end: silent, no crash
+}
+
+// The game's own sounds damaged as an interrupted copy or a bad disk would:
+// each is refused (a damaged file decodes to a clipped sound or noise) with
+// one log line naming it, however often the game asks for it, and the
+// game goes on.
+TEST_F(SdlMixerAudioBackendTest, DamagedSoundsGiveOneLineAndPlayNothing) {
+    auto shipped = [](const char* name) {
+        return eng::FileUtils::getInstance().readAll(std::string(GLEAMDROP_ASSET_DIR) + "/music/" +
+                                                     name);
+    };
+    const std::string mp3 = shipped("glimmerfall.mp3"), ogg = shipped("pop.ogg");
+    ASSERT_FALSE(mp3.empty());
+    ASSERT_FALSE(ogg.empty());
+    std::string mp3Flipped = mp3, oggFlipped = ogg;
+    mp3Flipped[mp3.size() / 2] ^= 0x10;
+    oggFlipped[ogg.size() / 2] ^= 0x10;
+    struct Case {
+        const char* name;
+        const char* bytes;  // null: no such file
+        size_t size;
+        const char* logged;
+    } cases[] = {
+        {"missing.mp3", nullptr, 0, "missing"},
+        {"empty.ogg", "", 0, "empty"},
+        {"half.mp3", mp3.data(), mp3.size() / 2, "cut short"},
+        {"half.ogg", ogg.data(), ogg.size() / 2, "cut short"},
+        {"flipped.mp3", mp3Flipped.data(), mp3Flipped.size(), "damaged"},
+        {"flipped.ogg", oggFlipped.data(), oggFlipped.size(), "damaged"},
+        {"text.mp3", "not a sound at all", 18, "cannot be decoded"},
+    };
+    std::vector<std::string> lines;
+    eng::setLogSink([&](const std::string& line) { lines.push_back(line); });
+    for (const Case& c : cases) {
+        const std::string path = dir + c.name;
+        if (c.bytes) std::ofstream(path, std::ios::binary).write(c.bytes, std::streamsize(c.size));
+        audio.playBackgroundMusic(writeWav(dir, "song.wav", 3), true);
+        lines.clear();
+        EXPECT_EQ(audio.playEffect(path, false), 0u) << c.name;
+        audio.preloadEffect(path);
+        EXPECT_EQ(audio.playEffect(path, false), 0u) << c.name;
+        audio.playBackgroundMusic(path, true);
+        EXPECT_FALSE(audio.isBackgroundMusicPlaying()) << c.name << " replaced the track";
+        ASSERT_EQ(lines.size(), 1u) << c.name << ": one line, however often it is asked for";
+        EXPECT_EQ(lines[0].rfind(path + ": " + c.logged, 0), 0u) << lines[0];
+        EXPECT_NE(lines[0].find("Fallback: the game plays on without this sound."),
+                  std::string::npos)
+            << lines[0];
+    }
+    eng::setLogSink(nullptr);
+    // The whole sound still plays.
+    std::ofstream(dir + "whole.mp3", std::ios::binary)
+        .write(mp3.data(), std::streamsize(mp3.size()));
+    EXPECT_NE(audio.playEffect(dir + "whole.mp3", false), 0u);
 }
 
 }  // namespace

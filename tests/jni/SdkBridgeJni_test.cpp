@@ -8,17 +8,22 @@
 #include <gtest/gtest.h>
 #include <jni.h>
 
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "app/SdkBridge.h"
 #include "engine/base/AutoreleasePool.h"
+#include "engine/storage/FileUtils.h"
 #include "gex/EventMgr.h"
 #include "gex/PayInfo.h"
+#include "hosts/android/AndroidHost.h"
+#include "hosts/android/JniAudioBackend.h"
 
 namespace {
 
@@ -41,10 +46,22 @@ jint JNICALL captureJvmOutput(FILE* stream, const char* format, va_list args) {
     return n;
 }
 
-jclass bridgeClass() {
-    jclass cls = g_env->FindClass(kBridge);
+jclass bridgeClass(const char* name = kBridge) {
+    jclass cls = g_env->FindClass(name);
     if (!cls) g_env->ExceptionDescribe();
     return cls;
+}
+
+void callStaticOn(const char* className, const char* name, const char* sig, va_list args) {
+    jclass cls = bridgeClass(className);
+    ASSERT_NE(cls, nullptr);
+    jmethodID id = g_env->GetStaticMethodID(cls, name, sig);
+    ASSERT_NE(id, nullptr) << name << sig;
+    g_env->CallStaticVoidMethodV(cls, id, args);
+    const bool threw = g_env->ExceptionCheck();
+    if (threw) g_env->ExceptionDescribe();
+    g_env->DeleteLocalRef(cls);
+    ASSERT_FALSE(threw) << name;
 }
 
 void callStatic(const char* name, const char* sig, ...) {
@@ -63,9 +80,9 @@ void callStatic(const char* name, const char* sig, ...) {
 }
 
 // What the Java side recorded since the last call, one entry per call.
-std::vector<std::string> takeCalls() {
+std::vector<std::string> takeCalls(const char* className = kBridge) {
     std::vector<std::string> out;
-    jclass cls = bridgeClass();
+    jclass cls = bridgeClass(className);
     jmethodID id = g_env->GetStaticMethodID(cls, "takeCalls", "()Ljava/lang/String;");
     auto text = static_cast<jstring>(g_env->CallStaticObjectMethod(cls, id));
     EXPECT_FALSE(g_env->ExceptionCheck());
@@ -223,6 +240,135 @@ TEST_F(SdkBridgeJniMissing, CallsWithoutAJavaMethodDoNothing) {
     ASSERT_NE(field, nullptr);
     EXPECT_EQ(g_env->GetStaticIntField(cls, field), 1);
     g_env->DeleteLocalRef(cls);
+}
+
+// ---- sound through the Java SoundBridge ------------------------------------
+
+const char* const kSound = "com/gleamdrop/app/SoundBridge";
+
+void soundCall(const char* name, const char* sig, ...) {
+    va_list args;
+    va_start(args, sig);
+    callStaticOn(kSound, name, sig, args);
+    va_end(args);
+}
+
+// What the Java side answers next: playMusic, isMusicPlaying, playEffect.
+void scriptSound(bool play, bool playing, int effect) {
+    soundCall("script", "(ZZI)V", static_cast<jboolean>(play), static_cast<jboolean>(playing),
+              static_cast<jint>(effect));
+}
+
+using SoundBridgeJni = JniTest;
+using SoundBridgeJniMissing = JniTest;
+
+TEST_F(SoundBridgeJni, MusicIsPausedOnlyWhilePlayingAndResumedOnlyWhilePaused) {
+    android_host::JniAudioBackend audio;
+    scriptSound(true, true, 7);
+    takeCalls(kSound);
+    audio.pauseBackgroundMusic();  // nothing plays
+    audio.resumeBackgroundMusic();
+    audio.playBackgroundMusic("music/music.mp3", true);
+    audio.pauseBackgroundMusic();
+    audio.pauseBackgroundMusic();
+    EXPECT_FALSE(audio.isBackgroundMusicPlaying());  // paused: the Java side is not asked
+    audio.resumeBackgroundMusic();
+    audio.resumeBackgroundMusic();
+    EXPECT_TRUE(audio.isBackgroundMusicPlaying());
+    scriptSound(true, false, 7);  // a track played once has ended
+    EXPECT_FALSE(audio.isBackgroundMusicPlaying());
+    audio.stopBackgroundMusic(true);
+    audio.resumeBackgroundMusic();
+    EXPECT_EQ(takeCalls(kSound), (std::vector<std::string>{
+                                     "playMusic music/music.mp3 true", "pauseMusic", "resumeMusic",
+                                     "isMusicPlaying", "isMusicPlaying", "stopMusic true"}));
+}
+
+TEST_F(SoundBridgeJni, ATrackThatCannotPlayOrAThrowingJavaSideLeavesTheMusicStopped) {
+    android_host::JniAudioBackend audio;
+    scriptSound(false, true, 7);
+    audio.playBackgroundMusic("music/missing.mp3", false);
+    audio.pauseBackgroundMusic();
+    EXPECT_FALSE(audio.isBackgroundMusicPlaying());
+    scriptSound(true, true, 7);
+    soundCall("failNextCall", "()V");
+    audio.playBackgroundMusic("music/music.mp3", true);
+    EXPECT_FALSE(g_env->ExceptionCheck());
+    audio.pauseBackgroundMusic();
+    EXPECT_EQ(takeCalls(kSound), (std::vector<std::string>{"playMusic music/missing.mp3 false",
+                                                           "playMusic music/music.mp3 true"}));
+}
+
+TEST_F(SoundBridgeJni, VolumesAreClampedAndEffectIdsPassedOnOnlyWhenReal) {
+    android_host::JniAudioBackend audio;
+    takeCalls(kSound);
+    struct Case {
+        float asked;
+        float kept;
+    };
+    for (const Case& c :
+         {Case{0.25f, 0.25f}, Case{1.5f, 1.0f}, Case{-2.0f, 0.0f}, Case{std::nanf(""), 0.0f}}) {
+        audio.setBackgroundMusicVolume(c.asked);
+        EXPECT_EQ(audio.getBackgroundMusicVolume(), c.kept) << c.asked;
+        audio.setEffectsVolume(c.asked);
+        EXPECT_EQ(audio.getEffectsVolume(), c.kept) << c.asked;
+    }
+    takeCalls(kSound);
+    scriptSound(true, true, 42);
+    EXPECT_EQ(audio.playEffect("music/pop.ogg", false), 42u);
+    EXPECT_EQ(audio.playEffect("", false), 0u);  // never asked
+    scriptSound(true, true, -1);
+    EXPECT_EQ(audio.playEffect("music/pop.ogg", true), 0u);
+    audio.stopEffect(0);  // never handed out
+    audio.stopEffect(42);
+    audio.end();
+    EXPECT_EQ(audio.getBackgroundMusicVolume(), 1.0f);
+    EXPECT_EQ(audio.getEffectsVolume(), 1.0f);
+    EXPECT_EQ(takeCalls(kSound),
+              (std::vector<std::string>{"playEffect music/pop.ogg false",
+                                        "playEffect music/pop.ogg true", "stopEffect 42", "end"}));
+}
+
+TEST_F(SoundBridgeJniMissing, WithoutTheJavaClassNothingPlays) {
+    android_host::JniAudioBackend audio;
+    audio.playBackgroundMusic("music/music.mp3", true);
+    EXPECT_FALSE(audio.isBackgroundMusicPlaying());
+    EXPECT_EQ(audio.playEffect("music/pop.ogg", false), 0u);
+    audio.setEffectsVolume(0.5f);
+    EXPECT_EQ(audio.getEffectsVolume(), 0.5f);
+    audio.end();
+    EXPECT_FALSE(g_env->ExceptionCheck());
+}
+
+// ---- the host's links and files ---------------------------------------------
+
+const char* const kLinks = "com/gleamdrop/app/PlatformBridge";
+
+using AndroidHostJni = JniTest;
+
+TEST_F(AndroidHostJni, OnlyWebLinksReachTheJavaOpenerWhichSaysWhetherItOpened) {
+    android_host::AndroidHost host(std::make_unique<eng::FolderAssetSource>("/nonexistent"), "");
+    takeCalls(kLinks);
+    EXPECT_TRUE(host.openURL("https://example.org/gleamdrop"));
+    EXPECT_FALSE(host.openURL("file:///data/data/com.gleamdrop.app/files/settings"));
+    EXPECT_FALSE(host.openURL("https://example.org/ x"));
+    jclass cls = bridgeClass(kLinks);
+    jmethodID script = g_env->GetStaticMethodID(cls, "script", "(Z)V");
+    g_env->CallStaticVoidMethod(cls, script, static_cast<jboolean>(JNI_FALSE));
+    EXPECT_FALSE(g_env->ExceptionCheck());
+    g_env->DeleteLocalRef(cls);
+    EXPECT_FALSE(host.openURL("http://example.org/busy"));  // no browser: not opened
+    EXPECT_EQ(takeCalls(kLinks), (std::vector<std::string>{"openURL https://example.org/gleamdrop",
+                                                           "openURL http://example.org/busy"}));
+}
+
+TEST_F(AndroidHostJni, AFatalMessageIsLoggedAndShownByTheJavaSide) {
+    android_host::AndroidHost host(std::make_unique<eng::FolderAssetSource>("/nonexistent"), "");
+    takeCalls(kLinks);
+    host.showFatalMessage(u8"The game\u2019s files are damaged: reinstall it.");
+    EXPECT_EQ(takeCalls(kLinks),
+              std::vector<std::string>{
+                  u8"showFatalMessage The game\u2019s files are damaged: reinstall it."});
 }
 
 bool startJvm() {

@@ -85,7 +85,9 @@ TEST_F(GameLevel, PassingALevelBuildsTheNextBoardAfterTheWords) {
 
     // The pass: level 2's words; the passed board stays until they have left.
     EXPECT_EQ(data()->cur_level, 1);
-    EXPECT_FALSE(data()->can_continue);
+    // The run stays continuable through the words: saved as a passed board.
+    EXPECT_TRUE(data()->can_continue);
+    EXPECT_EQ(data()->matrix_state, static_cast<int>(MatrixState::PASSED));
     EXPECT_EQ(data()->cur_start_score, data()->cur_score);
     EXPECT_FALSE(isShown(game()->getLeftWord()));
     EXPECT_FALSE(isShown(game()->getAwardWord()));

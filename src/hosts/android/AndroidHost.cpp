@@ -119,6 +119,21 @@ std::unique_ptr<eng::AudioBackend> AndroidHost::createAudioBackend() {
     return std::make_unique<JniAudioBackend>();
 }
 
+void AndroidHost::showFatalMessage(const std::string& message) {
+    eng::Platform::showFatalMessage(message);
+    JniHelper::StaticMethod m;
+    if (!JniHelper::getStaticMethodInfo(m, kPlatformBridgeClass, "showFatalMessage",
+                                        "(Ljava/lang/String;)V")) {
+        return;
+    }
+    if (jstring text = JniHelper::newString(m.env, message)) {
+        m.env->CallStaticVoidMethod(m.classID, m.methodID, text);
+        m.env->DeleteLocalRef(text);
+    }
+    JniHelper::clearException(m.env);
+    m.env->DeleteLocalRef(m.classID);
+}
+
 bool AndroidHost::openURL(const std::string& url) {
     if (!eng::isWebLink(url)) {
         eng::log("android: refusing to open \"%s\" (only http and https links)", url.c_str());

@@ -70,6 +70,8 @@ public:
     // Hands http(s) links to PlatformBridge.openURL; others are refused.
     bool openURL(const std::string& url) override;
     void requestQuit() override { _runner.requestQuit(); }
+    // Logs the message and has PlatformBridge.showFatalMessage show it.
+    void showFatalMessage(const std::string& message) override;
 
     bool isLaunched() const { return _runner.isLaunched(); }
 

@@ -46,16 +46,25 @@ EGLDisplay openDisplay() {
 }  // namespace
 
 std::unique_ptr<OffscreenGL> OffscreenGL::create(int width, int height, std::string* whyNot) {
+    return make(width, height, true, whyNot);
+}
+
+std::unique_ptr<OffscreenGL> OffscreenGL::createBare(int width, int height, std::string* whyNot) {
+    return make(width, height, false, whyNot);
+}
+
+std::unique_ptr<OffscreenGL> OffscreenGL::make(int width, int height, bool withRenderer,
+                                               std::string* whyNot) {
     std::unique_ptr<OffscreenGL> gl(new OffscreenGL());
     std::string reason;
-    if (!gl->init(width, height, reason)) {
+    if (!gl->init(width, height, withRenderer, reason)) {
         if (whyNot) *whyNot = "no offscreen OpenGL ES 2 here: " + reason;
         return nullptr;
     }
     return gl;
 }
 
-bool OffscreenGL::init(int width, int height, std::string& whyNot) {
+bool OffscreenGL::init(int width, int height, bool withRenderer, std::string& whyNot) {
     if (width <= 0 || height <= 0 || width > 8192 || height > 8192) {
         whyNot = "bad framebuffer size";
         return false;
@@ -133,6 +142,7 @@ bool OffscreenGL::init(int width, int height, std::string& whyNot) {
         whyNot = "offscreen framebuffer incomplete";
         return false;
     }
+    if (!withRenderer) return true;
     _renderer = std::make_unique<Renderer>(Renderer::Backend::GLES2);
     installSceneDrawers();
     if (_renderer->isNull()) {

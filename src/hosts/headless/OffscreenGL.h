@@ -24,6 +24,12 @@ public:
     // *whyNot (if given) says why, for a test's skip message.
     static std::unique_ptr<OffscreenGL> create(int width, int height,
                                                std::string* whyNot = nullptr);
+    // The context and its bound framebuffer only, as a window system hands
+    // a host a surface: whoever draws brings its own renderer. renderer(),
+    // render*(), readPixels(), pixelAt() and writePng() are for create()'s
+    // contexts only.
+    static std::unique_ptr<OffscreenGL> createBare(int width, int height,
+                                                   std::string* whyNot = nullptr);
     ~OffscreenGL();
     OffscreenGL(const OffscreenGL&) = delete;
     OffscreenGL& operator=(const OffscreenGL&) = delete;
@@ -50,7 +56,9 @@ public:
 
 private:
     OffscreenGL() = default;
-    bool init(int width, int height, std::string& whyNot);
+    static std::unique_ptr<OffscreenGL> make(int width, int height, bool withRenderer,
+                                             std::string* whyNot);
+    bool init(int width, int height, bool withRenderer, std::string& whyNot);
 
     int _width = 0;
     int _height = 0;

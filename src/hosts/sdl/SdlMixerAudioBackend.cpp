@@ -4,8 +4,9 @@
 
 #include <algorithm>
 
+#include "engine/base/AssetLog.h"
 #include "engine/base/Log.h"
-#include "engine/storage/FileUtils.h"
+#include "engine/formats/SoundFile.h"
 
 namespace desktop {
 
@@ -24,6 +25,7 @@ float clampVolume(float v) {
 
 constexpr int kInitialChannels = 16;
 constexpr int kMaxChannels = 256;
+const char* const kWithout = "the game plays on without this sound";
 
 }  // namespace
 
@@ -50,12 +52,27 @@ SdlMixerAudioBackend::~SdlMixerAudioBackend() {
     end();
 }
 
+std::string SdlMixerAudioBackend::readSound(const std::string& path) {
+    if (!_open || path.empty() || _unplayable.count(path)) return std::string();
+    std::string bytes;
+    std::string problem = eng::readSoundFile(path, bytes);
+    if (problem.empty() && bytes.size() > 0x7fffffff) problem = "too large";  // SDL takes an int
+    if (problem.empty()) return bytes;
+    // Damaged sound decodes to a clipped sound or noise; none is better.
+    unplayable(path, problem);
+    return std::string();
+}
+
+void SdlMixerAudioBackend::unplayable(const std::string& path, const std::string& problem) {
+    _unplayable.insert(path);
+    eng::logBadAsset(path, problem, kWithout);
+}
+
 SdlMixerAudioBackend::Music* SdlMixerAudioBackend::loadMusic(const std::string& path) {
     auto it = _music.find(path);
     if (it != _music.end()) return &it->second;
-    if (!_open || path.empty()) return nullptr;
-    std::string bytes = eng::FileUtils::getInstance().readAll(path);
-    if (bytes.empty() || bytes.size() > 0x7fffffff) return nullptr;  // SDL takes an int size
+    std::string bytes = readSound(path);
+    if (bytes.empty()) return nullptr;
     // SDL_mixer streams music from memory while it plays, so the bytes live
     // in the map entry (std::map nodes never move) before the load.
     Music& m = _music[path];
@@ -63,7 +80,7 @@ SdlMixerAudioBackend::Music* SdlMixerAudioBackend::loadMusic(const std::string& 
     SDL_RWops* rw = SDL_RWFromConstMem(m.bytes.data(), static_cast<int>(m.bytes.size()));
     m.music = rw ? Mix_LoadMUS_RW(rw, 1) : nullptr;
     if (!m.music) {
-        eng::log("audio: cannot read music %s (%s)", path.c_str(), Mix_GetError());
+        unplayable(path, std::string("cannot be decoded (") + Mix_GetError() + ")");
         _music.erase(path);
         return nullptr;
     }
@@ -73,14 +90,15 @@ SdlMixerAudioBackend::Music* SdlMixerAudioBackend::loadMusic(const std::string& 
 Mix_Chunk* SdlMixerAudioBackend::loadChunk(const std::string& path) {
     auto it = _chunks.find(path);
     if (it != _chunks.end()) return it->second;
-    if (!_open || path.empty()) return nullptr;
-    std::string bytes = eng::FileUtils::getInstance().readAll(path);
-    if (bytes.empty() || bytes.size() > 0x7fffffff) return nullptr;  // SDL takes an int size
+    std::string bytes = readSound(path);
+    if (bytes.empty()) return nullptr;
     // Effects are decoded whole, so the file bytes can go right after.
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
-    if (!chunk) {
-        eng::log("audio: cannot read effect %s (%s)", path.c_str(), Mix_GetError());
+    if (!chunk || chunk->alen == 0) {
+        unplayable(path, chunk ? std::string("decodes to no sound")
+                               : std::string("cannot be decoded (") + Mix_GetError() + ")");
+        if (chunk) Mix_FreeChunk(chunk);
         return nullptr;
     }
     _chunks[path] = chunk;
@@ -100,7 +118,13 @@ void SdlMixerAudioBackend::preloadBackgroundMusic(const std::string& path) {
 
 void SdlMixerAudioBackend::playBackgroundMusic(const std::string& path, bool loop) {
     Music* m = loadMusic(path);
-    if (!m) return;
+    if (!m) {
+        // As on every host: a track that cannot be loaded leaves the music
+        // stopped, not the previous track playing on.
+        if (_open) Mix_HaltMusic();
+        _currentMusic.clear();
+        return;
+    }
     _currentMusic = path;
     Mix_VolumeMusic(mixVolume(_musicVolume));
     if (Mix_PlayMusic(m->music, loop ? -1 : 0) != 0)
@@ -207,6 +231,7 @@ void SdlMixerAudioBackend::end() {
     _music.clear();
     _currentMusic.clear();
     _channelIds.clear();
+    _unplayable.clear();
     Mix_CloseAudio();
     Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);

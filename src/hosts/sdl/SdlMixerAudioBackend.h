@@ -7,6 +7,7 @@
 #include <SDL2/SDL_mixer.h>
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,10 @@ private:
         std::string bytes;  // SDL_mixer streams music from this memory
         Mix_Music* music = nullptr;
     };
+    // The file's bytes when they can be played; empty (and the file is
+    // logged once and not read again) when it is missing or damaged.
+    std::string readSound(const std::string& path);
+    void unplayable(const std::string& path, const std::string& problem);
     Music* loadMusic(const std::string& path);
     Mix_Chunk* loadChunk(const std::string& path);
     void freeMusic(const std::string& path);
@@ -54,6 +59,7 @@ private:
     std::map<std::string, Music> _music;
     std::string _currentMusic;
     std::map<std::string, Mix_Chunk*> _chunks;
+    std::set<std::string> _unplayable;      // sounds found missing or damaged
     std::vector<unsigned int> _channelIds;  // effect id playing on each channel (0: none)
     unsigned int _nextId = 1;
 };

@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/storage/FileUtils.h"
+#include "engine/base/AssetLog.h"
+#include "engine/formats/SoundFile.h"
 #include "hosts/web/WebJs.h"
 
 namespace web {
@@ -17,8 +18,17 @@ bool WebAudioBackend::load(const std::string& path) {
     if (path.empty()) return false;
     if (gd_audio_loaded(path.c_str())) return true;
     if (_missing.count(path)) return false;
-    std::string bytes = eng::FileUtils::getInstance().readAll(path);
-    if (bytes.empty() || !gd_audio_load(path.c_str(), bytes.data(), bytes.size())) {
+    // A damaged file decodes to a clipped sound or noise, or not at all; the
+    // browser's decoder says nothing in either case. The page's side logs
+    // what the browser cannot decode.
+    std::string bytes;
+    const std::string problem = eng::readSoundFile(path, bytes);
+    if (!problem.empty()) {
+        eng::logBadAsset(path, problem, "the game plays on without this sound");
+        _missing.insert(path);
+        return false;
+    }
+    if (!gd_audio_load(path.c_str(), bytes.data(), bytes.size())) {
         _missing.insert(path);
         return false;
     }

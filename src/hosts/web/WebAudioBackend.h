@@ -36,7 +36,7 @@ private:
 
     float _musicVolume = 1.0f;
     float _effectsVolume = 1.0f;
-    std::set<std::string> _missing;  // asked for once and not in the asset tree
+    std::set<std::string> _missing;  // asked for once and missing, damaged or refused
     unsigned int _nextId = 1;
 };
 

@@ -117,10 +117,15 @@ mergeInto(LibraryManager.library, {
         else GD.startPendingMusic();
       }
     };
-    try {
-      ctx.decodeAudioData(bytes, finish, function() { finish(null); });
-    } catch (e) {
+    var failed = function() {
+      err(key + ': cannot be decoded by this browser. Fallback: the game plays on without ' +
+          'this sound.');
       finish(null);
+    };
+    try {
+      ctx.decodeAudioData(bytes, finish, failed);
+    } catch (e) {
+      failed();
     }
     return 1;
   },

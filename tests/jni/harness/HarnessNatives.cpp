@@ -23,20 +23,20 @@ std::unique_ptr<eng::OffscreenGL>& offscreen() {
 
 extern "C" {
 
-// A width x height context, current on the calling thread; false (with the
-// reason in the log) when this machine has no EGL.
+// A width x height context, current on the calling thread, with nothing of
+// the engine made in it yet (as the surface view's); false (with the reason
+// in the log) when this machine has no EGL.
 JNIEXPORT jboolean JNICALL Java_com_gleamdrop_harness_Offscreen_create(JNIEnv*, jclass, jint width,
                                                                        jint height) {
     std::string whyNot;
-    offscreen() = eng::OffscreenGL::create(width, height, &whyNot);
+    offscreen() = eng::OffscreenGL::createBare(width, height, &whyNot);
     if (!offscreen()) eng::log("harness: no offscreen GL: %s", whyNot.c_str());
     return offscreen() ? JNI_TRUE : JNI_FALSE;
 }
 
 // The pixel at (x, y) from the top left of what the game drew, as
 // 0xRRGGBBAA; 0 without a context. Read straight from the framebuffer the
-// context left bound: the game draws through its own renderer, not the
-// offscreen one.
+// context left bound, which is where the game's renderer draws.
 JNIEXPORT jint JNICALL Java_com_gleamdrop_harness_Offscreen_pixel(JNIEnv*, jclass, jint x, jint y) {
     if (!offscreen() || x < 0 || y < 0 || x >= offscreen()->width() || y >= offscreen()->height())
         return 0;

@@ -11,6 +11,7 @@
 #include "board/Star.h"
 #include "data/GAMEDATA.h"
 #include "data/SaveCipher.h"
+#include "data/SaveFields.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
 #include "engine/render/SpriteFrameCache.h"
@@ -27,40 +28,33 @@ struct TileView {
     }
 };
 
-// Everything the record carries, for comparing two player states.
+// A plain member of the record as text, read through its row of the table.
+std::string fieldText(const GAMEDATA& g, const SaveField& f) {
+    switch (f.kind) {
+        case SaveField::Kind::Int:
+            return std::to_string(g.*f.intField);
+        case SaveField::Kind::Bool:
+            return g.*f.boolField ? "true" : "false";
+        case SaveField::Kind::Text:
+            return g.*f.textField;
+    }
+    return "";
+}
+
+// Everything the record carries, for comparing two player states. The plain
+// members come from the record's table, so a member added there is compared
+// by every test here.
 struct StateView {
-    int histroy, cur_level, cur_score, cur_start_score, touch_mode, get_loadawrad, num_lucy_star,
-        num_reset, num_hammer, matrix_state, left_star_sum, cur_new_step;
-    bool can_continue, today_task, today_load_award, has_Resetted, new_gift;
-    std::string last_time;
-    std::vector<std::vector<std::string>> tasks;  // key, then fields as text
+    std::vector<std::pair<std::string, std::string>> fields;  // key, value as text
+    std::vector<std::vector<std::string>> tasks;              // key, then fields as text
     std::vector<int> levels;
     std::vector<TileView> tiles;
-    int emptyCells;
+    int emptyCells = 0;
 
     static StateView of(const GAMEDATA& g) {
-        StateView v{g.histroy,
-                    g.cur_level,
-                    g.cur_score,
-                    g.cur_start_score,
-                    g.touch_mode,
-                    g.get_loadawrad,
-                    g.num_lucy_star,
-                    g.num_reset,
-                    g.num_hammer,
-                    g.matrix_state,
-                    g.left_star_sum,
-                    g.cur_new_step,
-                    g.can_continue,
-                    g.today_task,
-                    g.today_load_award,
-                    g.has_Resetted,
-                    g.new_gift,
-                    g.last_time,
-                    {},
-                    g.haveReadLevels,
-                    {},
-                    0};
+        StateView v;
+        for (const SaveField& f : saveFields()) v.fields.emplace_back(f.key, fieldText(g, f));
+        v.levels = g.haveReadLevels;
         for (const auto& [key, t] : g.taskMap) {
             v.tasks.push_back({std::to_string(key), std::to_string(t.main), std::to_string(t.sub),
                                t.dec, t.award_type, std::to_string(t.award_num),
@@ -81,24 +75,7 @@ struct StateView {
 };
 
 void expectSame(const StateView& a, const StateView& b) {
-    EXPECT_EQ(a.histroy, b.histroy);
-    EXPECT_EQ(a.cur_level, b.cur_level);
-    EXPECT_EQ(a.cur_score, b.cur_score);
-    EXPECT_EQ(a.cur_start_score, b.cur_start_score);
-    EXPECT_EQ(a.touch_mode, b.touch_mode);
-    EXPECT_EQ(a.get_loadawrad, b.get_loadawrad);
-    EXPECT_EQ(a.num_lucy_star, b.num_lucy_star);
-    EXPECT_EQ(a.num_reset, b.num_reset);
-    EXPECT_EQ(a.num_hammer, b.num_hammer);
-    EXPECT_EQ(a.matrix_state, b.matrix_state);
-    EXPECT_EQ(a.left_star_sum, b.left_star_sum);
-    EXPECT_EQ(a.cur_new_step, b.cur_new_step);
-    EXPECT_EQ(a.can_continue, b.can_continue);
-    EXPECT_EQ(a.today_task, b.today_task);
-    EXPECT_EQ(a.today_load_award, b.today_load_award);
-    EXPECT_EQ(a.has_Resetted, b.has_Resetted);
-    EXPECT_EQ(a.new_gift, b.new_gift);
-    EXPECT_EQ(a.last_time, b.last_time);
+    EXPECT_EQ(a.fields, b.fields);
     EXPECT_EQ(a.tasks, b.tasks);
     EXPECT_EQ(a.levels, b.levels);
     EXPECT_EQ(a.emptyCells, b.emptyCells);
@@ -136,7 +113,7 @@ protected:
         gd->setPopMode(0);
         gd->last_time = "2026-12-22 23:59:59";
         gd->today_task = false;
-        gd->today_load_award = true;
+        gd->today_load_award = false;
         gd->get_loadawrad = 3;
         gd->num_lucy_star = 17;
         gd->num_reset = 2;
@@ -277,6 +254,10 @@ TEST_F(GamedataRecordTest, GuideStepIsKeptOnlyAtFive) {
 TEST_F(GamedataRecordTest, FullStateRoundTrips) {
     fillFullState();
     const StateView before = StateView::of(*gd);
+    // The full state gives every member of the record a value other than its
+    // start value, so none can round-trip by luck.
+    for (size_t i = 0; i < before.fields.size(); ++i)
+        EXPECT_NE(before.fields[i], start.fields[i]) << "fillFullState leaves it at its start";
     ASSERT_EQ(before.tiles.size(), 100u);
     gd->writeJson();
     restart();

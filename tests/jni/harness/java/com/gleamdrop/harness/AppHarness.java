@@ -163,6 +163,14 @@ public final class AppHarness {
             s.resume();
             check(s.frame() == Natives.DRAWN, "no frame after resume");
             check(s.sound.calls().contains("resumeMusic"), "music not resumed: " + s.sound.calls());
+            // The context was lost while away: a new surface, and the pictures are made again.
+            final double[] someTile = designPoint(Json.array(Json.array(st.get("cells")).get(0)).get(3));
+            final int before = s.pixel(someTile);
+            s.recreateSurface();
+            check(s.frame() == Natives.DRAWN, "no frame on the new surface");
+            final int again = s.pixel(someTile);
+            check(again == before,
+                    String.format("the new surface shows %08x where a tile showed %08x", again, before));
             st = s.state();
             check(cells(st).equals(board), "the board changed over pause and resume");
             check(number(st, "cur_level") == level, "the level changed");
@@ -228,6 +236,18 @@ public final class AppHarness {
             onGl(
                     () -> {
                         check(Offscreen.create(WIDTH, HEIGHT), "no offscreen GL context here");
+                        renderer.onSurfaceCreated();
+                        renderer.onSurfaceChanged(WIDTH, HEIGHT);
+                        return null;
+                    });
+        }
+
+        /** The GL context is lost and the view makes a new surface and context. */
+        void recreateSurface() throws Exception {
+            onGl(
+                    () -> {
+                        Offscreen.destroy();
+                        check(Offscreen.create(WIDTH, HEIGHT), "no second offscreen GL context");
                         renderer.onSurfaceCreated();
                         renderer.onSurfaceChanged(WIDTH, HEIGHT);
                         return null;

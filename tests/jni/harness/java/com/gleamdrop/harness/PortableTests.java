@@ -324,6 +324,14 @@ public final class PortableTests {
         SoundBridge.install(null);
         PlatformBridge.install(null);
         check(!PlatformBridge.openURL("https://example.org/"), "a link opened without an opener");
+        PlatformBridge.installNotices(null);
+        PlatformBridge.showFatalMessage("nobody to show it to"); // must not throw
+        final List<String> shown = new ArrayList<>();
+        PlatformBridge.installNotices(shown::add);
+        PlatformBridge.showFatalMessage("The game's files are damaged.");
+        PlatformBridge.showFatalMessage(null);
+        expect("shown", shown, Arrays.asList("The game's files are damaged."));
+        PlatformBridge.installNotices(null);
     }
 
     static void onlyWebLinksReachTheOpener() {

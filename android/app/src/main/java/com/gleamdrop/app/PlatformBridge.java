@@ -1,10 +1,10 @@
 package com.gleamdrop.app;
 
 /**
- * The library's request to open a link in the browser (static, on the GL thread). Only plain
- * http and https links without blanks or control characters are passed on; the library checks
- * the same before it calls, and the check is repeated here so nothing else ever reaches the
- * system's opener.
+ * The library's requests to the phone (static, on the GL thread): open a link in the browser,
+ * and tell the player why the game cannot run. Only plain http and https links without blanks or
+ * control characters are passed on; the library checks the same before it calls, and the check
+ * is repeated here so nothing else ever reaches the system's opener.
  */
 public final class PlatformBridge {
     /** Opens a link (an intent for the browser in the app); false when it cannot. */
@@ -12,12 +12,28 @@ public final class PlatformBridge {
         boolean open(String url);
     }
 
+    /** Shows the player a message about a game that cannot run (an alert in the app). */
+    public interface Notices {
+        void showFatal(String message);
+    }
+
     private static volatile Links links;
+    private static volatile Notices notices;
 
     private PlatformBridge() {}
 
     public static void install(Links opener) {
         links = opener;
+    }
+
+    public static void installNotices(Notices shower) {
+        notices = shower;
+    }
+
+    /** The game cannot run as installed (a file it needs is missing or damaged). */
+    public static void showFatalMessage(String message) {
+        final Notices n = notices;
+        if (n != null && message != null) n.showFatal(message);
     }
 
     public static boolean openURL(String url) {

@@ -1,6 +1,7 @@
 package com.gleamdrop.app.device;
 
 import android.app.Activity;
+import android.app.AlertDialog;
 import android.content.ActivityNotFoundException;
 import android.content.Intent;
 import android.net.Uri;
@@ -57,6 +58,7 @@ public final class GameActivity extends Activity implements GameRenderer.Host {
                         view::queueEvent,
                         StandInSdkServices.NATIVE_ANSWERS));
         PlatformBridge.install(this::openLink);
+        PlatformBridge.installNotices(this::showFatal);
         setContentView(view);
     }
 
@@ -101,6 +103,7 @@ public final class GameActivity extends Activity implements GameRenderer.Host {
             SdkBridge.install(null);
             SoundBridge.install(null);
             PlatformBridge.install(null);
+            PlatformBridge.installNotices(null);
             sound.end();
         }
         super.onDestroy();
@@ -109,6 +112,20 @@ public final class GameActivity extends Activity implements GameRenderer.Host {
     @Override
     public void finishGame() {
         finish();
+    }
+
+    // The game cannot run: say why, and close when the player has read it.
+    private void showFatal(String message) {
+        runOnUiThread(
+                () -> {
+                    if (isFinishing()) return;
+                    new AlertDialog.Builder(this)
+                            .setTitle("Gleamdrop")
+                            .setMessage(message)
+                            .setCancelable(false)
+                            .setPositiveButton("Close", (dialog, which) -> finish())
+                            .show();
+                });
     }
 
     private boolean openLink(String url) {
