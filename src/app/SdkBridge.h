@@ -37,6 +37,9 @@ void setSdkHost(SdkHost* host);
 SdkHost* getSdkHost();
 
 // --- outgoing -------------------------------------------------------------
+// showSDKPay with this second value is no purchase: the game reports a
+// passed level's score to the leaderboard that way.
+constexpr int kScoreReportCode = 1098;
 void showSDKPay(int a, int b);
 void showSDKAd(int code);
 // Writes "showSdkExit" to the engine log, then asks for the quit dialog.

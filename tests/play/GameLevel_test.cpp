@@ -18,7 +18,7 @@ TEST_F(GameLevel, ANewGameShowsTheLevelAndGoalWordsThenTheBoard) {
     GameLayer* g = game();
     EXPECT_EQ(data()->curScreen, GAMEDATA::SCREEN_GAME);
     EXPECT_EQ(hud("_levelNum"), "1");
-    EXPECT_EQ(hud("_goalScore"), "1000");
+    EXPECT_EQ(hud("_goalScore"), goalText(0));
     EXPECT_EQ(hud("_curScore"), "0");
     EXPECT_EQ(hud("_hammerNum"), "5");
     EXPECT_EQ(hud("_resetNum"), "5");
@@ -32,7 +32,7 @@ TEST_F(GameLevel, ANewGameShowsTheLevelAndGoalWordsThenTheBoard) {
     host->tap(eng::Vec2(240, 300));
     play(1.2f);
     ASSERT_NE(g->getGoalWord(), nullptr);
-    EXPECT_EQ(g->getGoalWord()->getLabel()->getString(), "Goal:1000");
+    EXPECT_EQ(g->getGoalWord()->getLabel()->getString(), "Goal:" + goalText(0));
     EXPECT_EQ(g->getBoard(), nullptr);
 
     // 2.5 s after the start the words have left and the board is there.
@@ -61,10 +61,7 @@ TEST_F(GameLevel, PassingALevelBuildsTheNextBoardAfterTheWords) {
     for (int moves = 0; moves < 100 && inPlay(); ++moves) {
         std::vector<Group> all = groups();
         if (all.empty()) break;
-        const Group* pick = &all[0];
-        for (const Group& gr : all)
-            if (gr.size > pick->size) pick = &gr;
-        pop(*pick);
+        pop(carefulPick(all));
         if (HasFatalFailure()) return;
     }
     ASSERT_TRUE(playUntil(
@@ -80,7 +77,7 @@ TEST_F(GameLevel, PassingALevelBuildsTheNextBoardAfterTheWords) {
             return data()->cur_level != level || find<GameOverLayer>();
         },
         30));
-    ASSERT_EQ(find<GameOverLayer>(), nullptr) << "largest-first should clear level 1's goal";
+    ASSERT_EQ(find<GameOverLayer>(), nullptr) << "careful play should clear level 1's goal";
     EXPECT_TRUE(sawLeftWords);
 
     // The pass: level 2's words; the passed board stays until they have left.
@@ -92,7 +89,7 @@ TEST_F(GameLevel, PassingALevelBuildsTheNextBoardAfterTheWords) {
     EXPECT_FALSE(isShown(game()->getLeftWord()));
     EXPECT_FALSE(isShown(game()->getAwardWord()));
     EXPECT_EQ(hud("_levelNum"), "2");
-    EXPECT_EQ(hud("_goalScore"), "3000");
+    EXPECT_EQ(hud("_goalScore"), goalText(1));
     EXPECT_EQ(hud("_curScore"), std::to_string(data()->cur_score));
     ASSERT_NE(game()->getLevelWord(), nullptr);
     EXPECT_EQ(game()->getLevelWord()->getLabel()->getString(), "Level:2");
@@ -113,8 +110,8 @@ TEST_F(GameLevel, LosingALevelOpensGameOverAndPlayAgainStartsAtLevelOne) {
     continueSavedGameAtLevel(7);
     if (HasFatalFailure()) return;
     EXPECT_EQ(hud("_levelNum"), "8");
-    EXPECT_EQ(hud("_goalScore"), "19500");
-    ASSERT_EQ(playLevel(true), Outcome::Lost);
+    EXPECT_EQ(hud("_goalScore"), goalText(7));
+    ASSERT_EQ(playLevel(Policy::Largest), Outcome::Lost);
     GameOverLayer* over = find<GameOverLayer>();
     EXPECT_EQ(over->getParent(), game());
     EXPECT_EQ(over->getLocalZOrder(), GameLayer::kZGameOver);
@@ -139,7 +136,7 @@ TEST_F(GameLevel, LosingALevelOpensGameOverAndPlayAgainStartsAtLevelOne) {
 TEST_F(GameLevel, LosingALevelAndGoingToTheMenuLeavesNothingToContinue) {
     continueSavedGameAtLevel(7);
     if (HasFatalFailure()) return;
-    ASSERT_EQ(playLevel(true), Outcome::Lost);
+    ASSERT_EQ(playLevel(Policy::Largest), Outcome::Lost);
     play(0.7f);
     press(find<GameOverLayer>()->getUiMap(), "_btn_close");
     ASSERT_TRUE(playUntil([this] { return menu() != nullptr; }, 1));

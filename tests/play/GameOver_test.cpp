@@ -15,7 +15,7 @@ protected:
         GamePlay::SetUp();
         continueSavedGameAtLevel(7);
         if (HasFatalFailure()) return;
-        ASSERT_EQ(playLevel(true), Outcome::Lost);
+        ASSERT_EQ(playLevel(Policy::Largest), Outcome::Lost);
         play(0.7f);  // the panel has popped in
         over = find<GameOverLayer>();
         ASSERT_NE(over, nullptr);

@@ -2,12 +2,15 @@
 // The game screen driven as a player would: from the menu's buttons, by
 // tapping tiles at their cell centres and pressing the screen's buttons at
 // their on-screen points, with frames stepped in between.
+#include <algorithm>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "board/Star.h"
 #include "board/StarMatrix.h"
+#include "data/Config.h"
 #include "data/GAMEDATA.h"
 #include "engine/audio/RecordingAudioBackend.h"
 #include "engine/scene/LabelAtlas.h"
@@ -17,6 +20,7 @@
 #include "game/PauseLayer.h"
 #include "meta/MenuLayer.h"
 #include "support/PlayFixture.h"
+#include "unit/board/GridModel.h"
 
 class GamePlay : public PlayFixture {
 protected:
@@ -38,6 +42,10 @@ protected:
         return "<no label " + name + ">";
     }
     std::string hud(const std::string& name) const { return text(game()->getUiMap(), name); }
+    // The goal of a 0-based level as the HUD shows it.
+    static std::string goalText(int level) {
+        return std::to_string(Config::getInstance()->getVecGoalScore(level));
+    }
 
     // True when the effect was played since the last clearCalls().
     bool playedEffect(const std::string& path) const {
@@ -203,19 +211,39 @@ protected:
         return !b || static_cast<int>(b->state) >= static_cast<int>(MatrixState::ENDED);
     }
 
+    // The group a careful player pops next: the next move of the best line
+    // a beam search finds on the board's colours (with the independent
+    // puzzle model), scored as the game scores, group points and the
+    // level-end bonus. The line is kept while the board follows it.
+    Group carefulPick(const std::vector<Group>& all) {
+        gridmodel::Model now = gridmodel::fromRows(boardRows());
+        if (_line.empty() || _lineBoards.front() != now) planLine(now);
+        int cell = _line.front();
+        _line.erase(_line.begin());
+        _lineBoards.erase(_lineBoards.begin());
+        std::set<int> group = gridmodel::component(now, cell / 10, cell % 10);
+        for (const Group& g : all)
+            if (group.count(g.row * 10 + g.col)) return g;
+        return all.front();
+    }
+
     enum class Outcome { Passed, Lost, Stuck };
-    // Plays the current level to its end, always popping the largest group
-    // (which clears level 1's goal) or the smallest (which misses it), and
+    enum class Policy { Careful, Largest, Smallest };
+    // Plays the current level to its end with the policy (a careful player
+    // clears level 1's goal, one who pops the smallest group misses it), and
     // waits for the result: the next level's words or the game-over dialog.
-    Outcome playLevel(bool largest) {
+    Outcome playLevel(Policy policy) {
         const int level = data()->cur_level;
         for (int moves = 0; moves < 100 && inPlay(); ++moves) {
             std::vector<Group> all = groups();
             if (all.empty()) break;
-            const Group* pick = &all[0];
+            Group pick = all[0];
+            if (policy == Policy::Careful) pick = carefulPick(all);
             for (const Group& g : all)
-                if (largest ? g.size > pick->size : g.size < pick->size) pick = &g;
-            pop(*pick);
+                if ((policy == Policy::Largest && g.size > pick.size) ||
+                    (policy == Policy::Smallest && g.size < pick.size))
+                    pick = g;
+            pop(pick);
             if (HasFatalFailure()) return Outcome::Stuck;
         }
         const bool ended = playUntil(
@@ -223,4 +251,69 @@ protected:
         if (!ended) return Outcome::Stuck;
         return find<GameOverLayer>() ? Outcome::Lost : Outcome::Passed;
     }
+
+private:
+    static std::vector<std::string> boardRows() {
+        std::vector<std::string> rows;
+        for (int r = 0; r < GAMEDATA::kRows; ++r) {
+            std::string row;
+            for (int c = 0; c < GAMEDATA::kCols; ++c) {
+                Star* t = liveTile(r, c);
+                row += t ? static_cast<char>('0' + t->color) : '.';
+            }
+            rows.push_back(row);
+        }
+        return rows;
+    }
+    static int levelEndBonus(int left) {
+        const Config* config = Config::getInstance();
+        int size = config->getSizeAwardScore();
+        return left < size - 1 ? config->getVecAwardScore(left) : 0;
+    }
+    // Beam search to the end of the board: 8 boards kept a step, ranked by
+    // their points and half of what their groups would give popped at once.
+    void planLine(const gridmodel::Model& start) {
+        struct Node {
+            gridmodel::Model m;
+            int points = 0, rank = 0;
+            std::vector<int> cells;
+            std::vector<gridmodel::Model> boards;
+        };
+        std::vector<Node> beam{Node{start, 0, 0, {}, {}}};
+        Node best;
+        int bestValue = -1;
+        while (!beam.empty()) {
+            std::vector<Node> next;
+            for (const Node& n : beam) {
+                for (const std::set<int>& g : gridmodel::groups(n.m)) {
+                    Node child{gridmodel::pop(n.m, g),
+                               n.points + 5 * static_cast<int>(g.size() * g.size()), 0, n.cells,
+                               n.boards};
+                    child.cells.push_back(*g.begin());
+                    child.boards.push_back(n.m);
+                    std::vector<std::set<int>> rest = gridmodel::groups(child.m);
+                    if (rest.empty()) {
+                        int value = child.points + levelEndBonus(gridmodel::tilesLeft(child.m));
+                        if (value > bestValue) {
+                            bestValue = value;
+                            best = child;
+                        }
+                        continue;
+                    }
+                    child.rank = child.points;
+                    for (const std::set<int>& r : rest)
+                        child.rank += 5 * static_cast<int>(r.size() * r.size()) / 2;
+                    next.push_back(std::move(child));
+                }
+            }
+            std::sort(next.begin(), next.end(),
+                      [](const Node& a, const Node& b) { return a.rank > b.rank; });
+            if (next.size() > 8) next.resize(8);
+            beam.swap(next);
+        }
+        _line = best.cells;
+        _lineBoards = best.boards;
+    }
+    std::vector<int> _line;                     // cells of the groups still to pop
+    std::vector<gridmodel::Model> _lineBoards;  // the board before each of them
 };

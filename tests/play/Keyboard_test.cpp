@@ -65,9 +65,8 @@ TEST_F(Keyboard, ALevelPlayedWithKeysOnlyIsPassed) {
     for (int moves = 0; moves < 100 && inPlay(); ++moves) {
         std::vector<Group> all = groups();
         if (all.empty()) break;
-        const Group* pick = &all[0];
-        for (const Group& g : all)
-            if (g.size > pick->size) pick = &g;
+        const Group chosen = carefulPick(all);
+        const Group* pick = &chosen;
         cursorTo(pick->row, pick->col);
         if (HasFatalFailure()) return;
         // The outline stands on the cell the Enter key will tap.

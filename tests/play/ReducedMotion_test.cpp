@@ -29,8 +29,8 @@ protected:
             },
             maxSeconds);
     }
-    // Plays level 1 to its end popping the largest group each time, as in
-    // playLevel, but watching the screen on every frame.
+    // Plays level 1 to its end as a careful player, as in playLevel, but
+    // watching the screen on every frame.
     void passLevelOne() {
         startNewGame();
         if (HasFatalFailure()) return;
@@ -38,9 +38,8 @@ protected:
         for (int moves = 0; moves < 100 && inPlay(); ++moves) {
             std::vector<Group> all = groups();
             if (all.empty()) break;
-            const Group* pick = &all[0];
-            for (const Group& g : all)
-                if (g.size > pick->size) pick = &g;
+            const Group chosen = carefulPick(all);
+            const Group* pick = &chosen;
             const std::string before = boardText();
             tapCell(pick->row, pick->col);
             ASSERT_TRUE(watchUntil([&] { return boardText() != before; }, 1));

@@ -89,7 +89,7 @@ TEST_F(SaveMoments, APauseStoresWhatChangedSinceTheLastSave) {
 TEST_F(SaveMoments, ALostLevelIsStoredAsNoGameToContinue) {
     continueSavedGameAtLevel(7);
     if (HasFatalFailure()) return;
-    ASSERT_EQ(playLevel(true), Outcome::Lost);
+    ASSERT_EQ(playLevel(Policy::Largest), Outcome::Lost);
     EXPECT_TRUE(storedRecord() == liveRecord());
     killAndRelaunch();
     EXPECT_FALSE(data()->can_continue);
@@ -100,7 +100,7 @@ TEST_F(SaveMoments, ALostLevelIsStoredAsNoGameToContinue) {
 TEST_F(SaveMoments, QuittingDuringTheNextLevelsWordsKeepsTheRun) {
     startNewGame();
     if (HasFatalFailure()) return;
-    ASSERT_EQ(playLevel(true), Outcome::Passed);
+    ASSERT_EQ(playLevel(Policy::Careful), Outcome::Passed);
     ASSERT_NE(game()->getLevelWord(), nullptr) << "not in the level-start words";
     const int score = data()->cur_score;
     const int best = data()->histroy;

@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "app/NoPaymentSdkHost.h"
 #include "app/SdkBridge.h"
 #include "engine/scene/Layer.h"
 #include "engine/storage/SettingsStore.h"
@@ -70,6 +71,32 @@ TEST_F(ShopPlay, AFailedAnswerChangesNothingAndTheDialogStays) {
     EXPECT_EQ(hammers(), 13);
     EXPECT_EQ(resets(), 10);
     EXPECT_EQ(find<BuyItems>(), nullptr);
+}
+
+// A host with no payment service says so and grants nothing, however often
+// the player tries; the dialog stays for the player to close.
+TEST_F(ShopPlay, AHostWithoutPaymentsDeclinesWithAMessage) {
+    std::vector<std::string> told;
+    gex::NoPaymentSdkHost noShop([&](const std::string& m) { told.push_back(m); });
+    gex::setSdkHost(&noShop);
+    BuyItems* shop = openShop();
+    ASSERT_NE(shop, nullptr);
+    for (int attempt = 1; attempt <= 2; ++attempt) {
+        press(shop->getUiMap(), "ok");
+        noShop.deliverAnswers();
+        play(0.1f);
+        EXPECT_EQ(hammers(), 5);
+        EXPECT_EQ(resets(), 5);
+        ASSERT_EQ(find<BuyItems>(), shop);
+        EXPECT_EQ(told.size(), static_cast<size_t>(attempt));
+    }
+    EXPECT_EQ(told.back(), gex::NoPaymentSdkHost::declinedMessage());
+    EXPECT_NE(told.back().find("sells nothing"), std::string::npos);
+    // A score report is no purchase: nothing to tell, nothing to answer.
+    noShop.showSDKPay(4200, gex::kScoreReportCode);
+    EXPECT_EQ(noShop.deliverAnswers(), 0u);
+    EXPECT_EQ(told.size(), 2u);
+    gex::setSdkHost(&sdk);
 }
 
 TEST_F(ShopPlay, TwoRequestsBeforeTheAnswerGrantOneBundle) {

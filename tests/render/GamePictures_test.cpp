@@ -78,10 +78,7 @@ TEST_F(GamePictures, TheLevelEndShowsTheLeftAndBonusWords) {
     for (int moves = 0; moves < 100 && inPlay(); ++moves) {
         std::vector<Group> all = groups();
         if (all.empty()) break;
-        const Group* pick = &all[0];
-        for (const Group& g : all)
-            if (g.size > pick->size) pick = &g;
-        pop(*pick);
+        pop(carefulPick(all));
         if (HasFatalFailure()) return;
         if (moves == 0) {
             gl->renderRunningScene();
@@ -116,7 +113,7 @@ TEST_F(GamePictures, ThePauseDialogCoversTheBoard) {
 TEST_F(GamePictures, TheGameOverDialogShowsTheScore) {
     continueSavedGameAtLevel(7);
     if (HasFatalFailure()) return;
-    ASSERT_EQ(playLevel(true), Outcome::Lost);
+    ASSERT_EQ(playLevel(Policy::Largest), Outcome::Lost);
     play(1.0f);  // the panel has popped in
     gl->renderRunningScene();
     keep("game-over");

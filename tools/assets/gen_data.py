@@ -6,11 +6,10 @@ Every value in both files is a JSON string, numbers included; durations are
 milliseconds, fractions thousandths ("star_scale" 750 is 0.75, and
 "star_blank_height" is in thousandths of a point too), "disUpY" whole points.
 
-The fixed layouts are made from a handful of seeded pattern styles and kept
-only when a small solver agrees they are good boards: enough moves at the
-start, no group so large that it decides the board, not cleared by simply
-popping the biggest group each time, and a best line (beam search) that
-scores well enough to be worth a level.
+The fixed layouts are natural boards (random, grown, scarce-colour and
+mirrored styles; never stripes or slabs), drawn from a seeded pool of
+candidates; the ones shipped are listed in PICKED, chosen with the balance
+tool (tools/balance) so that careful play pays on them.
 """
 import random
 import sys
@@ -27,9 +26,12 @@ EFFECTS = [
     "music/click.mp3",
 ]
 
-# Goal of each level as a running total. After the table each level adds
-# 4000, so the last entries climb toward that step.
-GOAL_SCORES = [1000, 3000, 5500, 8000, 10500, 13500, 16500, 19500, 23000, 26500, 30000, 33500]
+# Goal of each level as a running total, tuned with the balance tool
+# (tools/balance, `make balance`): a player who taps any group usually loses
+# within the first three levels, one who pops the largest group reaches
+# level 8 or so, one who looks a few moves ahead about twice as far. After
+# the table each level adds 4000; the last step leads into that.
+GOAL_SCORES = [2800, 5700, 8500, 11250, 13950, 16650, 19350, 22050, 24800, 27600, 30500, 33550]
 
 # Level-end bonus by the number of tiles left (0, 1, 2, ...). With the last
 # entry's index or more tiles left there is no bonus.
@@ -196,10 +198,19 @@ def beam(cols, width=10):
 
 
 # -------------------------------------------------------- layout styles
+# Natural boards only: no stripes, no slabs of one colour. Each style makes
+# a full 10 x 10 board of colour codes 0-4 from the generator it is given.
 
-def style_clusters(rng):
-    g = [[rng.randrange(5) for _ in range(10)] for _ in range(10)]
-    for _ in range(rng.randrange(60, 140)):
+def style_random(rng):
+    """Five colours, uniform: the board the game deals once the layouts run out."""
+    return [[rng.randrange(5) for _ in range(10)] for _ in range(10)]
+
+
+def style_grown(rng):
+    """A random board whose colours have spread into their neighbours a little,
+    so that medium clusters form where chance put a colour twice."""
+    g = style_random(rng)
+    for _ in range(rng.randrange(30, 90)):
         r, c = rng.randrange(10), rng.randrange(10)
         dr, dc = rng.choice(((0, 1), (1, 0), (0, -1), (-1, 0)))
         if 0 <= r + dr < 10 and 0 <= c + dc < 10:
@@ -207,115 +218,81 @@ def style_clusters(rng):
     return g
 
 
-def style_stripes(rng):
-    w = rng.choice((2, 2, 3))
-    order = rng.sample(range(5), 5)
-    vertical = rng.random() < 0.5
-    g = [[order[((c if vertical else r) // w) % 5] for c in range(10)] for r in range(10)]
-    return g
-
-
-def style_diagonal(rng):
-    order = rng.sample(range(5), 5)
-    w = rng.choice((2, 3))
-    flip = rng.random() < 0.5
-    return [[order[(((9 - c) if flip else c) + r) // w % 5] for c in range(10)] for r in range(10)]
-
-
-def style_rings(rng):
-    order = rng.sample(range(5), 5)
-    return [[order[int(max(abs(r - 4.5), abs(c - 4.5))) % 5] for c in range(10)] for r in range(10)]
+def style_scarce(rng):
+    """Four common colours and a scarce fifth, whose few tiles get in the way."""
+    weights = [3, 3, 3, 3, 1]
+    rng.shuffle(weights)
+    return [[rng.choices(range(5), weights=weights)[0] for _ in range(10)] for _ in range(10)]
 
 
 def style_mirror(rng):
+    """Left and right halves mirrored, then disturbed, so the two sides look
+    alike without matching."""
     half = [[rng.randrange(5) for _ in range(5)] for _ in range(10)]
-    for _ in range(40):
-        r, c = rng.randrange(10), rng.randrange(5)
-        if c + 1 < 5:
-            half[r][c + 1] = half[r][c]
-    return [row + row[::-1] for row in half]
-
-
-def style_blocks(rng):
-    size = rng.choice((2, 2, 3))
-    colours = {}
-    g = []
-    for r in range(10):
-        row = []
-        for c in range(10):
-            key = (r // size, c // size)
-            if key not in colours:
-                colours[key] = rng.randrange(5)
-            row.append(colours[key])
-        g.append(row)
+    g = [row + row[::-1] for row in half]
+    for _ in range(rng.randrange(15, 30)):
+        g[rng.randrange(10)][rng.randrange(10)] = rng.randrange(5)
     return g
 
 
-def style_checks(rng):
-    a, b = rng.sample(range(5), 2)
-    others = [x for x in range(5) if x not in (a, b)]
-    g = []
-    for r in range(10):
-        row = []
-        for c in range(10):
-            if (r // 2 + c // 2) % 2 == 0:
-                row.append(a if (r + c) % 3 else b)
-            else:
-                row.append(others[(r * 3 + c) % 3])
-        g.append(row)
-    return g
+STYLES = [style_random, style_grown, style_scarce, style_mirror]
 
 
-def style_waves(rng):
-    order = rng.sample(range(5), 5)
-    import math
-    phase = rng.random() * 6.28
-    return [[order[int((r + 2.2 * math.sin(c * 0.7 + phase) + 10)) // 2 % 5] for c in range(10)]
-            for r in range(10)]
+def longest_run(rows):
+    best = 0
+    for line in list(rows) + [list(col) for col in zip(*rows)]:
+        run = 1
+        for a, b in zip(line, line[1:]):
+            run = run + 1 if a == b else 1
+            best = max(best, run)
+    return best
 
 
-STYLES = [style_clusters, style_stripes, style_diagonal, style_rings, style_mirror,
-          style_blocks, style_checks, style_waves]
+def natural(rows):
+    """A board with real choices: many groups, none that decides the board,
+    every colour in play, no line of one colour."""
+    gs = groups(to_columns(rows))
+    counts = [sum(row.count(v) for row in rows) for v in range(5)]
+    return (len(gs) >= 12 and max(len(g) for g in gs) <= 12 and min(counts) >= 6
+            and longest_run(rows) <= 5)
 
 
-def noise(rng, g, amount):
-    g = [row[:] for row in g]
-    for _ in range(amount):
-        r, c = rng.randrange(10), rng.randrange(10)
-        g[r][c] = rng.randrange(5)
-    return g
+CANDIDATE_SEED = 20261224
+CANDIDATE_COUNT = 4000
 
 
-def verdict(rows):
-    cols = to_columns(rows)
-    gs = groups(cols)
-    biggest = max((len(g) for g in gs), default=0)
-    gscore, gleft = greedy(cols)
-    best = beam(cols)
-    colours = len({v for row in rows for v in row})
-    # Popping the biggest group each time must not be the whole answer: it
-    # leaves tiles over and plays clearly worse than the search.
-    ok = (len(gs) >= 8 and biggest <= 24 and colours >= 4 and gleft >= 3
-          and 1800 <= best and gscore <= 7500 and best - gscore >= 300)
-    return ok, {"moves": len(gs), "biggest": biggest, "greedy": gscore,
-                "greedy_left": gleft, "best": best, "colours": colours}
+def candidates():
+    """The pool the layouts are picked from: (style name, rows), natural boards
+    only, the same list on every run."""
+    rng = random.Random(CANDIDATE_SEED)
+    out = []
+    for i in range(CANDIDATE_COUNT):
+        style = STYLES[i % len(STYLES)]
+        rows = style(rng)
+        if natural(rows):
+            out.append((style.__name__[6:], rows))
+    return out
 
 
-def make_layouts(count=24, seed=20261223):
-    rng = random.Random(seed)
-    layouts = []
-    reports = []
-    attempt = 0
-    while len(layouts) < count:
-        style = STYLES[len(layouts) % len(STYLES)]
-        attempt += 1
-        rows = noise(rng, style(rng), rng.randrange(12, 30))
-        ok, info = verdict(rows)
-        if ok and rows not in layouts:
-            layouts.append(rows)
-            reports.append((style.__name__[6:], info))
-        if attempt > 5000:
-            sys.exit("gen_data: could not make enough good layouts")
+# The candidates shipped as layouts, by their index in candidates(). They were
+# picked with the balance tool (tools/balance/pick_layouts.py), which plays
+# every candidate with its player models: kept are boards on which care pays
+# (popping the largest group clearly beats tapping any group, and looking
+# ahead beats both), across all styles.
+PICKED = [127, 164, 181, 289, 452, 891, 935, 951, 972, 1063, 1142, 1219, 1315, 1700, 1745, 1795, 1803, 1931, 2044, 2048, 2196, 2410, 2456, 2508, 2620, 2621, 2875, 2942, 3000]
+
+
+def make_layouts():
+    pool = candidates()
+    layouts, reports = [], []
+    for k in PICKED:
+        style, rows = pool[k]
+        cols = to_columns(rows)
+        gscore, gleft = greedy(cols)
+        info = {"moves": len(groups(cols)), "biggest": max(len(g) for g in groups(cols)),
+                "greedy": gscore, "greedy_left": gleft, "best": beam(cols)}
+        layouts.append(rows)
+        reports.append((style, info))
     return layouts, reports
 
 

@@ -26,18 +26,19 @@ void reshuffle(Board& b, Rng& rng) {
         if (v >= 0) v = static_cast<int8_t>(rng.below(kColours));
 }
 
-// The hammer stroke a player would make when stuck: the tile whose removal
-// opens the largest group. -1 when no stroke opens a move.
-int usefulHammer(const Board& b, std::vector<Group>& scratch) {
-    int best = -1, bestSize = 0;
+// The hammer stroke a player would make to keep a board going: the tile
+// whose removal leaves the most groups, if that is more than the board has
+// now (`groupsNow`). -1 when no stroke does.
+int usefulHammer(const Board& b, size_t groupsNow, std::vector<Group>& scratch) {
+    int best = -1;
+    size_t bestCount = groupsNow;
     for (int cell = 0; cell < kCells; ++cell) {
         if (b.cell[static_cast<size_t>(cell)] < 0) continue;
         findGroups(hammerTile(b, cell), scratch);
-        for (const Group& g : scratch)
-            if (g.size > bestSize) {
-                bestSize = g.size;
-                best = cell;
-            }
+        if (scratch.size() > bestCount) {
+            bestCount = scratch.size();
+            best = cell;
+        }
     }
     return best;
 }
@@ -115,48 +116,48 @@ LevelRecord playBoard(const GameData& data, Player& player, Board b, int level, 
     rec.level = level;
     Situation s{&data, level, scoreBefore, data.goal(level)};
     rec.openedCleared = scoreBefore >= s.goal;
-    std::vector<Group> groups, scratch;
+    std::vector<Group> groups, after, scratch;
     int score = scoreBefore;
     player.boardChanged();
     for (;;) {
         findGroups(b, groups);
-        if (!groups.empty()) {
-            s.score = score;
-            int pick = player.choose(b, groups, s, moves);
-            const Group& g = groups[static_cast<size_t>(pick)];
-            int pts = groupPoints(g.size);
-            rec.points += pts;
-            score += pts;
-            b = popGroup(b, g);
-            continue;
+        // The board ends the level by itself as soon as no move is left, so
+        // a tool can only be used while one still is.
+        if (groups.empty()) break;
+        s.score = score;
+        int pick = player.choose(b, groups, s, moves);
+        const Group& g = groups[static_cast<size_t>(pick)];
+        int pts = groupPoints(g.size);
+        Board next = popGroup(b, g);
+        if (tools.use) {
+            findGroups(next, after);
+            // A player keeps the tools for a move that would end the level
+            // short of its goal, and reaches for them instead of making it.
+            bool losing = after.empty() &&
+                          score + pts + levelEndBonus(tilesLeft(next), data.awardTable) < s.goal;
+            if (losing) {
+                int left = tilesLeft(b);
+                int stroke = tools.hammers > 0 ? usefulHammer(b, groups.size(), scratch) : -1;
+                // Many tiles left: a reshuffle opens far more than one stroke.
+                if (tools.reshuffles > 0 && (left >= 8 || stroke < 0)) {
+                    reshuffle(b, shuffles);
+                    --tools.reshuffles;
+                    ++rec.reshuffles;
+                    player.boardChanged();
+                    continue;
+                }
+                if (stroke >= 0) {
+                    b = hammerTile(b, stroke);
+                    --tools.hammers;
+                    ++rec.hammers;
+                    player.boardChanged();
+                    continue;
+                }
+            }
         }
-        // Stuck. A player keeps the tools for a level that would be lost.
-        int left = tilesLeft(b);
-        if (!tools.use || score + levelEndBonus(left, data.awardTable) >= s.goal) break;
-        int stroke = tools.hammers > 0 ? usefulHammer(b, scratch) : -1;
-        // Many tiles left: a reshuffle opens far more than one stroke.
-        if (tools.reshuffles > 0 && left >= 8) {
-            reshuffle(b, shuffles);
-            --tools.reshuffles;
-            ++rec.reshuffles;
-        } else if (stroke >= 0) {
-            b = hammerTile(b, stroke);
-            --tools.hammers;
-            ++rec.hammers;
-        } else if (tools.reshuffles > 0 && left >= 2) {
-            reshuffle(b, shuffles);
-            --tools.reshuffles;
-            ++rec.reshuffles;
-        } else if (tools.hammers > 0 && left > 0 &&
-                   score + levelEndBonus(left - 1, data.awardTable) >= s.goal) {
-            // One tile fewer lifts the bonus over the goal.
-            b = hammerTile(b, hammerTarget(b));
-            --tools.hammers;
-            ++rec.hammers;
-        } else {
-            break;
-        }
-        player.boardChanged();
+        rec.points += pts;
+        score += pts;
+        b = next;
     }
     rec.left = tilesLeft(b);
     rec.bonus = levelEndBonus(rec.left, data.awardTable);

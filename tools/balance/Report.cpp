@@ -188,6 +188,8 @@ std::string reportMarkdown(const GameData& data, const std::vector<ModelStats>& 
     return o.str();
 }
 
+// Rows run to the last level any game played: a game stopped at the level
+// cap is still alive there, so no row claims it lost beyond.
 std::string survivalCsv(const std::vector<ModelStats>& runs) {
     std::ostringstream o;
     o << "level";
@@ -196,7 +198,7 @@ std::string survivalCsv(const std::vector<ModelStats>& runs) {
     int maxLevel = 0;
     for (const ModelStats& r : runs)
         maxLevel = std::max(maxLevel, static_cast<int>(r.levels.size()));
-    for (int lv = 0; lv <= maxLevel; ++lv) {
+    for (int lv = 0; lv < maxLevel; ++lv) {
         o << lv + 1;
         for (const ModelStats& r : runs) o << "," << fmt("%.4f", alive(r, lv));
         o << "\n";

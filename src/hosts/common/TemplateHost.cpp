@@ -35,7 +35,11 @@ bool TemplateHost::openURL(const std::string& url) {
 int TemplateHost::run(std::unique_ptr<eng::Application> app, int frames, double dt) {
     // Duty 2 would make the surface and context current here.
     HostRunner::Options options;
-    // options.sdk / options.deliverAnswers: duty 3. options.gles2: duty 2.
+    // Duty 3: a port without a payment service keeps this bridge, which
+    // declines every purchase with a message; a port with one installs its
+    // own. options.gles2: duty 2.
+    options.sdk = &_sdk;
+    options.deliverAnswers = [this] { _sdk.deliverAnswers(); };
     if (!_runner.start(options, std::move(app))) {
         eng::log("template: the application did not start");
         _runner.shutDown();

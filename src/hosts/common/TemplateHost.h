@@ -19,7 +19,9 @@
 //     make it current before start(), with Options::gles2 set.
 //  3. Carry the Java bridge's requests (gex::SdkHost, app/SdkBridge.h): the
 //     phone's SdkBridge on Android, honest stand-ins elsewhere (a confirm box
-//     that says no real payment happens). Answers are queued and handed over
+//     that says no real payment happens and grants the pack); a port with no
+//     way to ask the player declines every purchase with a message
+//     (gex::NoPaymentSdkHost, what this template installs). Answers are queued and handed over
 //     by Options::deliverAnswers at the next frame, never inside the request.
 //  4. Start through HostRunner::start() with the application object; on
 //     false, shut down and exit with an error.
@@ -36,6 +38,7 @@
 #include <memory>
 #include <string>
 
+#include "app/NoPaymentSdkHost.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Platform.h"
 #include "hosts/common/HostRunner.h"
@@ -73,7 +76,8 @@ private:
     std::string _assetRoot;
     eng::Size _frameSize;
     int _swaps = 0;
-    HostRunner _runner;  // last: shuts down before the rest goes
+    gex::NoPaymentSdkHost _sdk;  // before the runner, which uninstalls it
+    HostRunner _runner;          // last: shuts down before the rest goes
 };
 
 }  // namespace hostkit

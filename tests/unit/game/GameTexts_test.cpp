@@ -47,15 +47,21 @@ TEST_F(GameTextsTest, LevelCountsFromOneAndGoalFollowsTheLevel) {
     struct Case {
         int level;
         const char* levelText;
-        const char* goalText;
+        int goal;
     };
-    // Twelve goals in the table; beyond it (level - 12 + 1) * 1000 + 3000 * level.
-    const Case cases[] = {
-        {0, "1", "1000"}, {1, "2", "3000"}, {11, "12", "33500"}, {12, "13", "37000"}};
+    // The shipped table has twelve goals; beyond it the rule
+    // (level - 12 + 1) * 1000 + 3000 * level takes over.
+    const Config* config = Config::getInstance();
+    ASSERT_NE(config->getVecGoalScore(0), config->getVecGoalScore(1));
+    const Case cases[] = {{0, "1", config->getVecGoalScore(0)},
+                          {1, "2", config->getVecGoalScore(1)},
+                          {11, "12", config->getVecGoalScore(11)},
+                          {12, "13", 37000},
+                          {13, "14", 41000}};
     for (const Case& c : cases) {
         gd->cur_level = c.level;
         EXPECT_EQ(getLevelText(), c.levelText) << c.level;
-        EXPECT_EQ(getGoalText(), c.goalText) << c.level;
+        EXPECT_EQ(getGoalText(), std::to_string(c.goal)) << c.level;
     }
 }
 
