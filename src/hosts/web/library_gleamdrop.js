@@ -317,6 +317,23 @@ mergeInto(LibraryManager.library, {
     if (Module['onEnded']) Module['onEnded']();
   },
 
+  // The history Back button is the phone's back key: the page keeps one
+  // entry of its own on top of the one it was opened as; Back leaves that
+  // entry, which is put back at once and the key handed to the game. So Back
+  // never leaves the game (the back key on the menu asks whether to quit).
+  gd_history_install__deps: ['$GD'],
+  gd_history_install: function() {
+    if (GD.historyInstalled || !window.history || !history.pushState) return;
+    GD.historyInstalled = true;
+    var mark = {gleamdrop: 'back-key'};
+    if (!history.state || history.state.gleamdrop !== mark.gleamdrop) history.pushState(mark, '');
+    window.addEventListener('popstate', function (e) {
+      if (e.state && e.state.gleamdrop === mark.gleamdrop) return;  // Forward onto our entry
+      history.pushState(mark, '');
+      Module['_gleamdrop_back_key']();
+    });
+  },
+
   gd_page_fatal: function(messagePtr) {
     if (Module['onFatal']) Module['onFatal'](UTF8ToString(messagePtr));
   },
