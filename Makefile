@@ -48,6 +48,7 @@ build-web:
 	@$(EMENV) emcmake cmake -S . -B build-web -G Ninja -DCMAKE_BUILD_TYPE=Release \
 	  -DGLEAMDROP_TESTS=OFF -DGLEAMDROP_BENCH=OFF $(CMAKE_FLAGS) 2>&1 >/dev/null | sed '/^configure: /d' >&2
 	@$(EMENV) cmake --build build-web -j $(JOBS) $(BUILD_QUIET) | $(NO_WORK)
+	@tools/precompress.sh build-web/site build-web/site-test
 
 # Serves the web build on the loopback address only.
 web: build-web

@@ -6,35 +6,13 @@
 #include <memory>
 
 #include "app/AppDelegate.h"
-#include "data/Config.h"
 #include "data/GAMEDATA.h"
-#include "engine/render/AnimationCache.h"
-#include "engine/render/SpriteFrameCache.h"
-#include "engine/render/TextureCache.h"
 #include "gex/AudioMgr.h"
-#include "gex/ConfigMgr.h"
-#include "gex/EditorMgr.h"
-#include "gex/EventMgr.h"
 #include "hosts/headless/HeadlessHost.h"
-#include "meta/MenuLayer.h"
 
 namespace {
 
 constexpr float kDt = 1.0f / 60.0f;
-
-// What a new process starts without.
-void emptyProcessState() {
-    GAMEDATA::getInstance()->init();
-    Config::getInstance()->reset();
-    gex::ConfigMgr::purgeConfigMgr();
-    gex::EventMgr::purgeEventMgr();
-    gex::EditorMgr::purgeEditorMgr();
-    gex::AudioMgr::purgeAudioMgr();
-    eng::SpriteFrameCache::getInstance().removeSpriteFrames();
-    eng::AnimationCache::getInstance().removeAllAnimations();
-    eng::TextureCache::getInstance().removeAllTextures();
-    MenuLayer::isInitDate = true;
-}
 
 eng::HeadlessOptions options() {
     eng::HeadlessOptions o;
@@ -46,7 +24,7 @@ eng::HeadlessOptions options() {
 void BM_ColdLaunchToFirstMenuFrame(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
-        emptyProcessState();
+        AppDelegate::resetProcessState();
         auto host = std::make_unique<eng::HeadlessHost>(options());
         state.ResumeTiming();
         auto app = std::make_unique<AppDelegate>();
@@ -61,7 +39,7 @@ void BM_ColdLaunchToFirstMenuFrame(benchmark::State& state) {
 BENCHMARK(BM_ColdLaunchToFirstMenuFrame)->Unit(benchmark::kMillisecond);
 
 void BM_MenuIdleFrame(benchmark::State& state) {
-    emptyProcessState();
+    AppDelegate::resetProcessState();
     auto host = std::make_unique<eng::HeadlessHost>(options());
     auto app = std::make_unique<AppDelegate>();
     app->applicationDidFinishLaunching();

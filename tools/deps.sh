@@ -20,7 +20,7 @@ for group in "$@"; do
     test) PACKAGES+=(clang clang-format libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev
                      openjdk-17-jdk-headless xvfb xauth xdotool x11-utils openbox python3) ;;
     assets) PACKAGES+=(python3 python3-pil vorbis-tools lame fonts-dejavu-core fonts-comfortaa) ;;
-    web) PACKAGES+=(emscripten nodejs npm chromium python3) ;;
+    web) PACKAGES+=(emscripten nodejs npm chromium python3 gzip brotli) ;;
     balance) PACKAGES+=(python3 python3-matplotlib) ;;
     *) echo "deps.sh: unknown group '$group'" >&2; exit 2 ;;
   esac

@@ -19,9 +19,48 @@ const TYPES = {
   '.css': 'text/css; charset=utf-8',
 };
 
+// Precompressed copies, best first: FILE.br, then FILE.gz (tools/precompress.sh).
+const ENCODINGS = [['br', '.br'], ['gzip', '.gz']];
+
+// True when the Accept-Encoding header takes `coding` (listed, or by `*`,
+// and not with q=0).
+export function acceptsEncoding(header, coding) {
+  let star = false;
+  for (const part of String(header || '').split(',')) {
+    const [name, ...params] = part.trim().toLowerCase().split(';').map((p) => p.trim());
+    if (!name) continue;
+    const q = params.find((p) => p.startsWith('q='));
+    const ok = !q || Number(q.slice(2)) > 0;
+    if (name === coding) return ok;
+    if (name === '*') star = ok;
+  }
+  return star;
+}
+
+// The precompressed copy of `file` to send for this request, or null: one
+// the client accepts, that is a file inside `root` (links resolved) and not
+// older than the file itself (a stale copy would serve an old build).
+function precompressed(root, file, acceptHeader) {
+  const mtime = statSync(file).mtimeMs;
+  for (const [coding, ext] of ENCODINGS) {
+    if (!acceptsEncoding(acceptHeader, coding)) continue;
+    try {
+      const copy = realpathSync(file + ext);
+      if (!copy.startsWith(root + sep)) continue;
+      const st = statSync(copy);
+      if (st.isFile() && st.mtimeMs >= mtime) return { coding, path: copy, size: st.size };
+    } catch {
+      // no such copy
+    }
+  }
+  return null;
+}
+
 // Serves the files under `folder` (and nothing outside it, links included)
-// on 127.0.0.1:port; port 0 picks a free one. Resolves to the running
-// server once it listens; its URL is `http://127.0.0.1:${server.address().port}/`.
+// on 127.0.0.1:port; port 0 picks a free one. A file with a precompressed
+// copy beside it goes out as that copy to clients that accept its coding.
+// Resolves to the running server once it listens; its URL is
+// `http://127.0.0.1:${server.address().port}/`.
 export function startServer(folder, port = 0) {
   const root = realpathSync(resolve(folder));
   const server = createServer((req, res) => {
@@ -39,15 +78,19 @@ export function startServer(folder, port = 0) {
       res.writeHead(404, { 'Content-Type': 'text/plain' }).end('not found\n');
       return;
     }
-    res.writeHead(200, {
+    const copy = precompressed(root, file, req.headers['accept-encoding']);
+    const headers = {
       'Content-Type': TYPES[extname(file)] || 'application/octet-stream',
-      'Content-Length': statSync(file).size,
+      'Content-Length': copy ? copy.size : statSync(file).size,
       // A rebuilt site is picked up on reload.
       'Cache-Control': 'no-cache',
       'X-Content-Type-Options': 'nosniff',
-    });
+      Vary: 'Accept-Encoding',
+    };
+    if (copy) headers['Content-Encoding'] = copy.coding;
+    res.writeHead(200, headers);
     if (req.method === 'HEAD') res.end();
-    else createReadStream(file).pipe(res);
+    else createReadStream(copy ? copy.path : file).pipe(res);
   });
   return new Promise((ok, fail) => {
     server.once('error', fail);

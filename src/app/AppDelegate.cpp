@@ -3,12 +3,20 @@
 #include "app/Audio.h"
 #include "data/Config.h"
 #include "data/GAMEDATA.h"
+#include "engine/base/AssetLog.h"
 #include "engine/core/Director.h"
 #include "engine/platform/Platform.h"
+#include "engine/render/AnimationCache.h"
 #include "engine/render/SpriteFrameCache.h"
+#include "engine/render/TextureCache.h"
+#include "engine/scene/LabelBMFont.h"
+#include "engine/scene/ParticleSystem.h"
 #include "gex/AudioMgr.h"
 #include "gex/ConfigMgr.h"
+#include "gex/EditorMgr.h"
+#include "gex/EventMgr.h"
 #include "gex/Form.h"
+#include "meta/MenuLayer.h"
 #include "meta/MenuScene.h"
 
 namespace {
@@ -39,6 +47,22 @@ std::string unusableAssets() {
 }
 
 }  // namespace
+
+void AppDelegate::resetProcessState() {
+    GAMEDATA::getInstance()->init();
+    Config::getInstance()->reset();
+    gex::ConfigMgr::purgeConfigMgr();
+    gex::EventMgr::purgeEventMgr();
+    gex::EditorMgr::purgeEditorMgr();
+    gex::AudioMgr::purgeAudioMgr();
+    eng::SpriteFrameCache::getInstance().removeSpriteFrames();
+    eng::AnimationCache::getInstance().removeAllAnimations();
+    eng::TextureCache::getInstance().removeAllTextures();
+    eng::LabelBMFont::purgeCachedData();
+    eng::ParticleSystem::purgeCachedData();
+    eng::forgetBadAssets();
+    MenuLayer::isInitDate = true;
+}
 
 AppDelegate::~AppDelegate() {
     if (_launched) GAMEDATA::getInstance()->save();

@@ -19,6 +19,11 @@ public:
     // Restarts the frame loop and resumes the music (if the music switch is on).
     void applicationWillEnterForeground() override;
 
+    // Puts every process-wide cache and singleton the game uses back to what
+    // a new process starts with, so a process that launches the app more
+    // than once (tests, benchmarks) carries nothing over but the settings.
+    static void resetProcessState();
+
     // Design area every screen is laid out in.
     static constexpr float kDesignWidth = 480;
     static constexpr float kDesignHeight = 800;

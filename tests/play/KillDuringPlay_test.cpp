@@ -21,6 +21,7 @@
 #include <string>
 
 #include "GamePlay.h"
+#include "data/Config.h"
 #include "data/SaveCipher.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
@@ -44,7 +45,9 @@ struct Event {
 // in play after a move, or the move's last points have landed (the game saves
 // before the next move or in the next frame);
 // 'P' a level was passed (saved within that frame); 'G' the game-over dialog
-// is up (saved); 'N' a new game was started; 'H' the phase changed; 'T' a
+// is up (saved); 'L' a level end began that misses the goal (its game over
+// is saved within a frame, before the child can say so); 'N' a new game was
+// started; 'H' the phase changed; 'T' a
 // heartbeat every 30 frames (the phase, and how fast the child plays).
 enum Phase : char { kWords = 0, kPlay = 1, kLevelEnd = 2, kOver = 3, kPhases = 4 };
 const char* const kPhaseNames[kPhases] = {"level start", "play", "level end", "game over"};
@@ -76,8 +79,8 @@ protected:
     uint64_t firstFrame = 0;
 };
 
-// Continues the stored game (or starts one) and plays for ever, always
-// popping the largest group, starting a new game after a lost one.
+// Continues the stored game (or starts one) and plays for ever as a careful
+// player, starting a new game after a lost one.
 void KillDuringPlay::child(int fd) {
 #ifdef __linux__
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);  // never outlive a crashed test
@@ -97,6 +100,7 @@ void KillDuringPlay::child(int fd) {
     int level = data()->cur_level;
     uint64_t lastTap = 0;
     bool moved = true;
+    int liftedLevel = -1;
     for (;;) {
         stepFrame();
         if (HasFatalFailure()) ::_exit(6);
@@ -105,7 +109,10 @@ void KillDuringPlay::child(int fd) {
         if (data()->cur_level > level) send(fd, 'P', now);
         level = data()->cur_level;
         if (now != phase) {
-            send(fd, now == kOver ? 'G' : 'H', now);
+            const bool losing =
+                now == kLevelEnd &&
+                data()->cur_score < Config::getInstance()->getVecGoalScore(data()->cur_level);
+            send(fd, now == kOver ? 'G' : (losing ? 'L' : 'H'), now);
             phase = now;
         }
         if (now == kOver) {
@@ -122,6 +129,15 @@ void KillDuringPlay::child(int fd) {
             moved = true;
             continue;
         }
+        // Every level is won: the running score is lifted to the level's goal
+        // as it starts, as if earlier levels had left that much over. This
+        // test is about kills and saves; a lost game would end the run it
+        // follows across the kills.
+        if (data()->cur_level != liftedLevel) {
+            liftedLevel = data()->cur_level;
+            const int goal = Config::getInstance()->getVecGoalScore(liftedLevel);
+            if (data()->cur_score < goal) data()->setCurScore(goal);
+        }
         // The moments the game saves at: the tiles have come to rest after a
         // move, or the last points of the move have landed since.
         const Progress at{data()->cur_level, data()->cur_score};
@@ -133,10 +149,8 @@ void KillDuringPlay::child(int fd) {
         if (director()->getTotalFrames() < lastTap + 7) continue;
         std::vector<Group> all = groups();
         if (all.empty()) continue;
-        const Group* pick = &all[0];
-        for (const Group& g : all)
-            if (g.size > pick->size) pick = &g;
-        host->tap(cellPoint(pick->row, pick->col));
+        const Group pick = carefulPick(all);
+        host->tap(cellPoint(pick.row, pick.col));
         lastTap = director()->getTotalFrames();
     }
 }
@@ -168,7 +182,7 @@ TEST_F(KillDuringPlay, KilledGamesComeBackWholeWithNoLevelAndAtMostTheLastMoveLo
     int atPhase[kPhases] = {};
     // What the last child had reached, carried to the next one.
     Progress lastRest, prevRest, passed;
-    bool overShown = false, fresh = true;
+    bool overShown = false, losing = false, fresh = true;
     const auto start = std::chrono::steady_clock::now();
     auto proved = [&] {
         return kills >= fewestKills && passes > 0 && inWrite > 0 && atPhase[kLevelEnd] > 0 &&
@@ -197,7 +211,7 @@ TEST_F(KillDuringPlay, KilledGamesComeBackWholeWithNoLevelAndAtMostTheLastMoveLo
         if (e.kind == 'N') {
             ASSERT_EQ(::read(fds[0], &e, sizeof e), static_cast<ssize_t>(sizeof e));
             lastRest = prevRest = passed = {};
-            overShown = false;
+            overShown = losing = false;
             fresh = true;
         }
         ASSERT_EQ(e.kind, 'S');
@@ -230,9 +244,12 @@ TEST_F(KillDuringPlay, KilledGamesComeBackWholeWithNoLevelAndAtMostTheLastMoveLo
                 case 'G':
                     overShown = true;
                     break;
+                case 'L':
+                    losing = true;
+                    break;
                 case 'N':
                     lastRest = prevRest = passed = {};
-                    overShown = false;
+                    overShown = losing = false;
                     fresh = true;
                     break;
                 default:
@@ -273,6 +290,8 @@ TEST_F(KillDuringPlay, KilledGamesComeBackWholeWithNoLevelAndAtMostTheLastMoveLo
 
         if (overShown) {
             EXPECT_FALSE(continuable) << "kill " << kills << ": a lost game came back";
+        } else if (losing && !continuable) {
+            // A lost level end: its game over is stored before the child saw it.
         } else if (fresh && !continuable) {
             // A new game whose board has not come to rest yet: nothing to lose.
         } else {
@@ -306,7 +325,7 @@ TEST_F(KillDuringPlay, KilledGamesComeBackWholeWithNoLevelAndAtMostTheLastMoveLo
             passed = {};
             fresh = false;
         }
-        overShown = false;
+        overShown = losing = false;
     }
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

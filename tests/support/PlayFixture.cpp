@@ -6,19 +6,8 @@
 #include <filesystem>
 
 #include "app/SdkBridge.h"
-#include "data/Config.h"
 #include "data/GAMEDATA.h"
 #include "data/TimeUtil.h"
-#include "engine/base/AssetLog.h"
-#include "engine/render/AnimationCache.h"
-#include "engine/render/SpriteFrameCache.h"
-#include "engine/render/TextureCache.h"
-#include "engine/scene/LabelBMFont.h"
-#include "engine/scene/ParticleSystem.h"
-#include "gex/AudioMgr.h"
-#include "gex/ConfigMgr.h"
-#include "gex/EventMgr.h"
-#include "meta/MenuLayer.h"
 
 int64_t PlayFixture::startMillis() {
     std::tm t{};
@@ -59,19 +48,7 @@ void PlayFixture::TearDown() {
 }
 
 void PlayFixture::resetProcessState() {
-    GAMEDATA::getInstance()->init();
-    Config::getInstance()->reset();
-    gex::ConfigMgr::purgeConfigMgr();
-    gex::EventMgr::purgeEventMgr();
-    gex::EditorMgr::purgeEditorMgr();
-    gex::AudioMgr::purgeAudioMgr();
-    eng::SpriteFrameCache::getInstance().removeSpriteFrames();
-    eng::AnimationCache::getInstance().removeAllAnimations();
-    eng::TextureCache::getInstance().removeAllTextures();
-    eng::LabelBMFont::purgeCachedData();
-    eng::ParticleSystem::purgeCachedData();
-    eng::forgetBadAssets();
-    MenuLayer::isInitDate = true;
+    AppDelegate::resetProcessState();
     srand48(20260307);
 }
 

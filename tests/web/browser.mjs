@@ -1,7 +1,7 @@
 // What the browser tests share: the web build's test site served on a free
 // loopback port, and the system's Chromium driven by Playwright with a fresh
 // profile. No browser is ever downloaded.
-import { mkdtempSync, rmSync, existsSync, readFileSync } from 'node:fs';
+import { mkdtempSync, rmSync, existsSync, readFileSync, readdirSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve, dirname } from 'node:path';
 import { gzipSync } from 'node:zlib';
@@ -85,4 +85,45 @@ export function downloadSizes(folder = site) {
     out[f] = { raw: bytes.length, gzip: gzipSync(bytes, { level: 9 }).length };
   }
   return out;
+}
+
+// CPU seconds (user + system) used so far by every process this test
+// started (the browser's, its renderer and GPU processes included), the
+// test's own node process left out.
+export function browserCpuSeconds() {
+  const tick = 100;  // USER_HZ on Linux
+  const parent = new Map();
+  const ticks = new Map();
+  for (const name of readdirSync('/proc')) {
+    if (!/^\d+$/.test(name)) continue;
+    try {
+      const stat = readFileSync(`/proc/${name}/stat`, 'utf8');
+      const f = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+      parent.set(Number(name), Number(f[1]));
+      ticks.set(Number(name), Number(f[11]) + Number(f[12]));
+    } catch {
+      // the process ended meanwhile
+    }
+  }
+  let total = 0;
+  for (const [pid, t] of ticks) {
+    for (let p = parent.get(pid); p; p = parent.get(p)) {
+      if (p === process.pid) { total += t; break; }
+    }
+  }
+  return total / tick;
+}
+
+// Share of one core the whole browser and the page's main thread used over
+// `ms` milliseconds of leaving the page alone, in percent.
+export async function idleCpu(page, ms) {
+  const cdp = await page.context().newCDPSession(page);
+  await cdp.send('Performance.enable');
+  const busy = async () => (await cdp.send('Performance.getMetrics')).metrics.find((m) => m.name === 'TaskDuration').value;
+  const b0 = browserCpuSeconds(), p0 = await busy(), t0 = Date.now();
+  await page.waitForTimeout(ms);
+  const b1 = browserCpuSeconds(), p1 = await busy(), t1 = Date.now();
+  await cdp.detach();
+  const s = (t1 - t0) / 1000;
+  return { browser: (100 * (b1 - b0)) / s, page: (100 * (p1 - p0)) / s };
 }

@@ -8,7 +8,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { writeFileSync } from 'node:fs';
 import { decodePng } from './png.mjs';
-import { openBrowser, loadGame, gameState, downloadSizes } from './browser.mjs';
+import { openBrowser, loadGame, gameState, downloadSizes, idleCpu } from './browser.mjs';
 import { SCREEN_MENU, SCREEN_GAME, waitFor, clickAt, settledButton, groupCell, checkTilesShown } from './play.mjs';
 
 const SCREENSHOT = '/tmp/gleamdrop-web-game.png';
@@ -94,6 +94,12 @@ test('a game is started, played and continued after a reload', async (t) => {
     t.diagnostic(`after a reload the menu is drawn ${reloadMs.toFixed(0)} ms after navigation started`);
     s = await waitFor(page, 'the menu after the reload', (st) => st.screen === SCREEN_MENU && st.menu._btn_conitune);
     assert.equal(s.can_continue, true, 'the game can be continued');
+    // The menu left alone once its opening animations are over (the shop
+    // icon still nods every 2.1 s): what the page costs while nobody plays.
+    await page.waitForTimeout(9000);
+    const cpu = await idleCpu(page, 5000);
+    t.diagnostic(`idle menu: ${cpu.browser.toFixed(1)} % of a core for the whole browser, ` +
+      `${cpu.page.toFixed(1)} % on the page's main thread`);
     assert.equal(s.cur_score, played.cur_score);
     await clickAt(page, await settledButton(page, 'menu', '_btn_conitune'));
     s = await waitFor(page, 'the continued board', (st) => st.screen === SCREEN_GAME && st.settled);

@@ -172,8 +172,9 @@ def menu_gui():
         # on the shop button's corner, far enough in that its pulse to 1.3x
         # stays on the screen
         sprite("_all_star", "icon_star.png", [452, 770], zorder=2),
-        # Gleam, the mascot, on the hills below the buttons: idles, then waves
-        armature("mascot", "ani/mascot", "mascot", [240, 104], names=["idle", "wave"], loop=1),
+        # Gleam, the mascot, on the hills below the buttons: idles, waves, then
+        # rests (an endless loop would keep the host drawing a still menu)
+        armature("mascot", "ani/mascot", "mascot", [240, 104], names=["idle", "wave"], loop=0),
     ]
 
 

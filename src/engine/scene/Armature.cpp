@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Director.h"
+#include "engine/core/Scheduler.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/scene/Sprite.h"
 #include "engine/storage/FileUtils.h"
@@ -89,6 +91,7 @@ bool ArmatureAnimation::start(const SkeletalAnimation* anim, int durationTo, int
     _frame = 0;
     _complete = false;
     pose();
+    _armature.wake();
     return true;
 }
 
@@ -202,7 +205,6 @@ bool Armature::init(std::shared_ptr<const SkeletonData> skeleton) {
         _images.push_back(image);
         setBonePose(_bones.size() - 1, b.rest);
     }
-    scheduleUpdate();
     return true;
 }
 
@@ -245,6 +247,11 @@ BonePose Armature::getBonePose(size_t index) const {
 
 void Armature::update(float dt) {
     _animation.update(dt);
+    if (!_animation.needsUpdate()) unscheduleUpdate();
+}
+
+void Armature::wake() {
+    if (!Director::getInstance()->getScheduler()->isUpdateScheduled(this)) scheduleUpdate();
 }
 
 }  // namespace eng

@@ -73,6 +73,9 @@ public:
     // True once a finite animation (or the last of a list that does not loop)
     // played out; it then holds its last pose.
     bool isComplete() const { return _complete; }
+    // True while a step can still move a bone (playing, or blending into
+    // the held last pose).
+    bool needsUpdate() const { return _anim != nullptr && (!_complete || _blended < _blend); }
 
     // Advances by dt seconds and poses the bones.
     void update(float dt);
@@ -105,6 +108,7 @@ public:
     // An armature of a registered skeleton in its rest pose, or null when
     // no skeleton of that name is registered.
     static Armature* create(const std::string& name);
+    using Node::init;
     bool init(std::shared_ptr<const SkeletonData> skeleton);
     ~Armature() override;
 
@@ -122,6 +126,9 @@ public:
     BonePose getBonePose(size_t index) const;
 
     void update(float dt) override;
+    // Ticks the animation from the next frame on; the tick stops by itself
+    // once the bones hold still, so a finished armature costs no frames.
+    void wake();
 
     // Use create(); public so createAutoreleased<T>() can build it.
     Armature();

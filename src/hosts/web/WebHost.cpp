@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
@@ -82,6 +83,7 @@ EM_BOOL WebHost::onMouse(int type, const EmscriptenMouseEvent* e, void* self) {
     auto* host = static_cast<WebHost*>(self);
     hostkit::HostRunner& runner = host->_runner;
     if (runner.isFingerDown() && runner.fingerId() != kMouse) return EM_FALSE;
+    if (type != EMSCRIPTEN_EVENT_MOUSEMOVE || runner.isFingerDown()) host->wake();
     const eng::Vec2 at = host->toFramePixels(e->clientX, e->clientY);
     switch (type) {
         case EMSCRIPTEN_EVENT_MOUSEDOWN:
@@ -103,6 +105,7 @@ EM_BOOL WebHost::onMouse(int type, const EmscriptenMouseEvent* e, void* self) {
 EM_BOOL WebHost::onTouch(int type, const EmscriptenTouchEvent* e, void* self) {
     auto* host = static_cast<WebHost*>(self);
     hostkit::HostRunner& runner = host->_runner;
+    host->wake();
     // One finger at a time, as the game expects: the runner takes the first
     // and ignores the others (and touches while the mouse is held).
     for (int i = 0; i < e->numTouches; ++i) {
@@ -136,6 +139,7 @@ EM_BOOL WebHost::onKey(int, const EmscriptenKeyboardEvent* e, void* self) {
     if (e->ctrlKey || e->altKey || e->metaKey) return EM_FALSE;
     const eng::KeyCode key = eng::keyFromWebName(e->key);
     if (key == eng::KeyCode::NONE) return EM_FALSE;
+    host->wake();
     if ((!e->repeat || eng::isRepeatingKey(key)) && host->_running)
         host->_runner.key(key, e->shiftKey);
     // Taken, so Tab does not move the page's focus and the arrows do not scroll.
@@ -144,6 +148,7 @@ EM_BOOL WebHost::onKey(int, const EmscriptenKeyboardEvent* e, void* self) {
 
 EM_BOOL WebHost::onVisibility(int, const EmscriptenVisibilityChangeEvent* e, void* self) {
     auto* host = static_cast<WebHost*>(self);
+    host->wake();
     if (e->hidden)
         host->enterBackground();
     else
@@ -152,6 +157,7 @@ EM_BOOL WebHost::onVisibility(int, const EmscriptenVisibilityChangeEvent* e, voi
 }
 
 EM_BOOL WebHost::onResize(int, const EmscriptenUiEvent*, void* self) {
+    static_cast<WebHost*>(self)->wake();
     static_cast<WebHost*>(self)->updateFrameSize();
     return EM_FALSE;
 }
@@ -173,6 +179,7 @@ EM_BOOL WebHost::onContextRestored(int, const void*, void* self) {
     host->_runner.surfaceRecreated();
     host->_contextLost = false;
     host->_lastFrameMs = emscripten_get_now();
+    host->wake();
     eng::log("web: the WebGL context is back; the pictures are rebuilt");
     return EM_TRUE;
 }
@@ -187,7 +194,9 @@ bool WebHost::prefersReducedMotion() const {
 }
 
 void WebHost::backKey() {
-    if (_running) _runner.backKey();
+    if (!_running) return;
+    wake();
+    _runner.backKey();
 }
 
 const char* WebHost::onBeforeUnload(int, const void*, void* self) {
@@ -235,6 +244,8 @@ bool WebHost::start(const std::function<std::unique_ptr<eng::Application>()>& ma
     attrs.stencil = EM_FALSE;
     attrs.antialias = EM_FALSE;
     attrs.premultipliedAlpha = EM_FALSE;
+    // The canvas keeps the last picture: each frame draws only what changed.
+    attrs.preserveDrawingBuffer = EM_TRUE;
     _gl = emscripten_webgl_create_context(kCanvas, &attrs);
     if (_gl <= 0) {
         eng::log("web: this browser gives no WebGL context; the game cannot be drawn");
@@ -247,6 +258,7 @@ bool WebHost::start(const std::function<std::unique_ptr<eng::Application>()>& ma
     options.sdk = _sdk.get();
     options.deliverAnswers = [this] { _sdk->deliverAnswers(); };
     options.gles2 = true;
+    options.keepsFramebuffer = true;
     options.maxStep = kMaxStepSeconds;
     _runner.startServices(options);
     _frameSize = eng::Size(0, 0);
@@ -271,7 +283,11 @@ void WebHost::frameThunk(void* self) {
 }
 
 void WebHost::frame() {
-    if (!_running || _contextLost) return;
+    if (!_running) return;
+    if (_contextLost) {
+        sleep(std::numeric_limits<double>::infinity());  // until the context is back
+        return;
+    }
     // Followed before the step, so a resized page draws at its new size at once.
     if (!_runner.isInBackground()) updateFrameSize();
     double now = emscripten_get_now();
@@ -282,7 +298,15 @@ void WebHost::frame() {
         finish();
         return;
     }
-    if (done != hostkit::HostRunner::Frame::Drawn) return;
+    if (done == hostkit::HostRunner::Frame::Drawn) {
+        const double idle = _runner.idleTime();
+        if (idle > 0) sleep(idle);
+    } else {
+        sleep(std::numeric_limits<double>::infinity());  // hidden: until it is shown again
+    }
+    if (done != hostkit::HostRunner::Frame::Drawn ||
+        !eng::Director::getInstance()->wasFramePresented())
+        return;
     if (!_firstFrameDrawn) {
         // From the page's navigation start (what the browser counts
         // performance.now() from) to the first frame on the canvas.
@@ -290,6 +314,26 @@ void WebHost::frame() {
         eng::log("web: first frame drawn %.0f ms after the page started loading", now);
         gd_page_first_frame(now);
     }
+}
+
+void WebHost::sleep(double seconds) {
+    if (_sleeping) return;
+    _sleeping = true;
+    emscripten_pause_main_loop();
+    // An earlier timeout still pending may wake the page sooner: that costs
+    // one frame that finds nothing to do and sleeps again.
+    if (!std::isinf(seconds))
+        emscripten_async_call(wakeThunk, this, static_cast<int>(std::ceil(seconds * 1000.0)));
+}
+
+void WebHost::wakeThunk(void* self) {
+    static_cast<WebHost*>(self)->wake();
+}
+
+void WebHost::wake() {
+    if (!_sleeping || !_running) return;
+    _sleeping = false;
+    emscripten_resume_main_loop();
 }
 
 void WebHost::finish() {

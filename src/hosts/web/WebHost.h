@@ -50,7 +50,8 @@ public:
     // --- eng::Platform
     const char* name() const override { return "web"; }
     eng::Size frameSize() const override { return _frameSize; }
-    // The browser presents the canvas when the animation frame returns.
+    // The browser presents the canvas when an animation frame drew into
+    // it; the canvas keeps its pixels (they are the kept frame).
     void swapBuffers() override {}
     std::string assetRoot() const override { return kAssetRoot; }
     std::unique_ptr<eng::SettingsBackend> createSettingsBackend() override;
@@ -73,7 +74,13 @@ public:
 
 private:
     static void frameThunk(void* self);
+    static void wakeThunk(void* self);
     void frame();
+    // Leaves the animation frames for `seconds` (infinity: until input):
+    // a page with nothing to change does no work at all.
+    void sleep(double seconds);
+    // Back to the animation frames (input came, or the wait is over).
+    void wake();
     void finish();
     void enterBackground();
     void enterForeground();
@@ -96,6 +103,7 @@ private:
     bool _running = false;
     bool _firstFrameDrawn = false;
     bool _contextLost = false;
+    bool _sleeping = false;
     double _lastFrameMs = 0;
     // Last: it shuts down (destroying the app) before the rest goes.
     hostkit::HostRunner _runner;

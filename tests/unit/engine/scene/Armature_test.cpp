@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/scene/Sprite.h"
 #include "support/HeadlessFixture.h"
@@ -83,6 +85,41 @@ TEST_F(ArmatureTest, LoopCountsDecideWhenAnAnimationStops) {
         EXPECT_NEAR(armRotation(), c.rotation, 1e-2);
         EXPECT_EQ(hero->getAnimation()->isComplete(), c.complete);
     }
+}
+
+TEST_F(ArmatureTest, TicksOnlyWhileItsBonesCanMoveSoAHeldPoseLetsTheHostSleep) {
+    const double never = std::numeric_limits<double>::infinity();
+    EXPECT_EQ(director()->getTimeToNextFrame(), never) << "nothing played yet";
+    struct Case {
+        const char* name;
+        int loop;
+        float after;  // seconds
+        bool busy;
+    };
+    const Case cases[] = {
+        {"once, playing", 1, 0.5f, true},
+        {"once, then held", 1, 1.5f, false},
+        {"for ever", eng::ArmatureAnimation::kOwn, 2.5f, true},
+        {"twice, then held", 2, 2.5f, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(hero->getAnimation()->play("wave", 0, eng::ArmatureAnimation::kOwn, c.loop));
+        play(c.after);
+        if (c.busy) {
+            EXPECT_EQ(director()->getTimeToNextFrame(), 0);
+        } else {
+            EXPECT_EQ(director()->getTimeToNextFrame(), never);
+        }
+    }
+    // Taken off the scene while playing and put back: it plays on.
+    ASSERT_TRUE(hero->getAnimation()->play("wave", 0, eng::ArmatureAnimation::kOwn, 1));
+    eng::RefPtr<eng::Armature> keep(hero);
+    hero->removeFromParentAndCleanup(true);
+    scene()->addChild(hero);
+    hero->getAnimation()->play("wave", 0, eng::ArmatureAnimation::kOwn, 1);
+    play(0.5f);
+    EXPECT_NEAR(armRotation(), 45, 1e-2);
 }
 
 TEST_F(ArmatureTest, SpeedScaleAndStretchedPlays) {

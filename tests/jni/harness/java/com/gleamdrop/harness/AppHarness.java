@@ -127,6 +127,13 @@ public final class AppHarness {
             Map<String, Object> st = s.menu();
             check(s.sound.calls().contains("playMusic music/music.mp3 loop"),
                     "the menu's music did not start: " + s.sound.calls());
+            // The back key on the menu asks whether to quit; "no" keeps the game.
+            s.back();
+            for (int i = 0; i < 30; ++i) check(s.frame() == Natives.DRAWN, "the game stopped");
+            check(s.asked.equals(java.util.Arrays.asList("Gleamdrop / Are you sure quit?")),
+                    "the quit question: " + s.asked);
+            st = s.state();
+            check(menuShown(st), "the menu went away after answering no");
             s.tap(point(Json.object(st.get("menu")), "_btn_start"));
             st = s.stepUntil("a settled board", AppHarness::boardSettled);
             check(number(st, "screen") == 12, "not on the game screen: " + st.get("screen"));
@@ -171,6 +178,12 @@ public final class AppHarness {
             final int again = s.pixel(someTile);
             check(again == before,
                     String.format("the new surface shows %08x where a tile showed %08x", again, before));
+            // Short of memory: what is on screen stays drawable.
+            s.lowMemory();
+            s.frame();
+            final int afterTrim = s.pixel(someTile);
+            check(afterTrim == before,
+                    String.format("after low memory %08x shows where a tile showed %08x", afterTrim, before));
             st = s.state();
             check(cells(st).equals(board), "the board changed over pause and resume");
             check(number(st, "cur_level") == level, "the level changed");
@@ -187,18 +200,37 @@ public final class AppHarness {
     private static void continueGame() throws Exception {
         final String expected =
                 new String(Files.readAllBytes(stateFile().toPath()), StandardCharsets.UTF_8);
+        // The second time the activity is made again in the same process, as when the player
+        // leaves with the back key and comes back while the system keeps the process.
+        for (String how : new String[] {"a new process", "the same process again"}) {
+            final Session s = new Session();
+            try {
+                Map<String, Object> st = s.menu();
+                s.tap(point(Json.object(st.get("menu")), "_btn_conitune"));
+                st = s.stepUntil("the continued board", AppHarness::boardSettled);
+                final String found =
+                        (int) number(st, "cur_level") + " " + (int) number(st, "cur_score") + "\n"
+                                + cells(st) + "\n";
+                check(found.equals(expected),
+                        "continued in " + how + ", the game is not the one left:\nleft:  "
+                                + expected + "found: " + found);
+                s.pause();
+                s.destroy();
+            } finally {
+                s.close();
+            }
+        }
+        // Quitting from the menu: "yes" ends the game, and the activity is told to finish.
         final Session s = new Session();
         try {
-            Map<String, Object> st = s.menu();
-            s.tap(point(Json.object(st.get("menu")), "_btn_conitune"));
-            st = s.stepUntil("the continued board", AppHarness::boardSettled);
-            final String found =
-                    (int) number(st, "cur_level") + " " + (int) number(st, "cur_score") + "\n"
-                            + cells(st) + "\n";
-            check(found.equals(expected),
-                    "the relaunched game is not the one left:\nleft:  " + expected + "found: "
-                            + found);
-            s.pause();
+            s.menu();
+            s.answerYes = true;
+            s.back();
+            int last = Natives.DRAWN;
+            for (int i = 0; i < 60 && last != Natives.ENDED; ++i) last = s.frame();
+            check(last == Natives.ENDED, "the game did not end after answering yes");
+            for (int i = 0; i < 100 && !s.finished; ++i) Thread.sleep(10);
+            check(s.finished, "the activity was not told to finish");
             s.destroy();
         } finally {
             s.close();
@@ -215,16 +247,21 @@ public final class AppHarness {
         final AtomicLong nanos = new AtomicLong();
         final GameRenderer renderer;
         volatile boolean finished = false;
+        volatile boolean answerYes = false;
+        final List<String> asked = new java.util.concurrent.CopyOnWriteArrayList<>();
         private int nextPointer = 0;
 
         Session() throws Exception {
             System.load(library);
             SoundBridge.install(sound);
             PlatformBridge.install(url -> false);
-            // The player answers no to every question.
+            // The player answers the questions as the test says, on the main thread.
             SdkBridge.install(
                     new StandInSdkServices(
-                            (title, message, yes, no, answer) -> answer.accept(false),
+                            (title, message, yes, no, answer) -> {
+                                asked.add(title + " / " + message);
+                                answer.accept(answerYes);
+                            },
                             main,
                             gl::execute,
                             StandInSdkServices.NATIVE_ANSWERS));
@@ -297,6 +334,16 @@ public final class AppHarness {
             final int x = (int) (design[0] * WIDTH / DESIGN_W);
             final int y = (int) ((DESIGN_H - design[1]) * HEIGHT / DESIGN_H);
             return onGl(() -> Offscreen.pixel(x, y));
+        }
+
+        /** The back key, from the main thread, then a frame. */
+        void back() throws Exception {
+            onMain(renderer::backKey);
+            frame();
+        }
+
+        void lowMemory() throws Exception {
+            onMain(renderer::lowMemory);
         }
 
         void pause() throws Exception {
