@@ -11,6 +11,7 @@
 #include "board/BoardMedia.h"
 #include "board/StarMatrixDetail.h"
 #include "data/Config.h"
+#include "data/TaskKind.h"
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
 #include "engine/base/Log.h"
@@ -547,7 +548,7 @@ void StarMatrix::groupPopped(int n, int color) {
     if (delegate) delegate->showLinkNum(n);
     services->playEffect(kPopSound);
     playComboEffect(n);
-    services->reportTask(1, color, n);
+    services->reportTask(TASK_POP_COLOUR, color, n);
     selectStep = 0;
 }
 

@@ -5,6 +5,8 @@
 #include "board/BoardMedia.h"
 #include "board/StarMatrix.h"
 #include "board/StarMatrixDetail.h"
+#include "data/SettingsKeys.h"
+#include "data/TaskKind.h"
 #include "engine/actions/ActionInterval.h"
 #include "engine/actions/Animate.h"
 #include "engine/render/Animation.h"
@@ -138,8 +140,8 @@ void StarMatrix::useHammer(Star* tile) {
     tile->state = StarState::ELIMINATE;
     adjustHammer(tile);
     gd->hammerStep = 0;
-    services->setInt("newHammerNum", services->getInt("newHammerNum", 0) - 1);
-    services->reportTask(5, 1, 1);
+    services->setInt(SettingsKeys::kHammers, services->getInt(SettingsKeys::kHammers, 0) - 1);
+    services->reportTask(TASK_TOOLS, TOOL_HAMMER, 1);
     if (delegate) delegate->refreshUINum(1);
 }
 
@@ -172,7 +174,7 @@ void StarMatrix::ReArrangement() {
     }
     state = MatrixState::REARRANGE;
     if (delegate) delegate->hideLinkNum();
-    services->reportTask(5, 2, 1);
+    services->reportTask(TASK_TOOLS, TOOL_REARRANGE, 1);
     for (auto& row : grid())
         for (auto& t : row)
             if (t && t->isCanReArrage()) t->state = StarState::REARRANGE;

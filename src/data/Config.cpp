@@ -2,6 +2,7 @@
 
 #include <climits>
 
+#include "data/SettingsKeys.h"
 #include "engine/base/AssetLog.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/storage/SettingsStore.h"
@@ -110,10 +111,10 @@ void Config::initLoading() {
     // process killed in between retries the whole step next time instead of
     // leaving the player with no tools.
     eng::SettingsStore& store = eng::SettingsStore::getInstance();
-    if (!store.getBool("ISSAVE", false)) {
-        store.setInt("newHammerNum", kStartingTools);
-        store.setInt("newResetNum", kStartingTools);
-        store.setBool("ISSAVE", true);
+    if (!store.getBool(SettingsKeys::kFirstLaunch, false)) {
+        store.setInt(SettingsKeys::kHammers, kStartingTools);
+        store.setInt(SettingsKeys::kResets, kStartingTools);
+        store.setBool(SettingsKeys::kFirstLaunch, true);
     }
 
     gex::ConfigMgr* docs = gex::ConfigMgr::sharedConfigMgr();
@@ -163,8 +164,8 @@ void Config::initLoading() {
 
     initOthers();
 
-    audio->setIsPlayMusic(store.getBool("isMusic", true));
-    audio->setIsPlayEffect(store.getBool("isEffect", true));
+    audio->setIsPlayMusic(store.getBool(SettingsKeys::kMusic, true));
+    audio->setIsPlayEffect(store.getBool(SettingsKeys::kEffects, true));
 
     // Config keeps its own copies; the parsed file is not needed any more.
     docs->purgeAll();

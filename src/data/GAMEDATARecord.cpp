@@ -12,12 +12,12 @@
 #include "data/GAMEDATA.h"
 #include "data/SaveCipher.h"
 #include "data/SaveFields.h"
+#include "data/SettingsKeys.h"
 #include "engine/base/Log.h"
 #include "engine/storage/SettingsStore.h"
 
 namespace {
 
-const char kRecordKey[] = "res";
 constexpr int kStateCount = 24;  // tile states 0-23
 constexpr int kColorCount = 5;   // tile colours 0-4
 
@@ -391,11 +391,13 @@ void GAMEDATA::applyJsonText(const std::string& text) {
 }
 
 void GAMEDATA::writeJson() {
-    eng::SettingsStore::getInstance().setString(kRecordKey, xxtea_encrypt(toJsonText(), xxtee_key));
+    eng::SettingsStore::getInstance().setString(SettingsKeys::kRecord,
+                                                xxtea_encrypt(toJsonText(), xxtee_key));
 }
 
 void GAMEDATA::readJson() {
-    const std::string stored = eng::SettingsStore::getInstance().getString(kRecordKey, "");
+    const std::string stored =
+        eng::SettingsStore::getInstance().getString(SettingsKeys::kRecord, "");
     if (stored.empty()) {
         can_continue = false;
         return;

@@ -5,6 +5,8 @@
 #include "app/SdkBridge.h"
 #include "board/StarMatrix.h"
 #include "data/Config.h"
+#include "data/SettingsKeys.h"
+#include "data/TaskKind.h"
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
 #include "engine/core/Director.h"
@@ -75,8 +77,8 @@ bool GameLayer::init() {
     gd->curScreen = GAMEDATA::SCREEN_GAME;
     setTouchEnabled(true);
 
-    hammerCount = store().getInt("newHammerNum", 0);
-    resetCount = store().getInt("newResetNum", 0);
+    hammerCount = store().getInt(SettingsKeys::kHammers, 0);
+    resetCount = store().getInt(SettingsKeys::kResets, 0);
     messTime = 0.0f;
     touchGap = 0.0f;
     board = nullptr;
@@ -338,8 +340,8 @@ void GameLayer::refreshUINum(int which) {
         const int count = store().getInt(key, 0);
         if (gex::str2int(labelText(label)) != count) setLabel(label, gex::int2str(count));
     };
-    if (which != 1) refresh("_resetNum", "newResetNum");
-    if (which != 2) refresh("_hammerNum", "newHammerNum");
+    if (which != 1) refresh("_resetNum", SettingsKeys::kResets);
+    if (which != 2) refresh("_hammerNum", SettingsKeys::kHammers);
 }
 
 void GameLayer::resetMessTime() {
@@ -350,20 +352,20 @@ void GameLayer::resetMessTime() {
 
 void GameLayer::onClickReArrangement(eng::Ref*) {
     if (!board || board->state == MatrixState::REARRANGE) return;
-    const int count = store().getInt("newResetNum", 0);
+    const int count = store().getInt(SettingsKeys::kResets, 0);
     if (count <= 0) {
         showLinkNum(-3);
         return;
     }
     saveWhenSettled();
-    store().setInt("newResetNum", count - 1);
+    store().setInt(SettingsKeys::kResets, count - 1);
     refreshUINum(2);
     board->ReArrangement();
 }
 
 void GameLayer::onClickHammer(eng::Ref*) {
     if (!board) return;
-    if (store().getInt("newHammerNum", 0) <= 0) {
+    if (store().getInt(SettingsKeys::kHammers, 0) <= 0) {
         showLinkNum(-3);
         return;
     }
@@ -402,7 +404,7 @@ void GameLayer::gotoNextLevel() {
     gd->cur_level += 1;
     gd->cur_start_score = gd->cur_score;
     gex::showSDKPay(gd->cur_start_score, kLevelPassedReport);
-    updateTask(2, -1, gd->cur_level, nullptr);
+    updateTask(TASK_LEVELS, -1, gd->cur_level, nullptr);
     hideLeftMsg();
     setLabel("_goalScore", getGoalText());
     setLabel("_levelNum", getLevelText());
@@ -497,16 +499,16 @@ void GameLayer::updateTask(int type, int a, int b, eng::Node*) {
         GAMEDATA::taskData* task = gd->getMapTaskByKey(key);
         if (!task || task->main != type) continue;
         switch (type) {
-            case 1:
+            case TASK_POP_COLOUR:
                 updateEliminateTask(task, a, b);
                 break;
-            case 2:
+            case TASK_LEVELS:
                 updateLevelTask(task, a, b);
                 break;
-            case 4:
+            case TASK_SHOP:
                 updateShopTask(task, a, b);
                 break;
-            case 5:
+            case TASK_TOOLS:
                 updateToolTask(task, a, b);
                 break;
             default:
@@ -522,9 +524,9 @@ void GameLayer::updateEliminateTask(GAMEDATA::taskData* task, int a, int b) {
 
 void GameLayer::updateLevelTask(GAMEDATA::taskData* task, int, int b) {
     if (task->completed == -1) return;
-    if (task->sub == 0)
+    if (task->sub == TASK_LEVELS_PASSED)
         task->completed += 1;
-    else if (task->sub == 1 && task->completed < b)
+    else if (task->sub == TASK_LEVEL_REACHED && task->completed < b)
         task->completed = b;
 }
 

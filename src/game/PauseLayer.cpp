@@ -3,6 +3,7 @@
 #include "app/Navigator.h"
 #include "board/Star.h"
 #include "data/GAMEDATA.h"
+#include "data/SettingsKeys.h"
 #include "engine/core/Director.h"
 #include "engine/scene/LabelAtlas.h"
 #include "engine/scene/LabelBMFont.h"
@@ -48,8 +49,8 @@ bool PauseLayer::init(GameDelegate* d) {
         if (eng::LabelBMFont* title = uiMap["ribbon_text"].asLabelBMFont())
             title->setString("Settings");
     setButtonImage("_op_mode", modeImage(gd->touch_mode));
-    setButtonImage("_op_sound",
-                   soundImage(eng::SettingsStore::getInstance().getBool("isMusic", true)));
+    setButtonImage("_op_sound", soundImage(eng::SettingsStore::getInstance().getBool(
+                                    SettingsKeys::kMusic, true)));
     if (eng::LabelAtlas* stars = uiMap["_xx_num"].asLabelAtlas())
         stars->setString("/" + gex::int2str(gd->num_lucy_star));
 
@@ -100,10 +101,10 @@ void PauseLayer::changeVoice(eng::Ref*) {
     eng::SettingsStore& store = eng::SettingsStore::getInstance();
     // One button, two switches: each flips on its own, so switches that
     // disagree keep disagreeing.
-    const bool music = !store.getBool("isMusic", true);
-    const bool effects = !store.getBool("isEffect", true);
-    store.setBool("isMusic", music);
-    store.setBool("isEffect", effects);
+    const bool music = !store.getBool(SettingsKeys::kMusic, true);
+    const bool effects = !store.getBool(SettingsKeys::kEffects, true);
+    store.setBool(SettingsKeys::kMusic, music);
+    store.setBool(SettingsKeys::kEffects, effects);
     gex::AudioMgr::sharedAudioMgr()->setIsPlayMusic(music);
     gex::AudioMgr::sharedAudioMgr()->setIsPlayEffect(effects);
     setButtonImage("_op_sound", soundImage(music));

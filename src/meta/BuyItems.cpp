@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "app/SdkBridge.h"
+#include "data/SettingsKeys.h"
 #include "engine/actions/ActionInterval.h"
 #include "engine/storage/SettingsStore.h"
 #include "gex/EventMgr.h"
@@ -65,7 +66,7 @@ void BuyItems::no(eng::Ref*) {
 void BuyItems::onPayCB(eng::Ref* answer) {
     auto* info = dynamic_cast<gex::PayInfo*>(answer);
     if (!info || info->result == 0) return;
-    addToCount("newHammerNum", kBundleHammers);
-    addToCount("newResetNum", kBundleResets);
+    addToCount(SettingsKeys::kHammers, kBundleHammers);
+    addToCount(SettingsKeys::kResets, kBundleResets);
     removeFromParentAndCleanup(true);
 }

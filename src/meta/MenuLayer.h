@@ -6,6 +6,7 @@
 #include <map>
 #include <string>
 
+#include "data/SettingsKeys.h"
 #include "gex/EditorMgr.h"
 #include "gex/Form.h"
 
@@ -21,7 +22,7 @@ public:
     static constexpr float kDailyResetDelay = 5.0f;
     // Settings-store key of the social page link. Empty or absent: the
     // button does nothing. Only http:// and https:// links are opened.
-    static constexpr const char* kSocialLinkKey = "socialPageLink";
+    static constexpr const char* kSocialLinkKey = SettingsKeys::kSocialPageLink;
 
     // Click handlers.
     void newGame(eng::Ref* sender);

@@ -31,7 +31,7 @@ EFFECTS = [
 # within the first three levels, one who pops the largest group reaches
 # level 8 or so, one who looks a few moves ahead about twice as far. After
 # the table each level adds 4000; the last step leads into that.
-GOAL_SCORES = [2800, 5700, 8500, 11250, 13950, 16650, 19350, 22050, 24800, 27600, 30500, 33550]
+GOAL_SCORES = [2400, 5500, 8400, 11200, 13900, 16600, 19300, 22000, 24750, 27550, 30450, 33500]
 
 # Level-end bonus by the number of tiles left (0, 1, 2, ...). With the last
 # entry's index or more tiles left there is no bonus.

@@ -1,21 +1,14 @@
 #include "BoardAdapter.h"
 
 #include "board/BoardGeometry.h"
+#include "board/BoardModel.h"
 #include "board/BoardRules.h"
 
 namespace balance {
 namespace {
 
-// The tile type the rules need, and nothing more.
-struct PlainTile {
-    int color = 0;
-    StarState state = StarState::STOP;
-    int row = 0;
-    int col = 0;
-    bool selected = false;
-    eng::Vec2 desPosition;
-    eng::Vec2 getPosition() const { return desPosition; }
-};
+// The board model's plain tile: the rules' tile type without a sprite.
+using PlainTile = BoardTile;
 
 using Rules = BoardRules<PlainTile>;
 
