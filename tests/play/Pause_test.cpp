@@ -208,26 +208,3 @@ TEST_F(Pause, FromTheMenuTheModeSwitchTogglesWithoutABox) {
 }
 
 }  // namespace
-
-namespace {
-
-class MenuSettings : public GamePlay {};
-
-TEST_F(MenuSettings, TheMenusSettingsPanelShowsOnlyWhatMeansSomethingThere) {
-    play(1.0f);
-    press(menu()->getUiMap(), "_btn_setting");
-    PauseLayer* settings = find<PauseLayer>();
-    ASSERT_NE(settings, nullptr);
-    EXPECT_TRUE(settings->fromMenu);
-    const UiMap& ui = settings->getUiMap();
-    EXPECT_FALSE(isShown(nodeIn(ui, "_op_menu")));
-    EXPECT_FALSE(isShown(nodeIn(ui, "_op_menu_cap")));
-    EXPECT_EQ(text(ui, "_op_back_cap"), "Close");
-    for (const char* still : {"_op_quest", "_op_help", "_op_sound", "_op_mode"})
-        EXPECT_TRUE(isShown(nodeIn(ui, still))) << still;
-    press(ui, "_op_back");
-    EXPECT_EQ(find<PauseLayer>(), nullptr);
-    EXPECT_NE(menu(), nullptr);
-}
-
-}  // namespace

@@ -27,7 +27,9 @@ test('keys, the Back button, reduced motion and a lost WebGL context', async (t)
     assert.equal(s.reduced_motion, true, 'the page asks for reduced motion');
 
     // Back asks whether to quit, as the phone's back key does on the menu,
-    // and keeps asking: the page stays where it is.
+    // and keeps asking: the page stays where it is. (The page takes Back from
+    // the player's first key or click on.)
+    await press(page, 'Shift');
     const address = page.url();
     for (let i = 0; i < 2; i++) {
       const asked = new Promise((ok) => page.once('dialog', (d) => { ok(d.message()); d.dismiss(); }));

@@ -4,19 +4,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { openBrowser, loadGame, gameState, pagePoint } from './browser.mjs';
-
-const SCREEN_MENU = 4;
-
-async function waitFor(page, what, cond, timeout = 20000) {
-  const until = Date.now() + timeout;
-  let s;
-  for (;;) {
-    s = await gameState(page);
-    if (cond(s)) return s;
-    if (Date.now() > until) throw new Error(`timed out waiting for ${what}; last state ${JSON.stringify(s)}`);
-    await page.waitForTimeout(100);
-  }
-}
+import { SCREEN_MENU, waitFor } from './play.mjs';
 
 test('a full storage is told to the player once, and the game plays on', async (t) => {
   const browser = await openBrowser();
