@@ -77,8 +77,8 @@ void PauseLayer::openedFromMenu() {
     // The menu is underneath already: "back to the menu" is the same as
     // closing, and there is no game to resume. The play button stays as the
     // way out, named for what it does here.
-    for (const char* name : {"_op_menu", "_op_menu_cap"})
-        if (eng::Node* n = named(name)) n->setVisible(false);
+    if (eng::Node* menuButton = named("_op_menu")) menuButton->setVisible(false);
+    if (eng::Node* menuCaption = named("_op_menu_cap")) menuCaption->setVisible(false);
     setLabel("_op_back_cap", "Close");
 }
 
