@@ -3,12 +3,14 @@
 #include "app/Audio.h"
 #include "data/Config.h"
 #include "data/GAMEDATA.h"
+#include "data/PlayRecords.h"
 #include "engine/base/AssetLog.h"
 #include "engine/core/Director.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/AnimationCache.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/render/TextureCache.h"
+#include "engine/scene/Armature.h"
 #include "engine/scene/LabelBMFont.h"
 #include "engine/scene/ParticleSystem.h"
 #include "gex/AudioMgr.h"
@@ -61,11 +63,14 @@ void AppDelegate::resetProcessState() {
     eng::LabelBMFont::purgeCachedData();
     eng::ParticleSystem::purgeCachedData();
     eng::forgetBadAssets();
+    eng::ArmatureDataManager::getInstance().removeAll();
+    PlayRecords::discardPending();
     MenuLayer::isInitDate = true;
 }
 
 AppDelegate::~AppDelegate() {
     if (_launched) GAMEDATA::getInstance()->save();
+    PlayRecords::flush();
 }
 
 bool AppDelegate::applicationDidFinishLaunching() {
@@ -102,6 +107,9 @@ bool AppDelegate::applicationDidFinishLaunching() {
 void AppDelegate::applicationDidEnterBackground() {
     eng::Director::getInstance()->stopAnimation();
     if (_launched) GAMEDATA::getInstance()->save();
+    // The figures noted during play go out with the save: a phone may end
+    // the app while it is in the background.
+    PlayRecords::flush();
     gex::AudioMgr::sharedAudioMgr()->pauseBackgroundMusic();
 }
 

@@ -10,6 +10,7 @@
 #include "meta/HelperLayer.h"
 #include "meta/MenuLayer.h"
 #include "meta/MenuScene.h"
+#include "meta/RecordsLayer.h"
 #include "meta/TaskLayer.h"
 
 namespace Navigator {
@@ -57,8 +58,27 @@ void openSettings(eng::Node* over, int z) {
     }
 }
 
+bool openLocalBoard(int code) {
+    eng::Scene* scene = eng::Director::getInstance()->getRunningScene();
+    if (!scene) return false;
+    eng::Node* dialog = nullptr;
+    if (code == kLeaderboard) {
+        dialog = RanksLayer::create();
+    } else if (code == kGameCentre) {
+        dialog = StatsLayer::create();
+    } else {
+        return false;
+    }
+    if (dialog) scene->addChild(dialog, kZLocalBoard);
+    return dialog != nullptr;
+}
+
 bool openSocialPage() {
     return MenuLayer::openSocialPage();
+}
+
+bool hasSocialPage() {
+    return MenuLayer::hasSocialPage();
 }
 
 }  // namespace Navigator

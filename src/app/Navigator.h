@@ -27,8 +27,18 @@ void openHelp(eng::Node* over, int z);
 // The pause dialog as the menu's settings panel: no game behind it.
 void openSettings(eng::Node* over, int z);
 
+// The local answers to the leaderboard (kLeaderboard) and game-centre
+// (kGameCentre) requests: the best-runs or the statistics dialog over the
+// running scene. False for any other code.
+constexpr int kLeaderboard = 1099;
+constexpr int kGameCentre = 1100;
+constexpr int kZLocalBoard = 40;
+bool openLocalBoard(int code);
+
 // Opens the social page link in the browser; false when none is set or it is
 // not a web link.
 bool openSocialPage();
+// Whether a link is set that openSocialPage would open.
+bool hasSocialPage();
 
 }  // namespace Navigator

@@ -13,6 +13,10 @@ public:
     void payAnswer(int result, int code);
     // Queues a quit-dialog answer (non-zero = quit).
     void exitAnswer(int answer);
+    // For the leaderboard and game-centre requests (1099, 1100): queues the
+    // local dialog that stands in for them (Navigator::openLocalBoard) and
+    // returns true; false for any other code.
+    bool localBoard(int code);
     // Hands the queued answers to the game through the native call-backs;
     // answers queued while delivering wait for the next call. Returns how many.
     size_t deliver();
@@ -20,8 +24,9 @@ public:
     size_t size() const { return _pending.size(); }
 
 private:
+    enum class Kind { Pay, Exit, Board };
     struct Answer {
-        bool pay;
+        Kind kind;
         int result;
         int code;
     };

@@ -9,4 +9,12 @@ struct SettingsKeys {
     static constexpr const char* kMusic = "isMusic";         // music switch
     static constexpr const char* kEffects = "isEffect";      // sound-effect switch
     static constexpr const char* kSocialPageLink = "socialPageLink";  // the menu's Friends link
+    // The player's records on this device (data/PlayRecords.h).
+    static constexpr const char* kBestRuns = "bestRuns";  // the ten best runs, as JSON
+    static constexpr const char* kStatGames = "statGamesPlayed";
+    static constexpr const char* kStatBestLevel = "statBestLevel";
+    static constexpr const char* kStatBestScore = "statBestScore";
+    static constexpr const char* kStatLargestGroup = "statLargestGroup";
+    static constexpr const char* kStatTilesPopped = "statTilesPopped";
+    static constexpr const char* kStatToolsUsed = "statToolsUsed";
 };

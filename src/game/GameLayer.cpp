@@ -5,8 +5,10 @@
 #include "app/SdkBridge.h"
 #include "board/StarMatrix.h"
 #include "data/Config.h"
+#include "data/PlayRecords.h"
 #include "data/SettingsKeys.h"
 #include "data/TaskKind.h"
+#include "data/TimeUtil.h"
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
 #include "engine/core/Director.h"
@@ -246,6 +248,7 @@ bool GameLayer::onTouchBegan(eng::Touch* touch, eng::Event* event) {
 void GameLayer::onExit() {
     gex::Form::onExit();
     GAMEDATA::getInstance()->writeJson();
+    PlayRecords::flush();
 }
 
 // ---- keyboard -------------------------------------------------------------------
@@ -421,8 +424,13 @@ void GameLayer::gotoNextLevel() {
 }
 
 void GameLayer::gotoGameOver() {
-    GAMEDATA::getInstance()->can_continue = false;
-    GAMEDATA::getInstance()->save();
+    GAMEDATA* gd = GAMEDATA::getInstance();
+    TimeUtil now;
+    now.setCurTime();
+    const std::string& stamp = now.getTime();
+    PlayRecords::recordGameEnd(gd->cur_score, gd->cur_level + 1, stamp.substr(0, stamp.find(' ')));
+    gd->can_continue = false;
+    gd->save();
     hideLeftMsg();
     if (GameOverLayer* over = GameOverLayer::create(this, labelText("_curScore")))
         addChild(over, kZGameOver);
@@ -494,6 +502,9 @@ void GameLayer::callBackFromGift(int, int) {}
 // ---- daily tasks --------------------------------------------------------------
 
 void GameLayer::updateTask(int type, int a, int b, eng::Node*) {
+    // The board's reports feed the player's lifetime figures too.
+    if (type == TASK_POP_COLOUR) PlayRecords::notePop(b);
+    if (type == TASK_TOOLS) PlayRecords::noteToolUsed();
     GAMEDATA* gd = GAMEDATA::getInstance();
     for (int key = 1; key <= 3; ++key) {
         GAMEDATA::taskData* task = gd->getMapTaskByKey(key);

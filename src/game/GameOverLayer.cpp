@@ -38,6 +38,8 @@ bool GameOverLayer::init(GameDelegate* d, const std::string& score) {
     subscribe("btn_rank", &GameOverLayer::rank);
     subscribe("btn_shop", &GameOverLayer::shop);
     subscribe("btn_gameCenter", &GameOverLayer::gameCenter);
+    if (gex::ExNode* friends = widget("btn_fb").asExNode())
+        friends->setIsGray(!Navigator::hasSocialPage());
 
     gex::popIn(named("node"), 0.6f);
     return true;

@@ -69,6 +69,8 @@ bool MenuLayer::init() {
     subscribe("_menu_quest", &MenuLayer::showTask);
     subscribe("_menu_about", &MenuLayer::showHelp);
     subscribe("_gameCenter", &MenuLayer::gameCenter);
+    // Without a link the button cannot do anything: it says so by its grey.
+    if (gex::ExNode* friends = widget("faceBtn").asExNode()) friends->setIsGray(!hasSocialPage());
 
     // The shop icon's endless twinkle is decoration.
     eng::Node* icon = gex::isMotionReduced() ? nullptr : widget("_all_star").node;
@@ -184,11 +186,16 @@ void MenuLayer::showSetting(eng::Ref*) {
     Navigator::openSettings(this, kZPause);
 }
 
-bool MenuLayer::openSocialPage() {
+bool MenuLayer::hasSocialPage() {
     const std::string link = eng::SettingsStore::getInstance().getString(kSocialLinkKey, "");
     // The link comes from the settings store, which anyone with the file can
     // edit; only web links go to the platform's opener.
-    if (link.empty() || !eng::isWebLink(link)) return false;
+    return !link.empty() && eng::isWebLink(link);
+}
+
+bool MenuLayer::openSocialPage() {
+    if (!hasSocialPage()) return false;
+    const std::string link = eng::SettingsStore::getInstance().getString(kSocialLinkKey, "");
     eng::Platform* platform = eng::Platform::current();
     return platform && platform->openURL(link);
 }

@@ -47,6 +47,8 @@ public:
     // or for a link that is not http:// or https:// with no blanks or
     // control characters. The game-over dialog's button uses it too.
     static bool openSocialPage();
+    // Whether a link is set that openSocialPage would open.
+    static bool hasSocialPage();
 
     // A new game from level 1 with score 0: the start sound, the player
     // state's game-in-progress fields cleared, the game scene. Shared by the

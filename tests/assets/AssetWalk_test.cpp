@@ -145,6 +145,20 @@ const Named kNamed[] = {
     {"ui/tips.gui", "_btn_ok", Kind::Button},
     {"ui/tips.gui", "_btn_no", Kind::Button},
     {"ui/help.gui", "_exit", Kind::Button},
+    {"ui/ranks.gui", "_list", Kind::Node},
+    {"ui/ranks.gui", "_empty", Kind::Node},
+    {"ui/ranks.gui", "_close", Kind::Button},
+    {"ui/rank_row.gui", "_rank", Kind::BMFont},
+    {"ui/rank_row.gui", "_score", Kind::BMFont},
+    {"ui/rank_row.gui", "_level", Kind::BMFont},
+    {"ui/rank_row.gui", "_date", Kind::BMFont, "-"},
+    {"ui/stats.gui", "_games", Kind::Label},
+    {"ui/stats.gui", "_bestLevel", Kind::Label},
+    {"ui/stats.gui", "_bestScore", Kind::Label},
+    {"ui/stats.gui", "_largestGroup", Kind::Label},
+    {"ui/stats.gui", "_tilesPopped", Kind::Label},
+    {"ui/stats.gui", "_toolsUsed", Kind::Label},
+    {"ui/stats.gui", "_close", Kind::Button},
 };
 
 const Named* namedEntry(const std::string& layout, const std::string& name) {

@@ -75,10 +75,16 @@ if(TARGET gleamdrop_android AND NOT ANDROID AND TARGET PkgConfig::EGL AND NOT GL
   target_link_libraries(gleamdrop_android_harness PRIVATE gleamdrop_host_kit PkgConfig::EGL)
   add_dependencies(gleamdrop_android_harness jni_app_classes)
 
+  # The JVM of the JDK whose javac compiled the classes (an older default
+  # java could not run them).
+  set(_java ${JAVA_HOME}/bin/java)
+  if(NOT EXISTS ${_java})
+    set(_java ${Java_JAVA_EXECUTABLE})
+  endif()
   add_test(NAME jni.AppJavaHost
-    COMMAND ${Java_JAVA_EXECUTABLE} -cp ${_app_classes} com.gleamdrop.harness.PortableTests)
+    COMMAND ${_java} -cp ${_app_classes} com.gleamdrop.harness.PortableTests)
   add_test(NAME jni.AppLifecycle
-    COMMAND ${Java_JAVA_EXECUTABLE} -cp ${_app_classes} com.gleamdrop.harness.AppHarness
+    COMMAND ${_java} -cp ${_app_classes} com.gleamdrop.harness.AppHarness
             --library=$<TARGET_FILE:gleamdrop_android_harness>
             --assets=${CMAKE_SOURCE_DIR}/assets
             --work=${_jni_out}/app-run all)

@@ -82,8 +82,19 @@ TEST_F(SdlSdkHostTest, APurchaseAsksSaysNoRealPaymentAndAnswersOnTheNextDelivery
 TEST_F(SdlSdkHostTest, ScoreReportsAndAdvertsAskNothingAndGetNoAnswer) {
     host.showSDKPay(12345, desktop::SdlSdkHost::kScoreReportCode);
     host.showSDKAd(1000);
-    host.showSDKAd(1099);
+    host.showSDKAd(1001);
     EXPECT_TRUE(asked.empty());
+    EXPECT_EQ(host.deliverAnswers(), 0u);
+    EXPECT_TRUE(answers.log.empty());
+}
+
+TEST_F(SdlSdkHostTest, LeaderboardAndGameCentreOpenTheGamesOwnDialogsOnTheNextDelivery) {
+    // Answered by the game's local dialogs (opened over the running scene,
+    // none here), not by a message box and not on the caller's stack.
+    host.showSDKAd(1099);
+    host.showSDKAd(1100);
+    EXPECT_TRUE(asked.empty());
+    EXPECT_EQ(host.deliverAnswers(), 2u);
     EXPECT_EQ(host.deliverAnswers(), 0u);
     EXPECT_TRUE(answers.log.empty());
 }

@@ -106,6 +106,7 @@ const Case kCases[] = {
      false},
     {"ShopIconActionCutShort", {"ani/show_shop_icon.ani"}, Damage::Truncate, "Parse erro.", false},
     {"HintActionScrambled", {"ani/ani_grid_mess.ani"}, Damage::Scramble, "Parse erro.", false},
+    {"MascotSkeletonEmpty", {"ani/mascot.xml"}, Damage::Empty, ": holds no skeleton.", false},
 };
 
 class DamagedAssets : public GamePlay, public ::testing::WithParamInterface<Case> {

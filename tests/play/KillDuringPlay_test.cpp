@@ -192,7 +192,9 @@ TEST_F(KillDuringPlay, KilledGamesComeBackWholeWithNoLevelAndAtMostTheLastMoveLo
         if (!bounded) return kills >= fewestKills;
         const auto spent = std::chrono::steady_clock::now() - start;
         // Proved, or out of time (the checks below then say what is missing).
-        return (proved() && spent > std::chrono::seconds(4)) || spent > std::chrono::seconds(60);
+        // Under the sanitizers on a loaded two-core machine a child's game
+        // runs several times slower: a minute gave only 26 of the 40 kills.
+        return (proved() && spent > std::chrono::seconds(4)) || spent > std::chrono::seconds(300);
     };
 
     while (!mayStop()) {

@@ -21,10 +21,11 @@ const CHROMIUM_ARGS = [
   '--disable-component-update', '--disable-sync', '--mute-audio',
 ];
 
-export async function openBrowser() {
-  if (!existsSync(join(site, 'gleamdrop.js'))) throw new Error(`no web build in ${site} (make build-web)`);
+// Serves `folder` (the test site unless a test made its own copy).
+export async function openBrowser(folder = site) {
+  if (!existsSync(join(folder, 'gleamdrop.js'))) throw new Error(`no web build in ${folder} (make build-web)`);
   if (!existsSync(chromiumPath)) throw new Error(`no Chromium at ${chromiumPath} (make deps: tools/deps.sh web)`);
-  const server = await startServer(site, 0);
+  const server = await startServer(folder, 0);
   const url = `http://127.0.0.1:${server.address().port}/`;
   const profile = mkdtempSync(join(tmpdir(), 'gleamdrop-chromium-'));
   let context;
@@ -126,4 +127,27 @@ export async function idleCpu(page, ms) {
   await cdp.detach();
   const s = (t1 - t0) / 1000;
   return { browser: (100 * (b1 - b0)) / s, page: (100 * (p1 - p0)) / s };
+}
+
+// Polls the state query until cond holds; fails with the last state.
+export async function waitFor(page, what, cond, timeout = 20000) {
+  const until = Date.now() + timeout;
+  let s;
+  for (;;) {
+    s = await gameState(page);
+    if (cond(s)) return s;
+    if (Date.now() > until) throw new Error(`timed out waiting for ${what}; last state ${JSON.stringify(s)}`);
+    await page.waitForTimeout(100);
+  }
+}
+
+// A named button once it has stopped moving (the menu pops in).
+export async function settledButton(page, screen, name) {
+  let last = null;
+  return (await waitFor(page, `${name} to hold still`, (s) => {
+    const b = s[screen][name];
+    const still = b && last && b[0] === last[0] && b[1] === last[1];
+    last = b;
+    return still;
+  }))[screen][name];
 }

@@ -1,39 +1,18 @@
-// What the browser tests share about playing the page: the screen ids, the
-// polling of the test copy's state query, clicks at design points, and the
-// check that the canvas shows the board the game holds.
+// What the browser tests share about playing the page: the screen ids,
+// clicks at design points, a tile to pop, and the check that the canvas shows
+// the board the game holds (with browser.mjs's polling of the state query).
 import assert from 'node:assert/strict';
-import { gameState, pagePoint } from './browser.mjs';
+import { pagePoint, waitFor, settledButton } from './browser.mjs';
+
+export { waitFor, settledButton };
 
 export const SCREEN_MENU = 4;
 export const SCREEN_GAME = 12;
-
-// Polls the state query until cond holds; fails with the last state.
-export async function waitFor(page, what, cond, timeout = 20000) {
-  const until = Date.now() + timeout;
-  let s;
-  for (;;) {
-    s = await gameState(page);
-    if (cond(s)) return s;
-    if (Date.now() > until) throw new Error(`timed out waiting for ${what}; last state ${JSON.stringify(s)}`);
-    await page.waitForTimeout(100);
-  }
-}
 
 // Clicks a design point with the mouse, as a player would.
 export async function clickAt(page, [x, y]) {
   const p = await pagePoint(page, x, y);
   await page.mouse.click(p.x, p.y);
-}
-
-// A named button once it has stopped moving (the menu pops in).
-export async function settledButton(page, screen, name) {
-  let last = null;
-  return (await waitFor(page, `${name} to hold still`, (s) => {
-    const b = s[screen][name];
-    const still = b && last && b[0] === last[0] && b[1] === last[1];
-    last = b;
-    return still;
-  }))[screen][name];
 }
 
 // A tile with a same-coloured neighbour: tapping it pops a group.

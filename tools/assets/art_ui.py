@@ -447,6 +447,16 @@ def ribbon(w, h, colour=(236, 72, 140)):
     return img
 
 
+def page_dot(s, colour, alpha):
+    """A round dot with a navy rim."""
+    m = mask_ellipse(s, s, (1, 1, s - 1, s - 1))
+    img = new(s, s)
+    paste(img, with_mask(solid(s, s, INK), m))
+    inner = mask_ellipse(s, s, (3, 3, s - 3, s - 3))
+    paste(img, with_mask(solid(s, s, colour), inner.point(lambda v: v * alpha // 255)))
+    return img
+
+
 def sparkle(s, colour=(255, 255, 255)):
     m = Image.new("L", (s * SS, s * SS), 0)
     d = ImageDraw.Draw(m)
@@ -731,6 +741,9 @@ def frames():
     f["ribbon.png"] = ribbon(330, 70)
     f["ribbon_gold.png"] = ribbon(330, 70, colour=(250, 160, 30))
     f["sparkle.png"] = sparkle(28, (255, 230, 150))
+    # page dots of the paged dialogs: the page shown, the others
+    f["dot_on.png"] = page_dot(14, (255, 214, 90), 255)
+    f["dot_off.png"] = page_dot(14, (170, 190, 255), 110)
     # banners and the title
     f["combo1.png"] = banner("Nice!", (255, 250, 170), (255, 160, 30))
     f["combo2.png"] = banner("Great!", (190, 255, 170), (40, 200, 90))

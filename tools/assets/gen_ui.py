@@ -284,30 +284,112 @@ def tips_gui():
     ]
 
 
+HELP_W, HELP_H = 400, 470   # one page of the help's page view
+
+
+def help_page(name, children):
+    """One page of the help: a node the size of the view, laid out from its
+    bottom-left corner (the page view lines the pages up side by side)."""
+    return node("Node", name, [0, 0], size=[HELP_W, HELP_H], anchor=[0, 0], children=children)
+
+
 def help_gui():
-    rows = [
+    tools = [
         ("tool_hammer.png", 6000, "Hammer: smash any one tile."),
         ("tool_reset.png", 6000, "Shuffle: every tile gets a\nnew colour."),
+    ]
+    modes = [
         ("mode01.png", 5500, "Touch 1: a tap pops a group."),
         ("mode02.png", 5500, "Touch 2: tap to select, tap\nthe group again to pop."),
     ]
-    out = [
+    def rows(items, top):
+        out = []
+        for i, (img, sc, text) in enumerate(items):
+            y = top - 100 * i
+            out.append(sprite("help_icon_%s" % img[:-4], img, [50, y], scale=sc))
+            out.append(label("help_text_%s" % img[:-4], text, [96, y], scale=4300, anchor=LEFT, color=SOFT))
+        return out
+    pages = [
+        help_page("page_rules", [
+            sprite("help_pop", "help_pop.png", [HELP_W // 2, 350]),
+            label("rule", "Tap 2 or more touching tiles of one\ncolour to pop them: n tiles score\n"
+                          "5 x n x n. Reach the goal to go on!", [22, 176], scale=4300, anchor=LEFT),
+        ]),
+        help_page("page_tools", [label("tools_title", "Tools", [HELP_W // 2, 420], scale=6000, color=GOLD)]
+                  + rows(tools, 330)),
+        help_page("page_modes", [label("modes_title", "Touch modes", [HELP_W // 2, 420], scale=6000,
+                                       color=GOLD)]
+                  + rows(modes, 330)
+                  + [label("bonus", "Few tiles left at the end = big bonus.", [HELP_W // 2, 110],
+                           scale=4300, color=GOLD)]),
+        help_page("page_keys", [label("keys_title", "Keys", [HELP_W // 2, 420], scale=6000, color=GOLD)]
+                  + [label("keys_%d" % i, text, [22, 350 - 46 * i], scale=4300, anchor=LEFT, color=SOFT)
+                     for i, text in enumerate([
+                         "Arrows or WASD: move the cursor",
+                         "Enter or Space: pop under the cursor",
+                         "H: hammer    R: shuffle    P: pause",
+                         "Tab and arrows: go over the buttons",
+                         "Enter: press the button shown",
+                         "Esc: back    F11: full screen",
+                     ])]),
+    ]
+    return [
         picture("panel", "image/panel_l.png", [240, 400]),
         ribbon("How to Play", [240, 706]),
-        sprite("help_pop", "help_pop.png", [240, 604]),
-        label("rule", "Tap 2 or more touching tiles of one\ncolour to pop them: n tiles score\n"
-                      "5 x n x n. Reach the goal to go on!", [62, 502], scale=4300, anchor=LEFT),
-    ]
-    for i, (img, sc, text) in enumerate(rows):
-        y = 436 - 56 * i
-        out.append(sprite("help_icon%d" % i, img, [92, y], scale=sc))
-        out.append(label("help_text%d" % i, text, [134, y], scale=4300, anchor=LEFT, color=SOFT))
-    out += [
-        label("keys", "Keys: arrows or WASD move, Enter or Space\n"
-                      "pops, H hammer, R shuffle, P pause.", [62, 204], scale=3800, anchor=LEFT),
-        label("bonus", "Few tiles left at the end = big bonus.", [240, 160], scale=4300, color=GOLD),
+        # swipe sideways through the pages; the dots say which one is shown
+        node("PageView", "_pages", [240, 416], size=[HELP_W, HELP_H], anchor=C, scroll=0,
+             dotOn="dot_on.png", dotOff="dot_off.png", dotPos=[HELP_W // 2, 14], dotGap=24,
+             children=pages),
         button("_exit", "btn_green_s.png", [240, 122], "Got it!", text_scale=7500, scale=9000),
     ]
+
+
+RANK_ROW_W, RANK_ROW_H = 360, 46
+
+
+def ranks_gui():
+    return [
+        picture("panel", "image/panel_l.png", [240, 400]),
+        ribbon("Best Scores", [240, 706], gold=True),
+        # over the row's columns (the list's left edge is at x 60)
+        label("head_score", "SCORE", [60 + 120, 640], scale=4200, color=CAPTION),
+        label("head_level", "LEVEL", [60 + 236, 640], scale=4200, color=CAPTION),
+        label("head_date", "DATE", [60 + 318, 640], scale=4200, color=CAPTION),
+        # up to ten rows, one "ui/rank_row.gui" each, scrolled when they do not fit
+        node("ScrollView", "_list", [240, 410], size=[RANK_ROW_W, 420], anchor=C, scroll=1, vInterval=6),
+        label("_empty", "No games yet.\nPlay one to set a score!", [240, 430], scale=5000, color=SOFT),
+        button("_close", "btn_green_s.png", [240, 140], "OK", text_scale=8000),
+    ]
+
+
+def rank_row_gui():
+    cy = RANK_ROW_H // 2
+    return [node("LayerColor", "row", [0, 0], size=[RANK_ROW_W, RANK_ROW_H], color=[60, 80, 170],
+                 opacity=110, anchor=[0, 0], children=[
+                     label("_rank", "1", [22, cy + 2], scale=5000, color=GOLD),
+                     label("_score", "0", [120, cy + 2], scale=5500),
+                     label("_level", "Level 1", [236, cy + 2], scale=4200, color=SOFT),
+                     label("_date", "2026-1-1", [318, cy + 2], scale=3600, color=CAPTION),
+                 ])]
+
+
+STATS = [("_games", "Games played"), ("_bestLevel", "Best level"), ("_bestScore", "Best score"),
+         ("_largestGroup", "Largest group"), ("_tilesPopped", "Tiles popped"), ("_toolsUsed", "Tools used")]
+
+
+def stats_gui():
+    out = [
+        picture("panel", "image/panel_l.png", [240, 400]),
+        ribbon("Statistics", [240, 706], gold=True),
+    ]
+    for i, (name, caption) in enumerate(STATS):
+        y = 600 - 70 * i
+        out += [
+            sprite("stat_row%d" % i, "plate_row.png", [240, y], scaleY=5500, scaleX=9000),
+            label("cap" + name, caption, [80, y], scale=5000, anchor=LEFT, color=SOFT),
+            label(name, "0", [400, y], scale=6000, anchor=[10000, 5000], color=GOLD),
+        ]
+    out.append(button("_close", "btn_green_s.png", [240, 140], "OK", text_scale=8000))
     return out
 
 
@@ -335,7 +417,8 @@ LAYOUTS = {
     "ui/scene.gui": scene_gui, "ui/menu.gui": menu_gui, "ui/pause.gui": pause_gui,
     "ui/fresh3.gui": fresh3_gui, "ui/quest.gui": quest_gui, "ui/buy.gui": buy_gui,
     "ui/over.gui": over_gui, "ui/tips.gui": tips_gui, "ui/help.gui": help_gui,
-    "ui/stageclear.gui": stageclear_gui,
+    "ui/stageclear.gui": stageclear_gui, "ui/ranks.gui": ranks_gui, "ui/rank_row.gui": rank_row_gui,
+    "ui/stats.gui": stats_gui,
 }
 
 # What the screens look up, with the kind each expects.
@@ -348,8 +431,7 @@ EXPECTED = {
                     "btn_fb": "ExNode", "btn_rank": "ExNode", "btn_shop": "ExNode", "btn_gameCenter": "ExNode"},
     "ui/pause.gui": {"_op_back": "ExNode", "_op_menu": "ExNode", "_op_quest": "ExNode", "_op_help": "ExNode",
                      "_op_sound": "ExNode", "_op_mode": "ExNode", "_xx_num": "LabelAtlas",
-                     "ribbon_text": "LabelBMFont", "_op_back_cap": "LabelBMFont",
-                     "_op_menu_cap": "LabelBMFont"},
+                     "ribbon_text": "LabelBMFont"},
     "ui/fresh3.gui": {"_tips3": "Sprite", "_btn_ok": "ExNode"},
     "ui/menu.gui": {"_btn_start": "ExNode", "_btn_conitune": "ExNode", "_btn_shop": "ExNode",
                     "_btn_setting": "ExNode", "faceBtn": "ExNode", "_btn_rank": "ExNode",
@@ -363,7 +445,11 @@ EXPECTED = {
                          + [("_btn_know", "ExNode"), ("_btn_refresh", "ExNode")]),
     "ui/buy.gui": {"ok": "ExNode", "no": "ExNode", "node": None},
     "ui/tips.gui": {"_btn_ok": "ExNode", "_btn_no": "ExNode"},
-    "ui/help.gui": {"_exit": "ExNode"},
+    "ui/help.gui": {"_exit": "ExNode", "_pages": "PageView"},
+    "ui/ranks.gui": {"_list": "ScrollView", "_empty": "LabelBMFont", "_close": "ExNode"},
+    "ui/rank_row.gui": {"_rank": "LabelBMFont", "_score": "LabelBMFont", "_level": "LabelBMFont",
+                        "_date": "LabelBMFont"},
+    "ui/stats.gui": dict([(name, "LabelBMFont") for name, _ in STATS] + [("_close", "ExNode")]),
     "ui/stageclear.gui": {},
 }
 
@@ -494,19 +580,20 @@ class Renderer:
         if d.get("visible", True) is False:
             return
         img = self.content(d)
-        if d["type"] == "Node":
+        if d["type"] in ("Node", "ScrollView", "PageView"):
             w, h = d.get("size", [0, 0])
         else:
             w, h = img.size if img is not None else (0, 0)
         ax, ay = [v / 10000 for v in d.get("anchor", [0, 0])]
         if d["type"] in ("LabelBMFont", "Sprite", "ExNode") and "anchor" not in d:
             ax, ay = 0.5, 0.5
-        k = d.get("scale", 10000) / 10000
+        kx = d.get("scale", d.get("scaleX", 10000)) / 10000
+        ky = d.get("scale", d.get("scaleY", 10000)) / 10000
         px, py = d["pos"]
         # node-local (bottom-left origin) -> world
-        nox = ox + sx * (px - ax * w * k)
-        noy = oy + sy * (py - ay * h * k)
-        nsx, nsy = sx * k, sy * k
+        nox = ox + sx * (px - ax * w * kx)
+        noy = oy + sy * (py - ay * h * ky)
+        nsx, nsy = sx * kx, sy * ky
         op = opacity * d.get("opacity", 255) // 255 if d["type"] != "LayerColor" else opacity
         if img is not None:
             pic = tinted(img, d.get("color") if d["type"] != "LayerColor" else None, op)
@@ -522,6 +609,8 @@ class Renderer:
             layer.paste(pic, (x, y))
             canvas.alpha_composite(layer)
         kids = sorted(enumerate(d.get("children", [])), key=lambda e: (e[1].get("zorder", 0), e[0]))
+        if d["type"] == "PageView":
+            kids = kids[:1]  # the first page, as the view opens
         for _, child in kids:
             self.draw(canvas, child, nox, noy, nsx, nsy, op)
 
@@ -620,9 +709,10 @@ def main(frames, zx_page, atlases):
     menu = renderer.layout(shots["ui/menu.gui"])
     views = [("menu", menu), ("scene", game)]
     over = {"ui/pause.gui": game, "ui/fresh3.gui": game, "ui/quest.gui": menu, "ui/buy.gui": menu,
-            "ui/over.gui": game, "ui/tips.gui": menu, "ui/help.gui": game, "ui/stageclear.gui": game}
+            "ui/over.gui": game, "ui/tips.gui": menu, "ui/help.gui": game, "ui/stageclear.gui": game,
+            "ui/ranks.gui": menu, "ui/stats.gui": menu}
     backdrop = {"ui/fresh3.gui": 110, "ui/quest.gui": 150, "ui/buy.gui": 110, "ui/over.gui": 110,
-                "ui/tips.gui": 110, "ui/help.gui": 150}
+                "ui/tips.gui": 110, "ui/help.gui": 150, "ui/ranks.gui": 150, "ui/stats.gui": 150}
     drawn = {}
     for path, base in over.items():
         if path == "ui/fresh3.gui":

@@ -2,6 +2,8 @@
 
 #include <GLES2/gl2.h>
 
+#include "engine/base/Log.h"
+#include "engine/formats/Image.h"
 #include "engine/render/GLContextEpoch.h"
 
 namespace eng {
@@ -15,6 +17,14 @@ size_t byteSize(int width, int height) {
     return static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
 }
 uint64_t g_lastSerial = 0;
+void premultiplyInPlace(std::vector<uint8_t>& px) {
+    for (size_t i = 0; i + 3 < px.size(); i += 4) {
+        unsigned a = px[i + 3];
+        if (a == 255) continue;
+        for (size_t k = 0; k < 3; ++k)
+            px[i + k] = static_cast<uint8_t>((px[i + k] * a + 127) / 255);
+    }
+}
 }  // namespace
 
 void Texture2D::renew() {
@@ -48,14 +58,21 @@ bool Texture2D::initWithPixels(std::vector<uint8_t>&& rgba, int width, int heigh
     _pixels = std::move(rgba);
     _pixels.resize(byteSize(width, height));
     renew();
-    if (premultiply) {
-        for (size_t i = 0; i < _pixels.size(); i += 4) {
-            unsigned a = _pixels[i + 3];
-            if (a == 255) continue;
-            for (size_t k = 0; k < 3; ++k)
-                _pixels[i + k] = static_cast<uint8_t>((_pixels[i + k] * a + 127) / 255);
-        }
+    if (premultiply) premultiplyInPlace(_pixels);
+    return true;
+}
+
+bool Texture2D::reloadPixels() {
+    Image image;
+    if (_path.empty() || !image.initWithFile(_path, false) || image.width() != _width ||
+        image.height() != _height || image.pixels().size() < byteSize(_width, _height)) {
+        log("Texture2D: cannot read %s again for the new GL context; it draws blank",
+            _path.c_str());
+        return false;
     }
+    _pixels = std::move(image.pixels());
+    _pixels.resize(byteSize(_width, _height));
+    if (_premultiplied) premultiplyInPlace(_pixels);
     return true;
 }
 
@@ -112,8 +129,12 @@ unsigned Texture2D::ensureUploaded() {
     // in GLES2 / WebGL 1.
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    if (_pixels.empty()) reloadPixels();
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, _width, _height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 _pixels.data());
+                 _pixels.empty() ? nullptr : _pixels.data());
+    // A picture from a file can be read again; until then the GL copy is
+    // the only one kept (a sheet is 8 MiB of pixels).
+    if (!_path.empty()) std::vector<uint8_t>().swap(_pixels);
     _name = n;
     _epoch = live;
     _filterDirty = false;

@@ -49,6 +49,9 @@ public:
     bool isAntiAliased() const { return _linear; }
 
     // Asset path the texture was loaded from, when it came from the cache.
+    // Such a texture lets go of its pixels once they are uploaded (the GL
+    // copy is what draws) and reads the file again should a new context
+    // need them (a lost surface, a new renderer).
     const std::string& getPath() const { return _path; }
     void setPath(const std::string& path) { _path = path; }
 
@@ -56,7 +59,8 @@ public:
     // filtering); never reused, so equal serials mean equal pictures.
     uint64_t getSerial() const { return _serial; }
 
-    // The stored pixels (premultiplied when hasPremultipliedAlpha()).
+    // The stored pixels (premultiplied when hasPremultipliedAlpha()); empty
+    // for a texture with a path after its upload.
     const std::vector<uint8_t>& pixels() const { return _pixels; }
 
     // --- GL side; call only with the GL renderer's context current.
@@ -66,6 +70,7 @@ public:
 private:
     void releaseGL();
     void renew();
+    bool reloadPixels();
 
     int _width = 0;
     int _height = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/base/AssetLog.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scheduler.h"
 #include "engine/render/SpriteFrameCache.h"
@@ -26,7 +27,12 @@ bool ArmatureDataManager::addArmatureFile(const std::string& base) {
     if (auto it = _files.find(where); it != _files.end()) return it->second;
     const std::string sheet = base + ".plist";
     if (files.exists(sheet)) SpriteFrameCache::getInstance().addSpriteFramesWithFile(sheet);
-    std::vector<SkeletonData> skeletons = SkeletonFile::parse(files.readAll(base + ".xml"));
+    const std::string xml = base + ".xml";
+    std::vector<SkeletonData> skeletons = SkeletonFile::parse(files.readAll(xml));
+    if (skeletons.empty()) {
+        logBadAsset(xml, files.exists(xml) ? "holds no skeleton" : "missing",
+                    "its armature is not shown");
+    }
     for (SkeletonData& s : skeletons) {
         std::string name = s.name;
         _skeletons[name] = std::make_shared<const SkeletonData>(std::move(s));

@@ -1,5 +1,6 @@
 #include "hosts/headless/ScriptedSdkHost.h"
 
+#include "app/Navigator.h"
 #include "gex/Utils.h"
 
 namespace headless {
@@ -22,7 +23,7 @@ void ScriptedSdkHost::showSDKPay(int a, int b) {
     r.a = a;
     r.b = b;
     _requests.push_back(r);
-    if (_answerPay) _pending.push_back(Answer{Kind::Pay, _payResult, _payCode});
+    if (_answerPay) _pending.push_back(Answer{AnswerKind::Pay, _payResult, _payCode});
 }
 
 void ScriptedSdkHost::showSDKAd(int code) {
@@ -30,6 +31,8 @@ void ScriptedSdkHost::showSDKAd(int code) {
     r.kind = Kind::Ad;
     r.a = code;
     _requests.push_back(r);
+    if (_localBoards && (code == Navigator::kLeaderboard || code == Navigator::kGameCentre))
+        _pending.push_back(Answer{AnswerKind::Board, 0, code});
 }
 
 void ScriptedSdkHost::showSdkExit(const std::string& title, const std::string& message) {
@@ -38,7 +41,7 @@ void ScriptedSdkHost::showSdkExit(const std::string& title, const std::string& m
     r.title = title;
     r.message = message;
     _requests.push_back(r);
-    if (_answerExit) _pending.push_back(Answer{Kind::Exit, _exitAnswer, 0});
+    if (_answerExit) _pending.push_back(Answer{AnswerKind::Exit, _exitAnswer, 0});
 }
 
 void ScriptedSdkHost::answerPaymentsWith(int result, int code) {
@@ -53,6 +56,7 @@ void ScriptedSdkHost::answerExitWith(int answer) {
 }
 
 void ScriptedSdkHost::clearScript() {
+    _localBoards = false;
     _answerPay = false;
     _answerExit = false;
 }
@@ -63,10 +67,16 @@ size_t ScriptedSdkHost::deliverAnswers() {
     std::vector<Answer> answers;
     answers.swap(_pending);
     for (const Answer& answer : answers) {
-        if (answer.kind == Kind::Pay) {
-            gex::onSdkPayCB(answer.result, answer.code);
-        } else {
-            gex::onSdkExitCB(answer.result);
+        switch (answer.kind) {
+            case AnswerKind::Pay:
+                gex::onSdkPayCB(answer.result, answer.code);
+                break;
+            case AnswerKind::Exit:
+                gex::onSdkExitCB(answer.result);
+                break;
+            case AnswerKind::Board:
+                Navigator::openLocalBoard(answer.code);
+                break;
         }
     }
     return answers.size();

@@ -13,6 +13,8 @@ namespace headless {
 class ScriptedSdkHost : public gex::SdkHost {
 public:
     enum class Kind { Pay, Ad, Exit };
+    // Queued answers also hold the local boards to open.
+    enum class AnswerKind { Pay, Exit, Board };
     struct Request {
         Kind kind = Kind::Pay;
         int a = 0;  // showSDKPay's first argument, showSDKAd's code
@@ -32,6 +34,9 @@ public:
     void answerPaymentsWith(int result, int code);
     // Every later quit dialog gets the answer (non-zero: quit).
     void answerExitWith(int answer);
+    // Leaderboard and game-centre requests from now on open the game's own
+    // dialogs at the next delivery, as on the desktop and web hosts.
+    void answerBoardsLocally() { _localBoards = true; }
     // Requests from now on get no answer (as when the player never decides).
     void clearScript();
 
@@ -48,7 +53,7 @@ public:
 
 private:
     struct Answer {
-        Kind kind;
+        AnswerKind kind;
         int result;
         int code;
     };
@@ -56,6 +61,7 @@ private:
     std::vector<Request> _requests;
     std::vector<Answer> _pending;
     bool _answerPay = false;
+    bool _localBoards = false;
     int _payResult = 0;
     int _payCode = 0;
     bool _answerExit = false;

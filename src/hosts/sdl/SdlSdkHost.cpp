@@ -52,7 +52,9 @@ void SdlSdkHost::showSDKPay(int a, int b) {
 }
 
 void SdlSdkHost::showSDKAd(int code) {
-    eng::log("desktop: advertisement/leaderboard request %d (none in this build)", code);
+    // The leaderboard and game centre are answered by the game's own dialogs.
+    if (_answers.localBoard(code)) return;
+    eng::log("desktop: advertisement request %d (none in this build)", code);
 }
 
 void SdlSdkHost::showSdkExit(const std::string& title, const std::string& message) {

@@ -23,7 +23,9 @@ void WebSdkHost::showSDKPay(int a, int b) {
 }
 
 void WebSdkHost::showSDKAd(int code) {
-    eng::log("web: advertisement/leaderboard request %d (none in this build)", code);
+    // The leaderboard and game centre are answered by the game's own dialogs.
+    if (_answers.localBoard(code)) return;
+    eng::log("web: advertisement request %d (none in this build)", code);
 }
 
 void WebSdkHost::showSdkExit(const std::string& title, const std::string& message) {
