@@ -346,7 +346,7 @@ bool StarMatrix::onTouch(const eng::Vec2& p) {
         selectStep = 2;
         pushToSelectedList();
     } else {
-        if (selectStep != 0) reduceState();
+        if (selectStep != 0 || !selectedList.empty()) reduceState();
         genSelectedList(tile);
         selectStep = 1;
     }
@@ -393,6 +393,10 @@ void StarMatrix::cancelSelect() {
     // The dropped selection is forgotten as well: in one-tap mode nothing is
     // shown, and a selection kept would be highlighted again by the hint.
     if (GAMEDATA::getInstance()->touch_mode == 1 && selectStep == 1) dropShownSelection();
+}
+
+bool StarMatrix::hasShownSelection() const {
+    return selectStep == 1 && !selectedList.empty();
 }
 
 void StarMatrix::dropShownSelection() {
@@ -549,7 +553,11 @@ void StarMatrix::groupPopped(int n, int color) {
     services->playEffect(kPopSound);
     playComboEffect(n);
     services->reportTask(TASK_POP_COLOUR, color, n);
-    selectStep = 0;
+    // A selection shown meanwhile (two-tap mode, picked while this group
+    // was still popping) is still shown: forgetting it would leave its
+    // tiles highlighted for good, as the flood fill never collects a
+    // highlighted tile again.
+    selectStep = selectedList.empty() ? 0 : 1;
 }
 
 void StarMatrix::adjustMatrix(const std::deque<Star*>& group) {

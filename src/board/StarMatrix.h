@@ -210,6 +210,8 @@ private:
     // in the middle of a move, a highlight or a hint nobody owns any more,
     // tiles over holes. Logs one line when anything was mended.
     void mendRestoredTiles(MatrixState restored);
+    // A two-tap selection is shown (highlighted, waiting for its second tap).
+    bool hasShownSelection() const;
     // Drops the shown two-tap selection (its tiles back to rest).
     void dropShownSelection();
     void reportFaults();

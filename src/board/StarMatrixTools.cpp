@@ -78,6 +78,9 @@ void StarMatrix::onClickHammer() {
 
 bool StarMatrix::touchHammer(Star* tile) {
     GAMEDATA* gd = GAMEDATA::getInstance();
+    // A popped tile stays visible for a moment while it vanishes; it is no
+    // tile to aim at (choosing it would highlight it back onto the board).
+    if (tile && tile->isDeleted()) tile = nullptr;
     if (hammerTarget && tile) {
         if (tile->getPosition() == hammerTarget->getPosition()) {
             gd->hammerStep = 2;
@@ -136,7 +139,7 @@ void StarMatrix::useHammer(Star* tile) {
     // The grid changes under a shown two-tap selection (the struck tile may
     // be one of it, the tiles above fall): the selection no longer is the
     // group it showed, so it is dropped rather than left highlighted.
-    if (selectStep == 1) dropShownSelection();
+    if (hasShownSelection()) dropShownSelection();
     tile->state = StarState::ELIMINATE;
     adjustHammer(tile);
     gd->hammerStep = 0;
@@ -172,6 +175,8 @@ void StarMatrix::ReArrangement() {
         if (gd->hammerStep == 2 && delegate) delegate->stopHammerAction();
         gd->hammerStep = 0;
     }
+    // The shown selection's tiles change colour: it no longer shows a group.
+    if (hasShownSelection()) dropShownSelection();
     state = MatrixState::REARRANGE;
     if (delegate) delegate->hideLinkNum();
     services->reportTask(TASK_TOOLS, TOOL_REARRANGE, 1);

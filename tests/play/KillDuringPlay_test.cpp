@@ -79,8 +79,8 @@ protected:
     uint64_t firstFrame = 0;
 };
 
-// Continues the stored game (or starts one) and plays for ever as a careful
-// player, starting a new game after a lost one.
+// Continues the stored game (or starts one) and plays for ever, always
+// popping the largest group, starting a new game after a lost one.
 void KillDuringPlay::child(int fd) {
 #ifdef __linux__
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);  // never outlive a crashed test
@@ -149,8 +149,11 @@ void KillDuringPlay::child(int fd) {
         if (director()->getTotalFrames() < lastTap + 7) continue;
         std::vector<Group> all = groups();
         if (all.empty()) continue;
-        const Group pick = carefulPick(all);
-        host->tap(cellPoint(pick.row, pick.col));
+        // The largest group: a quick choice keeps the child's frames short.
+        const Group* pick = &all[0];
+        for (const Group& g : all)
+            if (g.size > pick->size) pick = &g;
+        host->tap(cellPoint(pick->row, pick->col));
         lastTap = director()->getTotalFrames();
     }
 }

@@ -1,28 +1,32 @@
-// The web build with its menu layout damaged inside the downloaded data
-// package, as a broken copy on a server would have it: the page tells the
-// player why the game cannot start instead of showing a black screen, and
-// the log names the file.
+// The web build with files damaged inside the downloaded data package, as a
+// broken copy on a server would have it: a damaged menu layout is told on
+// the page instead of a black screen; a damaged sound is logged by name and
+// the game plays on without it.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { openBrowser, repo, site } from './browser.mjs';
+import { openBrowser, loadGame, waitFor, repo, site } from './browser.mjs';
 
-test('a damaged menu layout is told on the page', async (t) => {
+// A copy of the test site whose data package has `asset`'s bytes from
+// `from` to `to` (fractions of the file) overwritten in place, so every
+// offset the loader knows stays right.
+function siteWithDamaged(t, asset, from, to) {
   const copy = mkdtempSync(join(tmpdir(), 'gleamdrop-site-'));
   t.after(() => rmSync(copy, { recursive: true, force: true }));
   cpSync(site, copy, { recursive: true });
-  // The package holds each file's bytes as they are; the layout's are
-  // overwritten in place, so every offset the loader knows stays right.
   const data = readFileSync(join(copy, 'gleamdrop.data'));
-  const layout = readFileSync(join(repo, 'assets/ui/menu.gui'));
-  const at = data.indexOf(layout);
-  assert.ok(at >= 0, 'the menu layout is in the data package as it is');
-  data.fill('#'.charCodeAt(0), at, at + layout.length);
+  const bytes = readFileSync(join(repo, 'assets', asset));
+  const at = data.indexOf(bytes);
+  assert.ok(at >= 0, `${asset} is in the data package as it is`);
+  data.fill('#'.charCodeAt(0), at + Math.floor(bytes.length * from), at + Math.floor(bytes.length * to));
   writeFileSync(join(copy, 'gleamdrop.data'), data);
+  return copy;
+}
 
-  const browser = await openBrowser(copy);
+test('a damaged menu layout is told on the page', async (t) => {
+  const browser = await openBrowser(siteWithDamaged(t, 'ui/menu.gui', 0, 1));
   t.after(() => browser.close());
   const { page, url } = browser;
   try {
@@ -36,6 +40,21 @@ test('a damaged menu layout is told on the page', async (t) => {
       'no game frame is drawn behind it');
     assert.ok(browser.log.some((line) => line.startsWith('json path ui/menu.gui Parse erro.')),
       'the log names the file');
+  } catch (err) {
+    throw new Error(`${err.message}\nbrowser log:\n${browser.log.join('\n')}`);
+  }
+});
+
+test('a damaged sound is logged once by name and the game plays on', async (t) => {
+  const browser = await openBrowser(siteWithDamaged(t, 'music/pop.ogg', 0.4, 0.6));
+  t.after(() => browser.close());
+  const { page, url } = browser;
+  try {
+    await loadGame(page, url);
+    await waitFor(page, 'the menu', (st) => st.screen === 4 && st.menu._btn_start);
+    const lines = browser.log.filter((line) => line.startsWith('music/pop.ogg: '));
+    assert.equal(lines.length, 1, `one line for the sound; the log was:\n${browser.log.join('\n')}`);
+    assert.match(lines[0], /^music\/pop\.ogg: damaged .*Fallback: the game plays on without this sound\.$/);
   } catch (err) {
     throw new Error(`${err.message}\nbrowser log:\n${browser.log.join('\n')}`);
   }

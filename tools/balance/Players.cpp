@@ -30,26 +30,23 @@ public:
     }
 };
 
-class SmallestFirst : public Player {
+// Pops the smallest or the largest group; ties go to the group found first
+// (row-major order of its first cell).
+class BySize : public Player {
 public:
-    const char* name() const override { return "smallest"; }
+    explicit BySize(bool largest) : _largest(largest) {}
+    const char* name() const override { return _largest ? "largest" : "smallest"; }
     int choose(const Board&, const std::vector<Group>& groups, const Situation&, Rng&) override {
         int best = 0;
-        for (size_t i = 1; i < groups.size(); ++i)
-            if (groups[i].size < groups[static_cast<size_t>(best)].size) best = static_cast<int>(i);
+        for (size_t i = 1; i < groups.size(); ++i) {
+            int size = groups[i].size, bestSize = groups[static_cast<size_t>(best)].size;
+            if (_largest ? size > bestSize : size < bestSize) best = static_cast<int>(i);
+        }
         return best;
     }
-};
 
-class LargestFirst : public Player {
-public:
-    const char* name() const override { return "largest"; }
-    int choose(const Board&, const std::vector<Group>& groups, const Situation&, Rng&) override {
-        int best = 0;
-        for (size_t i = 1; i < groups.size(); ++i)
-            if (groups[i].size > groups[static_cast<size_t>(best)].size) best = static_cast<int>(i);
-        return best;
-    }
+private:
+    bool _largest;
 };
 
 // Looks three moves ahead, keeping the four most promising boards a step.
@@ -168,8 +165,8 @@ const std::vector<std::string>& playerNames() {
 
 std::unique_ptr<Player> makePlayer(const std::string& name) {
     if (name == "random") return std::make_unique<RandomGroup>();
-    if (name == "smallest") return std::make_unique<SmallestFirst>();
-    if (name == "largest") return std::make_unique<LargestFirst>();
+    if (name == "smallest") return std::make_unique<BySize>(false);
+    if (name == "largest") return std::make_unique<BySize>(true);
     if (name == "lookahead") return std::make_unique<Lookahead>();
     if (name == "strong") return std::make_unique<StrongSearch>();
     return nullptr;

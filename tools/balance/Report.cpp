@@ -60,10 +60,13 @@ std::vector<Band> checkBands(const std::vector<ModelStats>& runs, int tableLevel
                          pct(share) + " (median level " + fmt("%.1f", rnd->medianReached()) + ")",
                          share > 0.5});
         double first = alive(*rnd, 1);
-        bands.push_back({"level 1 can be won with a little care (random player passes it)",
-                         "20-90 % of games", pct(first), first >= 0.2 && first <= 0.9});
+        bands.push_back({"a careless (random) player can still win level 1", "20-90 % of games",
+                         pct(first), first >= 0.2 && first <= 0.9});
     }
     if (big) {
+        double first = alive(*big, 1);
+        bands.push_back({"level 1 is won with a little care (largest-group player)",
+                         "at least 80 % of games", pct(first), first >= 0.8});
         double m = big->medianReached();
         bands.push_back({"largest-group player, median level reached", "6-10", fmt("%.1f", m),
                          m >= 6 && m <= 10});

@@ -22,31 +22,33 @@ double ModelStats::lostBy(int level) const {
     return static_cast<double>(n) / static_cast<double>(reached.size());
 }
 
-double ModelStats::openedClearedShare(int fromLevel) const {
-    long played = 0, opened = 0;
+namespace {
+
+// The sum of one level figure over the levels from `fromLevel` on, per
+// level played.
+double perLevelPlayed(const std::vector<LevelStats>& levels, int fromLevel,
+                      long (*figure)(const LevelStats&)) {
+    long played = 0, sum = 0;
     for (size_t i = static_cast<size_t>(std::max(fromLevel, 0)); i < levels.size(); ++i) {
         played += levels[i].reached;
-        opened += levels[i].openedCleared;
+        sum += figure(levels[i]);
     }
-    return played ? static_cast<double>(opened) / static_cast<double>(played) : 0.0;
+    return played ? static_cast<double>(sum) / static_cast<double>(played) : 0.0;
+}
+
+}  // namespace
+
+double ModelStats::openedClearedShare(int fromLevel) const {
+    return perLevelPlayed(levels, fromLevel,
+                          [](const LevelStats& l) { return long{l.openedCleared}; });
 }
 
 double ModelStats::pointsPerLevel() const {
-    long played = 0, pts = 0;
-    for (const LevelStats& l : levels) {
-        played += l.reached;
-        pts += l.points;
-    }
-    return played ? static_cast<double>(pts) / static_cast<double>(played) : 0.0;
+    return perLevelPlayed(levels, 0, [](const LevelStats& l) { return l.points; });
 }
 
 double ModelStats::bonusPerLevel() const {
-    long played = 0, b = 0;
-    for (const LevelStats& l : levels) {
-        played += l.reached;
-        b += l.bonus;
-    }
-    return played ? static_cast<double>(b) / static_cast<double>(played) : 0.0;
+    return perLevelPlayed(levels, 0, [](const LevelStats& l) { return l.bonus; });
 }
 
 double ModelStats::toolsPerGame(bool hammers) const {

@@ -17,7 +17,9 @@ size_t byteSize(int width, int height) {
     return static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
 }
 uint64_t g_lastSerial = 0;
-void premultiplyInPlace(std::vector<uint8_t>& px) {
+}  // namespace
+
+void Texture2D::premultiply(std::vector<uint8_t>& px) {
     for (size_t i = 0; i + 3 < px.size(); i += 4) {
         unsigned a = px[i + 3];
         if (a == 255) continue;
@@ -25,7 +27,12 @@ void premultiplyInPlace(std::vector<uint8_t>& px) {
             px[i + k] = static_cast<uint8_t>((px[i + k] * a + 127) / 255);
     }
 }
-}  // namespace
+
+bool Texture2D::initWithPremultipliedPixels(std::vector<uint8_t>&& rgba, int width, int height) {
+    if (!initWithPixels(std::move(rgba), width, height, false)) return false;
+    _premultiplied = true;
+    return true;
+}
 
 void Texture2D::renew() {
     _serial = ++g_lastSerial;
@@ -58,7 +65,7 @@ bool Texture2D::initWithPixels(std::vector<uint8_t>&& rgba, int width, int heigh
     _pixels = std::move(rgba);
     _pixels.resize(byteSize(width, height));
     renew();
-    if (premultiply) premultiplyInPlace(_pixels);
+    if (premultiply) Texture2D::premultiply(_pixels);
     return true;
 }
 
@@ -72,7 +79,7 @@ bool Texture2D::reloadPixels() {
     }
     _pixels = std::move(image.pixels());
     _pixels.resize(byteSize(_width, _height));
-    if (_premultiplied) premultiplyInPlace(_pixels);
+    if (_premultiplied) premultiply(_pixels);
     return true;
 }
 

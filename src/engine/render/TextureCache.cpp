@@ -4,6 +4,7 @@
 
 #include "engine/base/AssetLog.h"
 #include "engine/formats/Image.h"
+#include "engine/render/PicturePrefetch.h"
 #include "engine/storage/FileUtils.h"
 
 namespace eng {
@@ -20,6 +21,18 @@ Texture2D* TextureCache::addImage(const std::string& assetPath) {
     // Every screen that opens asks again for a picture that failed, so the
     // log line comes once per file.
     static const char* const kFallback = "what shows it is drawn without it";
+    std::vector<uint8_t> decoded;
+    int dw = 0, dh = 0;
+    if (PicturePrefetch::getInstance().take(assetPath, decoded, dw, dh)) {
+        auto* tex = new Texture2D();
+        if (tex->initWithPremultipliedPixels(std::move(decoded), dw, dh)) {
+            tex->setPath(assetPath);
+            _textures[assetPath] = tex;
+            tex->release();
+            return tex;
+        }
+        delete tex;  // then the usual way, which says what is wrong
+    }
     Image image;
     if (!image.initWithFile(assetPath, false)) {
         logBadAsset(assetPath,

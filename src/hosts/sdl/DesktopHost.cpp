@@ -9,9 +9,13 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
+#include <utility>
+#include <vector>
 
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
+#include "engine/render/PicturePrefetch.h"
 #include "engine/render/Renderer.h"
 #include "engine/storage/SettingsStore.h"
 #include "gex/Motion.h"
@@ -473,6 +477,23 @@ void DesktopHost::handleEvent(const SDL_Event& e) {
 }
 
 int DesktopHost::run(const std::function<std::unique_ptr<eng::Application>()>& makeApp) {
+    // The pictures are decoded on a worker while the window and the GL
+    // context are made (the slow part of a start); the launch then finds
+    // them ready. Biggest first: the sprite sheet is the one that matters.
+    std::vector<std::pair<std::uintmax_t, std::string>> pictures;
+    std::error_code ec;
+    for (const char* folder : {"image", "fonts"}) {
+        for (const auto& e : std::filesystem::directory_iterator(_assetRoot + "/" + folder, ec)) {
+            if (e.path().extension() == ".png" && e.is_regular_file(ec))
+                pictures.emplace_back(e.file_size(ec),
+                                      std::string(folder) + "/" + e.path().filename().string());
+        }
+    }
+    std::sort(pictures.rbegin(), pictures.rend());
+    std::vector<std::string> paths;
+    for (auto& p : pictures) paths.push_back(std::move(p.second));
+    eng::PicturePrefetch::getInstance().start(_assetRoot, std::move(paths));
+
     std::string error;
     if (!openWindow(error)) {
         eng::log("desktop: %s", error.c_str());
@@ -537,6 +558,8 @@ int DesktopHost::run(const std::function<std::unique_ptr<eng::Application>()>& m
             if (!_firstFrameLogged && director->wasFramePresented()) {
                 // Cold start: host created to first frame on screen.
                 _firstFrameLogged = true;
+                // What the first screen did not use is decoded again when needed.
+                eng::PicturePrefetch::getInstance().dropUnclaimed();
                 std::chrono::duration<double, std::milli> ms =
                     std::chrono::steady_clock::now() - _created;
                 eng::log("desktop: first frame drawn %.0f ms after start", ms.count());

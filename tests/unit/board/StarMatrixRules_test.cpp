@@ -3,6 +3,7 @@
 // touch-mode switch, a reshuffle with the hammer armed and the hammer
 // button outside play.
 #include "BoardFixture.h"
+#include "engine/base/Log.h"
 
 using namespace boardtest;
 
@@ -139,4 +140,97 @@ TEST_F(BoardTest, TheHammerButtonOutsidePlayLeavesTheBoardAlone) {
         host->board = nullptr;
         host->drive = true;
     }
+}
+
+// A continuable game whose grid lost tiles cannot be played as saved: the
+// level starts again on a fresh board, the score kept.
+TEST_F(BoardTest, ARestoredGridWithoutAllItsTilesDealsAFreshBoard) {
+    layouts = {kPlain()};
+    loadData();
+    GAMEDATA* gd = GAMEDATA::getInstance();
+    for (int r = 0; r < 10; ++r)
+        for (int c = 0; c < 10; ++c) {
+            Star* t = Star::create(Star::RED);
+            t->row = r;
+            t->col = c;
+            t->state = StarState::STOP;
+            gd->stars[r][c] = t;
+        }
+    gd->stars[4][4] = nullptr;
+    gd->can_continue = true;
+    gd->matrix_state = static_cast<int>(MatrixState::RUNNING);
+    gd->cur_score = 700;
+    std::vector<std::string> lines;
+    eng::setLogSink([&](const std::string& line) { lines.push_back(line); });
+    StarMatrix* b = makeBoard();
+    eng::setLogSink(nullptr);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->state, MatrixState::INIT);
+    EXPECT_EQ(lines.size(), 1u);
+    for (int r = 0; r < 10; ++r)
+        for (int c = 0; c < 10; ++c) ASSERT_NE(at(r, c), nullptr);
+    EXPECT_EQ(at(4, 4)->state, StarState::INIT);
+    EXPECT_EQ(gd->cur_score, 700);
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(b->state, MatrixState::RUNNING);
+}
+
+// Two-tap mode, a selection shown while an earlier group (tapped in one-tap
+// mode just before the switch) is still popping: the pop's end must not
+// forget the shown selection, whose tiles would stay highlighted for good.
+TEST_F(BoardTest, ASelectionShownWhileAGroupPopsStaysShownAndPops) {
+    StarMatrix* b = restoredBoard(bottom("11........", "2233......"));
+    GAMEDATA* gd = GAMEDATA::getInstance();
+    gd->touch_mode = 0;
+    tap(8, 0);  // the 1s are queued and start popping
+    step();
+    gd->touch_mode = 1;  // switched on the pause screen meanwhile
+    tap(9, 2);           // the 3s are shown
+    ASSERT_EQ(b->selectedList.size(), 2u);
+    stepSeconds(1.0f);  // the 1s have popped
+    ASSERT_EQ(colours()[8], "..........");
+    EXPECT_EQ(b->selectStep, 1) << "the shown 3s were forgotten";
+    EXPECT_EQ(faults(b), "");
+    tap(9, 2);  // the second tap pops them
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(colours()[9], "22........");
+    EXPECT_EQ(highlighted(), 0);
+}
+
+TEST_F(BoardTest, AReshuffleDropsTheShownSelection) {
+    StarMatrix* b = restoredBoard(bottom("3.........", "1122......"));
+    GAMEDATA::getInstance()->touch_mode = 1;
+    tap(9, 0);
+    step();
+    ASSERT_EQ(highlighted(), 2);
+    b->ReArrangement();
+    EXPECT_TRUE(b->selectedList.empty());
+    EXPECT_EQ(b->selectStep, 0);
+    ASSERT_TRUE(settle());
+    host->messTime = 6.0f;  // the hint must not bring the old selection back
+    step();
+    b->stopMess();
+    step();
+    EXPECT_EQ(highlighted(), 0);
+    EXPECT_EQ(faults(b), "");
+}
+
+// A popped tile is still drawn for its vanishing delay; the hammer must not
+// take it for a target.
+TEST_F(BoardTest, TheHammerCannotChooseATileThatIsVanishing) {
+    StarMatrix* b = restoredBoard(bottom("3.........", "1122......"));
+    GAMEDATA* gd = GAMEDATA::getInstance();
+    gd->touch_mode = 0;
+    tap(9, 2);  // the 2s pop; the second one vanishes 0.05 s later
+    step();
+    Star* vanishing = at(9, 3);
+    ASSERT_TRUE(vanishing->isDeleted());
+    ASSERT_TRUE(vanishing->isVisible());
+    gd->hammerStep = 1;
+    b->onClickHammer();
+    tap(9, 3);
+    EXPECT_TRUE(vanishing->isDeleted());
+    EXPECT_NE(b->hammerTarget, vanishing);
+    stepSeconds(0.5f);
+    EXPECT_EQ(faults(b), "");
 }

@@ -1,0 +1,81 @@
+#include "engine/render/PicturePrefetch.h"
+
+#include <fstream>
+#include <iterator>
+#include <utility>
+
+#include "engine/formats/Image.h"
+#include "engine/render/Texture2D.h"
+
+namespace eng {
+
+PicturePrefetch& PicturePrefetch::getInstance() {
+    static PicturePrefetch prefetch;
+    return prefetch;
+}
+
+PicturePrefetch::~PicturePrefetch() {
+    if (_worker.joinable()) _worker.join();
+}
+
+void PicturePrefetch::start(const std::string& root, std::vector<std::string> assetPaths) {
+#ifdef __EMSCRIPTEN__
+    (void)root;
+    (void)assetPaths;
+#else
+    std::lock_guard<std::mutex> lock(_mutex);
+    if (_worker.joinable() || assetPaths.empty()) return;
+    for (const std::string& p : assetPaths) _pictures[p];
+    _worker = std::thread(&PicturePrefetch::work, this, root, std::move(assetPaths));
+#endif
+}
+
+void PicturePrefetch::work(std::string root, std::vector<std::string> paths) {
+    for (const std::string& path : paths) {
+        Picture decoded;
+        std::ifstream in(root + "/" + path, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)),
+                                std::istreambuf_iterator<char>());
+        Image image;
+        if (in.good() || in.eof()) decoded.ok = !bytes.empty() && image.initWithBytes(bytes, false);
+        if (decoded.ok) {
+            decoded.width = image.width();
+            decoded.height = image.height();
+            decoded.rgba = std::move(image.pixels());
+            Texture2D::premultiply(decoded.rgba);
+        }
+        decoded.done = true;
+        std::lock_guard<std::mutex> lock(_mutex);
+        auto it = _pictures.find(path);
+        if (it != _pictures.end()) it->second = std::move(decoded);  // dropped meanwhile: gone
+        _ready.notify_all();
+    }
+}
+
+bool PicturePrefetch::take(const std::string& assetPath, std::vector<uint8_t>& rgba, int& width,
+                           int& height) {
+    std::unique_lock<std::mutex> lock(_mutex);
+    auto it = _pictures.find(assetPath);
+    if (it == _pictures.end()) return false;
+    _ready.wait(lock, [&] { return it->second.done; });
+    Picture picture = std::move(it->second);
+    _pictures.erase(it);
+    if (!picture.ok) return false;
+    rgba = std::move(picture.rgba);
+    width = picture.width;
+    height = picture.height;
+    return true;
+}
+
+void PicturePrefetch::dropUnclaimed() {
+    if (_worker.joinable()) _worker.join();
+    std::lock_guard<std::mutex> lock(_mutex);
+    _pictures.clear();
+}
+
+bool PicturePrefetch::pending() const {
+    std::lock_guard<std::mutex> lock(_mutex);
+    return !_pictures.empty();
+}
+
+}  // namespace eng
