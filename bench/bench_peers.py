@@ -28,7 +28,7 @@ import tempfile
 import time
 
 PEER_PACKAGES = ["swell-foop", "klickety", "sgt-puzzles"]
-TOOLS_PACKAGES = {"xvfb": "Xvfb", "xdotool": "xdotool"}
+TOOLS_PACKAGES = {"xvfb": "Xvfb", "xdotool": "xdotool", "dbus-daemon": "dbus-run-session"}
 SCREEN = (1024, 1024)
 CLK_TCK = os.sysconf("SC_CLK_TCK")
 
@@ -135,6 +135,28 @@ def find_window(display, pid, timeout=10.0):
     return None
 
 
+def descendant(pid, comm):
+    """The process named comm that pid started (directly or not), or pid itself."""
+    parents, names = {}, {}
+    for name in os.listdir("/proc"):
+        if not name.isdigit():
+            continue
+        try:
+            with open("/proc/%s/stat" % name) as f:
+                head, rest = f.read().rsplit(")", 1)
+            names[int(name)] = head.split("(", 1)[1]
+            parents[int(name)] = int(rest.split()[1])
+        except OSError:
+            pass
+    for child, name in names.items():
+        p = child
+        while p in parents and p != pid:
+            p = parents[p]
+        if p == pid and name == comm:
+            return child
+    return pid
+
+
 def run_once(xvfb, prog, settle, idle):
     home = tempfile.mkdtemp(prefix="gleamdrop-bench-home-")
     env = dict(os.environ, DISPLAY=xvfb.display, HOME=home, XDG_DATA_HOME=home + "/data",
@@ -164,12 +186,14 @@ def run_once(xvfb, prog, settle, idle):
     time.sleep(max(0.0, settle - (time.monotonic() - start)))
     result = {"first": first}
     if p.poll() is None:
-        cpu0, sw0, t0 = proc_cpu_ticks(p.pid), proc_switches(p.pid), time.monotonic()
+        # Behind a launcher (a session bus for a desktop program), the game's own process.
+        pid = descendant(p.pid, prog["measure"]) if prog.get("measure") else p.pid
+        cpu0, sw0, t0 = proc_cpu_ticks(pid), proc_switches(pid), time.monotonic()
         time.sleep(idle)
-        cpu1, sw1, t1 = proc_cpu_ticks(p.pid), proc_switches(p.pid), time.monotonic()
+        cpu1, sw1, t1 = proc_cpu_ticks(pid), proc_switches(pid), time.monotonic()
         result["cpu"] = 100.0 * (cpu1 - cpu0) / CLK_TCK / (t1 - t0)
         result["wakeups"] = (sw1 - sw0) / (t1 - t0)
-        result["rss"] = proc_hwm_kib(p.pid) / 1024.0
+        result["rss"] = proc_hwm_kib(pid) / 1024.0
     try:
         os.killpg(p.pid, signal.SIGTERM)
         p.wait(timeout=5)
@@ -219,7 +243,9 @@ def main():
     if have_peers:
         progs += [
             {"name": "Swell Foop", "cmd": ["/usr/games/swell-foop"], "settle": args.settle},
-            {"name": "Klickety", "cmd": ["/usr/games/klickety"], "settle": args.settle},
+            # A KDE program waits long for a session bus that Xvfb alone does not give.
+            {"name": "Klickety", "cmd": ["dbus-run-session", "--", "/usr/games/klickety"],
+             "measure": "klickety", "settle": args.settle},
             {"name": "SGT Same Game", "cmd": ["/usr/games/sgt-samegame"], "settle": args.settle},
         ]
     xvfb = Xvfb()
@@ -238,34 +264,38 @@ def main():
     def fig(name, key):
         return med([r.get(key) for r in results[name]])
 
-    base = progs[0]["name"]
-    sgt = "SGT Same Game" if "SGT Same Game" in results else None
-    print("\n%d runs each, medians; ratio = Gleamdrop menu / that program\n" % args.runs)
+    def cell(v, fmt):
+        return fmt % v if v is not None else "–"
+
+    print("\n%d runs each, in turns, medians\n" % args.runs)
     print("| | first frame (ms) | idle CPU (% of a core) | peak RSS (MiB) | wake-ups/s |"
-          " draw calls | own first-frame log (ms) |")
+          " draw calls per drawn frame | first frame, own log (ms) |")
     print("|---|---|---|---|---|---|---|")
     for p in progs:
         n = p["name"]
-        ff, cpu, rss, wk = fig(n, "first"), fig(n, "cpu"), fig(n, "rss"), fig(n, "wakeups")
         draws = [r.get("draws") for r in results[n] if r.get("draws")]
-        own = fig(n, "own_first")
+        print("| %s | %s | %s | %s | %s | %s | %s |" % (
+            n, cell(fig(n, "first"), "%.0f"), cell(fig(n, "cpu"), "%.2f"),
+            cell(fig(n, "rss"), "%.1f"), cell(fig(n, "wakeups"), "%.1f"),
+            draws[len(draws) // 2] if draws else "", cell(fig(n, "own_first"), "%.0f")))
+    peers = [p["name"] for p in progs if not p["name"].startswith("Gleamdrop")]
+    if peers:
+        print("\nRatios, Gleamdrop (menu) / peer (idle CPU and wake-ups: the difference, "
+              "since the peers sit at 0)\n")
+        print("| peer | first frame | peak RSS | idle CPU (points) | wake-ups/s (difference) |")
+        print("|---|---|---|---|---|")
+        base = progs[0]["name"]
+        for n in peers:
+            def ratio(key):
+                a, b = fig(base, key), fig(n, key)
+                return "%.2f" % (a / b) if a is not None and b else "–"
 
-        def cell(v, fmt):
-            return fmt % v if v is not None else "–"
+            def diff(key, fmt):
+                a, b = fig(base, key), fig(n, key)
+                return fmt % (a - b) if a is not None and b is not None else "–"
 
-        def ratio(key, v):
-            b = fig(base, key)
-            if n == base or v is None or b is None or v == 0:
-                return ""
-            return " (×%.2f)" % (b / v)
-
-        print("| %s | %s%s | %s%s | %s%s | %s%s | %s | %s |" % (
-            n, cell(ff, "%.0f"), ratio("first", ff), cell(cpu, "%.2f"), ratio("cpu", cpu),
-            cell(rss, "%.1f"), ratio("rss", rss), cell(wk, "%.1f"), ratio("wakeups", wk),
-            draws[len(draws) // 2] if draws else "", cell(own, "%.0f")))
-    if sgt:
-        print("\nFirst frame: Gleamdrop / SGT Same Game = %.2f; peak RSS: %.2f" % (
-            fig(base, "first") / fig(sgt, "first"), fig(base, "rss") / fig(sgt, "rss")))
+            print("| %s | %s | %s | %s | %s |" % (n, ratio("first"), ratio("rss"),
+                                                   diff("cpu", "%+.2f"), diff("wakeups", "%+.1f")))
     return 0
 
 

@@ -121,6 +121,8 @@ public:
     void clearHaveReadLevelList() { haveReadLevels.clear(); }
 
     // --- fields, in declaration order ------------------------------------
+    // The start values that count are those init() applies: for the save
+    // record's plain members, their rows in saveFields() (data/SaveFields.h).
     // The board grid, [row][col], row 0 at the top. Each cell holds a
     // counted reference, so tiles outlive the board node and the screen.
     eng::RefPtr<Star> stars[kRows][kCols];

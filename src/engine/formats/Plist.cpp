@@ -7,6 +7,7 @@
 
 #include "engine/base/CharConv.h"
 #include "engine/formats/Base64.h"
+#include "engine/formats/Utf8.h"
 #include "engine/storage/FileUtils.h"
 
 namespace eng {
@@ -85,24 +86,6 @@ bool parseReal(std::string_view s, double& out) {
         return true;
     }
     return r.ec == std::errc() && r.ptr == s.data() + s.size();
-}
-
-void appendUtf8(std::string& out, uint32_t cp) {
-    if (cp < 0x80) {
-        out.push_back(char(cp));
-    } else if (cp < 0x800) {
-        out.push_back(char(0xC0 | (cp >> 6)));
-        out.push_back(char(0x80 | (cp & 0x3F)));
-    } else if (cp < 0x10000) {
-        out.push_back(char(0xE0 | (cp >> 12)));
-        out.push_back(char(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(char(0x80 | (cp & 0x3F)));
-    } else {
-        out.push_back(char(0xF0 | (cp >> 18)));
-        out.push_back(char(0x80 | ((cp >> 12) & 0x3F)));
-        out.push_back(char(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(char(0x80 | (cp & 0x3F)));
-    }
 }
 
 // Recursive-descent reader over the document text. Any error sets `failed`

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "engine/formats/Utf8.h"
+
 namespace eng {
 
 const std::string* XmlElement::attribute(std::string_view key) const {
@@ -36,24 +38,6 @@ int XmlElement::attrInt(std::string_view key, int def) const {
 }
 
 namespace {
-
-void appendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
 
 class Reader {
 public:
@@ -149,7 +133,7 @@ private:
                 char* end = nullptr;
                 const unsigned long code = std::strtoul(digits.c_str(), &end, hex ? 16 : 10);
                 if (*end != '\0' || code == 0 || code > 0x10FFFF) return false;
-                appendUtf8(out, static_cast<char32_t>(code));
+                appendUtf8(out, static_cast<uint32_t>(code));
             } else {
                 return false;
             }
