@@ -13,23 +13,33 @@ BUILD_QUIET := -- --quiet
 CTEST := ctest --output-on-failure -j $(JOBS)
 HIDE_PASSED := grep -Ev --line-buffered '  Passed  |^ +Start +[0-9]+: '
 
-.PHONY: check-format check-layers deps build build-asan build-web web test test-fast test-web run bench bench-peers soak clean check-includes assets fuzz fuzz-build balance
+.PHONY: check-format check-layers deps deps-game build build-asan build-web web test test-fast test-web run bench bench-peers soak clean check-includes assets fuzz fuzz-build balance
 
 # The web build: the system's Emscripten, whose JavaScript tools need the
 # system's node packages (acorn) on NODE_PATH.
 WEB_PORT ?= 8000
 EMENV := NODE_PATH=$(firstword $(wildcard /usr/share/nodejs /usr/lib/nodejs) /usr/share/nodejs)
 
+# What every build and test needs (the game's packages and the test group).
 deps:
+	@tools/deps.sh test
+
+# Only what building and running the desktop game needs.
+deps-game:
 	@tools/deps.sh
 
+# The build with everything in it: the game, the tests, the benchmarks and
+# the JNI bridge.
+BUILD_ALL := -DGLEAMDROP_TESTS=ON -DGLEAMDROP_BENCH=ON -DGLEAMDROP_JNI=ON
+NO_WORK := sed '/^ninja: no work to do\.$$/d'
+
 build: deps
-	@cmake -S . -B build -G Ninja $(CMAKE_FLAGS) >/dev/null
-	@cmake --build build -j $(JOBS) $(BUILD_QUIET)
+	@cmake -S . -B build -G Ninja $(BUILD_ALL) $(CMAKE_FLAGS) >/dev/null
+	@cmake --build build -j $(JOBS) $(BUILD_QUIET) | $(NO_WORK)
 
 build-asan: deps
-	@cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DGLEAMDROP_SANITIZE=ON $(CMAKE_FLAGS) >/dev/null
-	@cmake --build build-asan -j $(JOBS) $(BUILD_QUIET)
+	@cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DGLEAMDROP_SANITIZE=ON $(BUILD_ALL) $(CMAKE_FLAGS) >/dev/null
+	@cmake --build build-asan -j $(JOBS) $(BUILD_QUIET) | $(NO_WORK)
 
 # build-web/site is the page `make web` serves; build-web/site-test is the
 # browser test's copy (with its state query).
@@ -37,7 +47,7 @@ build-web:
 	@tools/deps.sh web
 	@$(EMENV) emcmake cmake -S . -B build-web -G Ninja -DCMAKE_BUILD_TYPE=Release \
 	  -DGLEAMDROP_TESTS=OFF -DGLEAMDROP_BENCH=OFF $(CMAKE_FLAGS) 2>&1 >/dev/null | sed '/^configure: /d' >&2
-	@$(EMENV) cmake --build build-web -j $(JOBS) $(BUILD_QUIET) | sed '/^ninja: no work to do\.$$/d'
+	@$(EMENV) cmake --build build-web -j $(JOBS) $(BUILD_QUIET) | $(NO_WORK)
 	@tools/precompress.sh build-web/site build-web/site-test
 
 # Serves the web build on the loopback address only.
@@ -82,14 +92,17 @@ test: check-includes check-layers check-format build build-asan build-web fuzz-b
 test-fast: build
 	@cd build && $(CTEST) | $(HIDE_PASSED)
 
-run: build
-	@if [ ! -x build/gleamdrop ]; then \
-	  echo "The desktop host is not built yet: there is no game window to open."; \
-	  echo "Run 'make test' to exercise the engine headlessly."; exit 1; fi
+# The game alone: on a machine where build/ is not set up yet it is set up
+# without the tests, benchmarks and JNI bridge, whose packages `make run`
+# does not install (`make build` and `make test` add them later).
+run: deps-game
+	@[ -f build/CMakeCache.txt ] || cmake -S . -B build -G Ninja -DGLEAMDROP_TESTS=OFF \
+	  -DGLEAMDROP_BENCH=OFF -DGLEAMDROP_JNI=OFF $(CMAKE_FLAGS) >/dev/null
+	@cmake --build build -j $(JOBS) --target gleamdrop $(BUILD_QUIET) | $(NO_WORK)
 	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ]; then \
 	  echo "No display found (DISPLAY is not set): the desktop game needs a window."; \
-	  echo "Run it under a virtual display with 'xvfb-run build/gleamdrop', or play in the browser with 'make web'."; exit 1; fi
-	build/gleamdrop
+	  echo "Run it under a virtual display with 'xvfb-run make run', or play in the browser with 'make web'."; exit 1; fi
+	@build/gleamdrop
 
 bench: build
 	build/bench/gleamdrop_bench

@@ -84,6 +84,13 @@ class Xvfb:
         header = int.from_bytes(self.map[0:4], "big")
         ncolors = int.from_bytes(self.map[76:80], "big")
         self.pixels = header + 12 * ncolors
+        self.blank = self.snapshot()
+
+    def wait_blank(self, timeout=5.0):
+        """Waits until the last program's window has left the screen."""
+        end = time.monotonic() + timeout
+        while time.monotonic() < end and self.snapshot() != self.blank:
+            time.sleep(0.01)
 
     def snapshot(self):
         return self.map[self.pixels:]
@@ -163,7 +170,8 @@ def run_once(xvfb, prog, settle, idle):
                XDG_CONFIG_HOME=home + "/config", XDG_CACHE_HOME=home + "/cache",
                LIBGL_ALWAYS_SOFTWARE="1")
     env.pop("WAYLAND_DISPLAY", None)
-    blank = xvfb.snapshot()
+    xvfb.wait_blank()
+    blank = xvfb.blank
     log = open(os.path.join(home, "log"), "w+")
     start = time.monotonic()
     p = subprocess.Popen(prog["cmd"], env=env, stdout=log, stderr=subprocess.STDOUT,

@@ -4,17 +4,21 @@
 # apt-get line and fails.
 set -euo pipefail
 
+# What building and running the desktop game needs: `make run` installs
+# only these.
 PACKAGES=(
-  build-essential cmake ninja-build pkg-config clang clang-format libclang-rt-14-dev
+  build-essential cmake ninja-build pkg-config
   rapidjson-dev libstb-dev zlib1g-dev
   libsdl2-dev libsdl2-mixer-dev libgles-dev libegl-dev libgl1-mesa-dri libegl-mesa0
-  libgtest-dev libgmock-dev libbenchmark-dev
-  openjdk-17-jdk-headless
-  xvfb xauth
 )
-# Extra groups asked for by other targets (make assets, make web, ...).
+# Extra groups asked for by other targets: test (every build and check of
+# make test: the test and benchmark libraries, the JDK of the JNI test, clang
+# for the fuzzers and the format check, a virtual display with a window manager, driven by xdotool), web (make web
+# and the browser test), assets (make assets).
 for group in "$@"; do
   case "$group" in
+    test) PACKAGES+=(clang clang-format libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev
+                     openjdk-17-jdk-headless xvfb xauth xdotool x11-utils openbox python3) ;;
     assets) PACKAGES+=(python3 python3-pil vorbis-tools lame fonts-dejavu-core fonts-comfortaa) ;;
     web) PACKAGES+=(emscripten nodejs npm chromium python3 gzip brotli) ;;
     balance) PACKAGES+=(python3 python3-matplotlib) ;;

@@ -54,7 +54,7 @@ void openSettings(eng::Node* over, int z) {
     if (!over) return;
     if (PauseLayer* settings = PauseLayer::create(nullptr)) {
         over->addChild(settings, z);
-        settings->fromMenu = true;
+        settings->openedFromMenu();
     }
 }
 

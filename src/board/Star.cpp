@@ -1,12 +1,16 @@
 #include "board/Star.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "board/BoardMedia.h"
 #include "board/BoardTuning.h"
+#include "board/StarMatrix.h"
 #include "engine/actions/ActionEase.h"
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
+#include "engine/core/Director.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/SpriteFrame.h"
 #include "gex/Motion.h"
 
@@ -177,6 +181,21 @@ void Star::runDirectMoveXY() {
         eng::DelayTime::create(startDelay),
         eng::EaseOut::create(eng::MoveTo::create(t.durDownY, below), t.accDownY),
         eng::MoveTo::create(t.durX, desPosition), backToStop(this)));
+}
+
+void Star::visit(eng::Renderer* renderer, const eng::AffineTransform& parentTransform) {
+    const auto* board = dynamic_cast<const StarMatrix*>(getParent());
+    // Only a tile reaching above the cells is clipped: tiles at rest draw in
+    // one batch.
+    if (!renderer || !board || getBoundingBox().getMaxY() <= board->getTopEdge()) {
+        eng::Sprite::visit(renderer, parentTransform);
+        return;
+    }
+    const float top = board->convertToWorldSpace(eng::Vec2(0.0f, board->getTopEdge())).y;
+    const eng::Size win = eng::Director::getInstance()->getWinSize();
+    renderer->pushScissor(eng::Rect(0.0f, 0.0f, win.width, std::max(top, 0.0f)));
+    eng::Sprite::visit(renderer, parentTransform);
+    renderer->popScissor();
 }
 
 void Star::runMess() {

@@ -41,6 +41,9 @@ public:
     using eng::Sprite::getSpriteFrame;
 
     ~Star() override;
+    // Drawn only below the top edge of its board's cells: a tile falling in
+    // from above passes behind the display over the board.
+    void visit(eng::Renderer* renderer, const eng::AffineTransform& parentTransform) override;
 
     // A new colour drawn uniformly from 0-4 with the shared lrand48
     // generator (no reseeding here), and its frame shown.

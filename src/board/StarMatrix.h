@@ -84,6 +84,8 @@ public:
     bool isTouchStar(const eng::Vec2& p) const { return geometry.isTouchStar(p); }
     // The visible tile under p, or null.
     Star* getStarByTouch(const eng::Vec2& p) const;
+    // The top edge of the top row of cells (board space).
+    float getTopEdge() const { return geometry.positionByIndex(0, 0).y + geometry.pitch() * 0.5f; }
     eng::Vec2 getPositionByIndex(int row, int col) const {
         return geometry.positionByIndex(row, col);
     }

@@ -54,10 +54,18 @@ void StarMatrix::startScoreLabel(Star* t, int index, float delay) {
     }
     addChild(label, kLabelZ);
     label->setPosition(t->getPosition());
+    label->setOpacity(255);  // a label from the pool faded out on its last flight
+    // A label fades as it flies, eased as its move is, so it is faint by the
+    // time it nears the score display: the many that arrive at once do not
+    // pile up into unreadable digits there. The flight takes as long as
+    // ever, so the points land as before.
+    const float fly = labelFlyTime * 0.5f;
     label->runAction(eng::Sequence::create(
         eng::DelayTime::create(delay), eng::Show::create(), eng::DelayTime::create(0.2f),
-        eng::EaseIn::create(
-            eng::MoveTo::create(labelFlyTime * 0.5f, scoreTarget - eng::Vec2(0.0f, 20.0f)), 0.1f),
+        eng::Spawn::create(
+            eng::EaseIn::create(eng::MoveTo::create(fly, scoreTarget - eng::Vec2(0.0f, 20.0f)),
+                                0.1f),
+            eng::EaseIn::create(eng::FadeOut::create(fly), 0.1f)),
         eng::CallFunc::create([this, v] { addTilePoints(v); }), eng::Hide::create(),
         eng::RemoveSelf::create(false)));
 }

@@ -72,6 +72,16 @@ void PauseLayer::backToScene(eng::Ref*) {
     removeFromParent(true);
 }
 
+void PauseLayer::openedFromMenu() {
+    fromMenu = true;
+    // The menu is underneath already: "back to the menu" is the same as
+    // closing, and there is no game to resume. The play button stays as the
+    // way out, named for what it does here.
+    if (eng::Node* menuButton = named("_op_menu")) menuButton->setVisible(false);
+    if (eng::Node* menuCaption = named("_op_menu_cap")) menuCaption->setVisible(false);
+    setLabel("_op_back_cap", "Close");
+}
+
 void PauseLayer::backToMenu(eng::Ref*) {
     // The tiles live on in the player state (a level in progress can be
     // continued); they leave the board here, without losing their state, so

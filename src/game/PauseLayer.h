@@ -27,8 +27,12 @@ public:
     static PauseLayer* create(GameDelegate* delegate);
     bool init(GameDelegate* delegate);
 
-    // Set by the menu right after creating the dialog.
+    // Set by the menu right after creating the dialog (openedFromMenu).
     bool fromMenu = false;
+    // Marks the dialog as the menu's settings panel: fromMenu is set, and
+    // the buttons that only mean something over a game (back to the game,
+    // back to the menu) give way to one that closes the panel.
+    void openedFromMenu();
 
     // Click handlers (sender: the button).
     void backToScene(eng::Ref* sender);

@@ -115,6 +115,8 @@ const Named kNamed[] = {
     {"ui/over.gui", "btn_gameCenter", Kind::Button},
     {"ui/pause.gui", "_op_back", Kind::Button},
     {"ui/pause.gui", "_op_menu", Kind::Button},
+    {"ui/pause.gui", "_op_back_cap", Kind::BMFont},
+    {"ui/pause.gui", "_op_menu_cap", Kind::BMFont},
     {"ui/pause.gui", "_op_quest", Kind::Button},
     {"ui/pause.gui", "_op_sound", Kind::Button},
     {"ui/pause.gui", "_op_help", Kind::Button},

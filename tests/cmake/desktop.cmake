@@ -9,3 +9,15 @@ if(TARGET gleamdrop_sdl_host AND _desktop_tests)
     WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
     PROPERTIES LABELS desktop_tests ENVIRONMENT "SDL_AUDIODRIVER=dummy")
 endif()
+
+# The real window under a virtual display with a window manager: resized,
+# full screen and opened again, its picture checked (tests/desktop/window_picture.py).
+find_program(GLEAMDROP_PYTHON3 python3)
+if(TARGET gleamdrop AND GLEAMDROP_PYTHON3)
+  add_test(NAME DesktopWindow.PictureKeepsItsShapeAndTheWindowItsPlace
+    COMMAND ${GLEAMDROP_PYTHON3} ${CMAKE_CURRENT_SOURCE_DIR}/desktop/window_picture.py
+      $<TARGET_FILE:gleamdrop>
+    WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
+  set_tests_properties(DesktopWindow.PictureKeepsItsShapeAndTheWindowItsPlace PROPERTIES
+    LABELS desktop_window SKIP_RETURN_CODE 77 TIMEOUT 120)
+endif()

@@ -195,3 +195,47 @@ TEST_F(DesktopEvents, ClosingTheWindowAsksTheLoopToEnd) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DesktopWindow, HighDensityWindowUnitsBecomeDrawablePixels) {
+    const eng::Vec2 p = desktop::DesktopHost::toDrawable(eng::Vec2(100, 50), eng::Size(480, 400),
+                                                         eng::Size(960, 800));
+    EXPECT_EQ(p, eng::Vec2(200, 100));
+    // A window SDL reports without size maps one to one.
+    EXPECT_EQ(
+        desktop::DesktopHost::toDrawable(eng::Vec2(7, 9), eng::Size(0, 0), eng::Size(960, 800)),
+        eng::Vec2(7, 9));
+}
+
+TEST(DesktopWindow, ARememberedPlaceIsKeptOnlyWhereADisplayShowsIt) {
+    const std::vector<eng::Rect> displays = {eng::Rect(0, 0, 1920, 1040),
+                                             eng::Rect(1920, 0, 1280, 1024)};
+    const eng::Size fallback(480, 800);
+    struct Case {
+        eng::Rect remembered;
+        eng::Rect opens;
+    };
+    const Case cases[] = {
+        {{100, 50, 600, 900}, {100, 50, 600, 900}},      // as it was
+        {{2000, 10, 480, 800}, {2000, 10, 480, 800}},    // on the second display
+        {{1800, 100, 480, 800}, {1440, 100, 480, 800}},  // half off the first: moved onto it
+        {{5000, 5000, 480, 800}, {720, 120, 480, 800}},  // display gone: centred on the first
+        {{-3000, 0, 480, 800}, {720, 120, 480, 800}},
+        {{10, 10, 4000, 3000}, {0, 0, 1920, 1040}},  // larger than its display: shrunk
+        {{10, 10, 20, 30}, {10, 10, 120, 200}},      // too small to use: the least size
+        {{10, 10, 0, 800}, {720, 120, 480, 800}},    // no size: centred
+    };
+    for (const Case& c : cases) {
+        const eng::Rect r = desktop::DesktopHost::placeWindow(c.remembered, displays, fallback);
+        EXPECT_EQ(r.origin, c.opens.origin)
+            << c.remembered.origin.x << "," << c.remembered.origin.y;
+        EXPECT_EQ(r.size, c.opens.size) << c.remembered.origin.x << "," << c.remembered.origin.y;
+    }
+    // No display known at all: the fallback size at the origin.
+    const eng::Rect none =
+        desktop::DesktopHost::placeWindow(eng::Rect(50, 50, 300, 500), {}, fallback);
+    EXPECT_EQ(none.size, fallback);
+}
+
+}  // namespace

@@ -218,7 +218,9 @@ TEST_F(MenuPlay, SocialButtonOpensOnlyAConfiguredWebLink) {
 
 TEST_F(MenuPlay, SettingsOpenThePauseDialogOverTheMenuAndItsButtonsOnlyClose) {
     play(1.0f);
-    for (const char* close : {"_op_back", "_op_menu"}) {
+    // Over the menu the panel offers no way back to a game or to the menu it
+    // is on: the play button, captioned "Close", closes it.
+    for (const char* close : {"_op_back"}) {
         pressMenu("_btn_setting");
         PauseLayer* settings = find<PauseLayer>();
         ASSERT_NE(settings, nullptr);
@@ -228,6 +230,12 @@ TEST_F(MenuPlay, SettingsOpenThePauseDialogOverTheMenuAndItsButtonsOnlyClose) {
         auto* title = dynamic_cast<eng::LabelBMFont*>(nodeIn(settings->getUiMap(), "ribbon_text"));
         ASSERT_NE(title, nullptr);
         EXPECT_EQ(title->getString(), "Settings");
+        EXPECT_FALSE(isShown(nodeIn(settings->getUiMap(), "_op_menu")));
+        EXPECT_FALSE(isShown(nodeIn(settings->getUiMap(), "_op_menu_cap")));
+        auto* caption =
+            dynamic_cast<eng::LabelBMFont*>(nodeIn(settings->getUiMap(), "_op_back_cap"));
+        ASSERT_NE(caption, nullptr);
+        EXPECT_EQ(caption->getString(), "Close");
         press(settings->getUiMap(), close);
         EXPECT_EQ(find<PauseLayer>(), nullptr) << close;
         EXPECT_NE(dynamic_cast<MenuScene*>(scene()), nullptr) << close;

@@ -108,10 +108,10 @@ TEST_F(Records, TheHelpTurnsItsPagesByDragging) {
     ASSERT_NE(help, nullptr);
     auto* pages = dynamic_cast<gex::PageView*>(nodeIn(help->getUiMap(), "_pages"));
     ASSERT_NE(pages, nullptr);
-    ASSERT_EQ(pages->getPageCount(), 3u);
+    ASSERT_EQ(pages->getPageCount(), 4u);  // rules, tools, touch modes, keys
     const eng::Vec2 middle = centreOf(pages);
     EXPECT_EQ(pages->getPageIndex(), 0u);
-    EXPECT_EQ(dots(pages), "o..");
+    EXPECT_EQ(dots(pages), "o...");
 
     struct Step {
         float dx;
@@ -119,10 +119,10 @@ TEST_F(Records, TheHelpTurnsItsPagesByDragging) {
         const char* dots;
     };
     const Step steps[] = {
-        {-220, 1, ".o."},                    // to the left: the next page
-        {-220, 2, "..o"}, {-220, 2, "..o"},  // past the last page it springs back
-        {-60, 2, "..o"},  {220, 1, ".o."},   // to the right: back
-        {60, 1, ".o."},                      // less than half a page: stays
+        {-220, 1, ".o.."},                                        // to the left: the next page
+        {-220, 2, "..o."}, {-220, 3, "...o"}, {-220, 3, "...o"},  // past the last it springs back
+        {-60, 3, "...o"},  {220, 2, "..o."},                      // to the right: back
+        {60, 2, "..o."},                                          // less than half a page: stays
     };
     for (const Step& s : steps) {
         swipe(middle, s.dx);

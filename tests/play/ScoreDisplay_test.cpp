@@ -69,4 +69,36 @@ TEST_F(ScoreDisplay, PoppingAGroupAddsItsPointsToTheLabel) {
     EXPECT_EQ(game()->getLinkLabel()->getString(), getLinkText(g.size));
 }
 
+TEST_F(ScoreDisplay, TileLabelsFadeAsTheyReachTheScoreInsteadOfPilingUp) {
+    startNewGame();
+    if (HasFatalFailure()) return;
+    std::vector<Group> all = groups();
+    ASSERT_FALSE(all.empty());
+    const Group* big = &all[0];
+    for (const Group& g : all)
+        if (g.size > big->size) big = &g;
+    tapCell(big->row, big->col);
+    // Every label on its way, frame by frame: near the score display (where
+    // they all arrive) none may be more than faintly drawn.
+    const eng::Vec2 target(240.0f, 720.0f);
+    int nearSeen = 0, brightNear = 0, flying = 0;
+    for (int frame = 0; frame < 180; ++frame) {
+        stepFrame();
+        for (eng::LabelBMFont* l : findAll<eng::LabelBMFont>()) {
+            if (l->getParent() != board() || !isShown(l)) continue;
+            ++flying;
+            const eng::Vec2 p = board()->convertToWorldSpace(l->getPosition());
+            if (p.distance(target) < 40.0f) {
+                ++nearSeen;
+                if (l->getDisplayedOpacity() > 100) ++brightNear;
+            }
+        }
+    }
+    EXPECT_GT(flying, 0) << "no score label flew";
+    EXPECT_GT(nearSeen, 0) << "no label came near the score display";
+    EXPECT_EQ(brightNear, 0) << "labels still bright where they all arrive";
+    // And the points all land as before.
+    EXPECT_EQ(data()->cur_score, 5 * big->size * big->size);
+}
+
 }  // namespace

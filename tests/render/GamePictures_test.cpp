@@ -7,6 +7,7 @@
 #include <string>
 
 #include "game/FloatWord.h"
+#include "gex/KeyFocus.h"
 #include "hosts/headless/OffscreenGL.h"
 #include "meta/HelperLayer.h"
 #include "meta/PromptLayer.h"
@@ -165,6 +166,56 @@ TEST_F(GamePictures, ThePromptAsksOverTheMenuWithAGreenYesAndARedNo) {
     EXPECT_GT(yes.g, yes.b + 40);
     EXPECT_GT(no.r, no.g + 40);
     EXPECT_GT(no.r, no.b + 40);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GamePictures, TilesFallingInPassBehindTheDisplayOverTheBoard) {
+    play(1.0f);
+    press(menu()->getUiMap(), "_btn_start");
+    ASSERT_TRUE(playUntil([this] { return game() != nullptr; }, 1));
+    // The board fills from above the screen: catch a tile on its way down
+    // over the display.
+    Star* caught = nullptr;
+    eng::Vec2 spot;
+    auto aTileOverTheDisplay = [&] {
+        StarMatrix* b = board();
+        if (!b) return false;
+        const float top = b->convertToWorldSpace(eng::Vec2(0, b->getTopEdge())).y;
+        for (int r = 0; r < GAMEDATA::kRows; ++r)
+            for (int c = 0; c < GAMEDATA::kCols; ++c) {
+                Star* t = liveTile(r, c);
+                if (!t || !t->isVisible()) continue;
+                const eng::Vec2 p = b->convertToWorldSpace(t->getPosition());
+                if (p.y > top + 40 && p.y < 780) {
+                    caught = t;
+                    spot = p + eng::Vec2(-8, 8);  // off the white symbol
+                    return true;
+                }
+            }
+        return false;
+    };
+    ASSERT_TRUE(playUntil(aTileOverTheDisplay, 5)) << "no tile seen falling over the display";
+    // The same frame drawn with and without the tile: the display looks the same.
+    gl->renderRunningScene();
+    keep("tile-falling");
+    const Pixel with = at(spot);
+    caught->setVisible(false);
+    gl->renderRunningScene();
+    const Pixel without = at(spot);
+    caught->setVisible(true);
+    EXPECT_EQ(with, without) << "the tile shows over the display at " << spot.x << "," << spot.y;
+    // Once down on the board the same tile is drawn.
+    waitForPlay();
+    const eng::Vec2 down = board()->convertToWorldSpace(caught->getPosition()) + eng::Vec2(-8, 8);
+    gl->renderRunningScene();
+    const Pixel shown = at(down);
+    caught->setVisible(false);
+    gl->renderRunningScene();
+    caught->setVisible(true);
+    EXPECT_FALSE(at(down) == shown) << "the tile is not drawn on the board";
 }
 
 }  // namespace

@@ -3,9 +3,8 @@
 // once, that their progress cannot be kept.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { openBrowser, loadGame, gameState, pagePoint, waitFor } from './browser.mjs';
-
-const SCREEN_MENU = 4;
+import { openBrowser, loadGame, gameState, pagePoint } from './browser.mjs';
+import { SCREEN_MENU, waitFor } from './play.mjs';
 
 test('a full storage is told to the player once, and the game plays on', async (t) => {
   const browser = await openBrowser();

@@ -322,6 +322,16 @@ def help_gui():
                   + rows(modes, 330)
                   + [label("bonus", "Few tiles left at the end = big bonus.", [HELP_W // 2, 110],
                            scale=4300, color=GOLD)]),
+        help_page("page_keys", [label("keys_title", "Keys", [HELP_W // 2, 420], scale=6000, color=GOLD)]
+                  + [label("keys_%d" % i, text, [22, 350 - 46 * i], scale=4300, anchor=LEFT, color=SOFT)
+                     for i, text in enumerate([
+                         "Arrows or WASD: move the cursor",
+                         "Enter or Space: pop under the cursor",
+                         "H: hammer    R: shuffle    P: pause",
+                         "Tab and arrows: go over the buttons",
+                         "Enter: press the button shown",
+                         "Esc: back    F11: full screen",
+                     ])]),
     ]
     return [
         picture("panel", "image/panel_l.png", [240, 400]),

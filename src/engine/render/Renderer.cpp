@@ -116,9 +116,16 @@ void Renderer::beginFrame(const Size& designSize, int pixelWidth, int pixelHeigh
     _mvp[15] = 1.0f;
 
     if (_backend == Backend::GLES2) {
-        glViewport(0, 0, _pixelW, _pixelH);
+        glViewport(_offX, _offY, _pixelW, _pixelH);
         glDisable(GL_SCISSOR_TEST);
     }
+}
+
+void Renderer::setScreenOffset(int x, int y) {
+    if (x == _offX && y == _offY) return;
+    _offX = x;
+    _offY = y;
+    _forceFull = true;  // the picture moved on the screen
 }
 
 void Renderer::clear(const Color4F& c) {
@@ -376,14 +383,24 @@ void Renderer::drawKeptFrame() {
     GLint screen = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &screen);
     if (_fbo) glBindFramebuffer(GL_FRAMEBUFFER, _fbo);
-    glViewport(0, 0, _pixelW, _pixelH);
+    // Drawn straight to the screen (no offscreen target), the picture sits
+    // at the screen offset; in the target it starts at its corner.
+    const int ox = _fbo ? 0 : _offX, oy = _fbo ? 0 : _offY;
+    if (!_fbo && _forceFull) {
+        // A whole new picture on the screen itself: the bars around a moved
+        // or resized picture are cleared with it.
+        glDisable(GL_SCISSOR_TEST);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    glViewport(ox, oy, _pixelW, _pixelH);
     glEnable(GL_SCISSOR_TEST);
     for (const PixelRect& rect : _damage) {
         for (const PendingBatch& b : _pending) {
             if (!b.bounds.intersects(rect)) continue;
             const PixelRect clip = b.scissored ? rect.intersect(b.scissor) : rect;
             if (clip.empty()) continue;
-            glScissor(clip.x0, clip.y0, clip.x1 - clip.x0, clip.y1 - clip.y0);
+            glScissor(clip.x0 + ox, clip.y0 + oy, clip.x1 - clip.x0, clip.y1 - clip.y0);
             if (b.clear) {
                 glClearColor(b.clearColor.r, b.clearColor.g, b.clearColor.b, b.clearColor.a);
                 glClear(GL_COLOR_BUFFER_BIT);
@@ -398,7 +415,11 @@ void Renderer::drawKeptFrame() {
     if (!_fbo) return;
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(screen));
     // The whole kept picture to the screen: the buffer behind the window
-    // holds nothing certain after a swap.
+    // holds nothing certain after a swap, the bars around a moved picture
+    // included.
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glViewport(_offX, _offY, _pixelW, _pixelH);
     V3F_C4B_T2F quad[4];
     const float w = _designSize.width, h = _designSize.height;
     const float corners[4][4] = {{0, 0, 0, 0}, {w, 0, 1, 0}, {0, h, 0, 1}, {w, h, 1, 1}};
@@ -495,7 +516,7 @@ void Renderer::applyScissor() {
     }
     const PixelRect r = scissorPixels();
     glEnable(GL_SCISSOR_TEST);
-    glScissor(r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
+    glScissor(r.x0 + _offX, r.y0 + _offY, r.x1 - r.x0, r.y1 - r.y0);
 }
 
 bool Renderer::readPixels(int x, int y, int width, int height, std::vector<uint8_t>& out) {

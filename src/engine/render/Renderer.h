@@ -76,6 +76,12 @@ public:
     void beginFrame(const Size& designSize, int pixelWidth, int pixelHeight);
     // Clears the whole viewport (not limited by scissors).
     void clear(const Color4F& color);
+    // Where the viewport sits in the window, in pixels from its bottom-left
+    // corner (0, 0 by default): a host that letterboxes the picture moves it
+    // off the corner, and the bars around it are drawn black.
+    void setScreenOffset(int x, int y);
+    int screenOffsetX() const { return _offX; }
+    int screenOffsetY() const { return _offY; }
     // Flushes what is queued; the frame's stats stay readable until the next beginFrame.
     void endFrame();
 
@@ -165,6 +171,8 @@ private:
     Size _designSize{480, 800};
     int _pixelW = 480;
     int _pixelH = 800;
+    int _offX = 0;
+    int _offY = 0;
     float _mvp[16] = {};
 
     std::vector<V3F_C4B_T2F> _vertices;

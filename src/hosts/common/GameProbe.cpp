@@ -13,6 +13,7 @@
 #include "engine/storage/SettingsStore.h"
 #include "game/GameLayer.h"
 #include "gex/EditorWidget.h"
+#include "gex/Motion.h"
 #include "meta/BuyItems.h"
 #include "meta/MenuLayer.h"
 
@@ -75,6 +76,7 @@ std::string describeGameForTests() {
     std::snprintf(buf, sizeof buf, ",\"hammers\":%d,\"resets\":%d", settings.getInt("newHammerNum"),
                   settings.getInt("newResetNum"));
     out += buf;
+    out += gex::isMotionReduced() ? ",\"reduced_motion\":true" : ",\"reduced_motion\":false";
 
     out += ",\"shop\":{";
     if (BuyItems* shop = findInScene<BuyItems>(scene)) appendButtons(out, shop->getUiMap());

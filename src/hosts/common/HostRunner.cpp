@@ -133,8 +133,17 @@ bool HostRunner::enterForeground() {
 }
 
 void HostRunner::setFrameSize(const eng::Size& pixels) {
+    setViewport(pixels, 0, 0);
+}
+
+void HostRunner::setViewport(const eng::Size& pixels, int offsetX, int offsetY) {
     if (!(pixels.width > 0) || !(pixels.height > 0)) return;
-    eng::Director::getInstance()->setFrameSize(pixels);
+    _offsetX = offsetX;
+    _offsetY = offsetY;
+    if (_renderer) _renderer->setScreenOffset(offsetX, offsetY);
+    eng::Director* director = eng::Director::getInstance();
+    director->setFrameSize(pixels);
+    director->requestFrame();  // the window changed: draw it anew
 }
 
 void HostRunner::surfaceRecreated() {
@@ -154,6 +163,7 @@ void HostRunner::makeRenderer() {
     // small animation redraws only the pixels it touches.
     _renderer->setKeptFrame(_options.keptFrame);
     _renderer->setKeptInFramebuffer(_options.keptFrame && _options.keepsFramebuffer);
+    _renderer->setScreenOffset(_offsetX, _offsetY);
     eng::attachRenderer(*eng::Director::getInstance(), _renderer.get(), eng::Color4F(0, 0, 0, 1));
 }
 

@@ -124,6 +124,10 @@ public:
     bool isInBackground() const { return _background; }
     // The surface changed size (pixels); the director follows.
     void setFrameSize(const eng::Size& pixels);
+    // The same for a picture that does not fill its window (a letterboxing
+    // host): pixels large, offsetX, offsetY pixels from the window's
+    // bottom-left corner; the renderer draws it there and the bars black.
+    void setViewport(const eng::Size& pixels, int offsetX, int offsetY);
     // The GL context was lost and a new one is current: the renderer is made
     // again for it (textures and programs rebuild themselves on first use).
     void surfaceRecreated();
@@ -155,6 +159,7 @@ private:
     eng::Platform& _platform;
     Options _options;
     std::unique_ptr<eng::Renderer> _renderer;
+    int _offsetX = 0, _offsetY = 0;  // the picture's place in the window
     std::unique_ptr<eng::Application> _app;
     bool _servicesStarted = false;
     bool _sdkInstalled = false;

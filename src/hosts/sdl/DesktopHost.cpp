@@ -18,6 +18,7 @@
 #include "engine/render/PicturePrefetch.h"
 #include "engine/render/Renderer.h"
 #include "engine/storage/SettingsStore.h"
+#include "gex/Motion.h"
 #include "hosts/sdl/SdlMixerAudioBackend.h"
 #include "hosts/sdl/SdlSdkHost.h"
 
@@ -34,6 +35,14 @@ constexpr int kDesignH = 800;
 constexpr double kMaxStep = 0.1;
 // The mouse's pointer id for the runner's one finger.
 constexpr int64_t kMouse = 0;
+// The smallest window a remembered place may give.
+constexpr float kMinWindowW = 120.0f;
+constexpr float kMinWindowH = 200.0f;
+// Settings-store keys of the window's place between runs (screen units).
+constexpr const char* kWindowX = "windowX";
+constexpr const char* kWindowY = "windowY";
+constexpr const char* kWindowW = "windowWidth";
+constexpr const char* kWindowH = "windowHeight";
 
 bool isDir(const std::string& path) {
     struct stat st {};
@@ -43,7 +52,10 @@ bool isDir(const std::string& path) {
 }  // namespace
 
 DesktopHost::DesktopHost()
-    : _assetRoot(findAssetRoot()), _created(std::chrono::steady_clock::now()), _runner(*this) {}
+    : _assetRoot(findAssetRoot()), _created(std::chrono::steady_clock::now()), _runner(*this) {
+    // Until a window says otherwise, the picture fills a window of its own size.
+    _letterbox = hostkit::Letterbox::fit(eng::Size(kDesignW, kDesignH), kDesignW, kDesignH);
+}
 
 DesktopHost::~DesktopHost() {
     _runner.shutDown();
@@ -165,17 +177,133 @@ void DesktopHost::showFatalMessage(const std::string& message) {
 }
 
 eng::Size DesktopHost::frameSize() const {
+    // The picture's part of the drawable surface: the game sees a screen of
+    // its own shape, whatever shape the window has.
     int w = kDesignW, h = kDesignH;
     if (_window) SDL_GL_GetDrawableSize(_window, &w, &h);
-    return eng::Size(static_cast<float>(w), static_cast<float>(h));
+    const hostkit::Letterbox box = hostkit::Letterbox::fit(eng::Size(kDesignW, kDesignH), w, h);
+    return eng::Size(static_cast<float>(box.width), static_cast<float>(box.height));
+}
+
+eng::Vec2 DesktopHost::toDrawable(const eng::Vec2& p, const eng::Size& units,
+                                  const eng::Size& pixels) {
+    const float sx = units.width > 0 ? pixels.width / units.width : 1.0f;
+    const float sy = units.height > 0 ? pixels.height / units.height : 1.0f;
+    return eng::Vec2(p.x * sx, p.y * sy);
+}
+
+eng::Rect DesktopHost::placeWindow(const eng::Rect& r, const std::vector<eng::Rect>& displays,
+                                   const eng::Size& fallback) {
+    const eng::Rect first =
+        displays.empty() ? eng::Rect(0, 0, fallback.width, fallback.height) : displays.front();
+    auto within = [](eng::Rect w, const eng::Rect& d) {
+        w.size.width = std::max(std::min(w.size.width, d.size.width), kMinWindowW);
+        w.size.height = std::max(std::min(w.size.height, d.size.height), kMinWindowH);
+        w.origin.x =
+            std::clamp(w.origin.x, d.getMinX(), std::max(d.getMinX(), d.getMaxX() - w.size.width));
+        w.origin.y =
+            std::clamp(w.origin.y, d.getMinY(), std::max(d.getMinY(), d.getMaxY() - w.size.height));
+        return w;
+    };
+    const bool sane = std::isfinite(r.origin.x) && std::isfinite(r.origin.y) && r.size.width > 0 &&
+                      r.size.height > 0 && std::isfinite(r.size.width) &&
+                      std::isfinite(r.size.height);
+    if (sane) {
+        const eng::Vec2 corners[4] = {r.origin, eng::Vec2(r.getMaxX(), r.getMinY()),
+                                      eng::Vec2(r.getMinX(), r.getMaxY()),
+                                      eng::Vec2(r.getMaxX(), r.getMaxY())};
+        for (const eng::Rect& d : displays)
+            for (const eng::Vec2& c : corners)
+                if (c.x >= d.getMinX() && c.x < d.getMaxX() && c.y >= d.getMinY() &&
+                    c.y < d.getMaxY())
+                    return within(r, d);
+    }
+    eng::Rect centred(0, 0, fallback.width, fallback.height);
+    centred = within(centred, first);
+    centred.origin = eng::Vec2(first.getMidX() - centred.size.width / 2,
+                               first.getMidY() - centred.size.height / 2);
+    return within(centred, first);
+}
+
+bool DesktopHost::isFullScreen() const {
+    return _window && (SDL_GetWindowFlags(_window) & SDL_WINDOW_FULLSCREEN) != 0;
+}
+
+void DesktopHost::toggleFullScreen() {
+    if (!_window) return;
+    // The desktop's own mode: no mode switch, the picture letterboxed in it.
+    if (SDL_SetWindowFullscreen(_window, isFullScreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+        eng::log("desktop: cannot switch full screen: %s", SDL_GetError());
+    updateFrameSize();
+}
+
+void DesktopHost::noteWindowPlace() {
+    if (!_window || isFullScreen() ||
+        (SDL_GetWindowFlags(_window) & (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED)) != 0)
+        return;
+    int x = 0, y = 0, w = 0, h = 0;
+    SDL_GetWindowPosition(_window, &x, &y);
+    SDL_GetWindowSize(_window, &w, &h);
+    _windowPlace = eng::Rect(float(x), float(y), float(w), float(h));
+    _placeKnown = true;
+}
+
+void DesktopHost::restoreWindowPlace() {
+    eng::SettingsStore& store = eng::SettingsStore::getInstance();
+    const int w = store.getInt(kWindowW, 0), h = store.getInt(kWindowH, 0);
+    if (w > 0 && h > 0) {
+        std::vector<eng::Rect> displays;
+        for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+            SDL_Rect b{};
+            if (SDL_GetDisplayUsableBounds(i, &b) == 0 && b.w > 0 && b.h > 0)
+                displays.emplace_back(float(b.x), float(b.y), float(b.w), float(b.h));
+        }
+        int cw = 0, ch = 0;
+        SDL_GetWindowSize(_window, &cw, &ch);
+        const eng::Rect place =
+            placeWindow(eng::Rect(float(store.getInt(kWindowX, 0)),
+                                  float(store.getInt(kWindowY, 0)), float(w), float(h)),
+                        displays, eng::Size(float(cw), float(ch)));
+        SDL_SetWindowSize(_window, static_cast<int>(place.size.width),
+                          static_cast<int>(place.size.height));
+        SDL_SetWindowPosition(_window, static_cast<int>(place.origin.x),
+                              static_cast<int>(place.origin.y));
+    }
+    SDL_ShowWindow(_window);
+    noteWindowPlace();
+    updateFrameSize();
+}
+
+void DesktopHost::rememberWindowPlace() {
+    noteWindowPlace();
+    if (!_placeKnown) return;
+    eng::SettingsStore& store = eng::SettingsStore::getInstance();
+    store.setInt(kWindowX, static_cast<int>(_windowPlace.origin.x));
+    store.setInt(kWindowY, static_cast<int>(_windowPlace.origin.y));
+    store.setInt(kWindowW, static_cast<int>(_windowPlace.size.width));
+    store.setInt(kWindowH, static_cast<int>(_windowPlace.size.height));
 }
 
 void DesktopHost::swapBuffers() {
     if (!_window) return;
     if (_subBuffer) {
         if (eng::Renderer* r = eng::Director::getInstance()->getRenderer()) {
-            for (const eng::PixelRect& d : r->damage())
-                _subBuffer.copy(d.x0, d.y0, d.x1 - d.x0, d.y1 - d.y0);
+            const std::vector<eng::PixelRect>& damage = r->damage();
+            const bool whole = damage.size() == 1 && damage[0].x0 <= 0 && damage[0].y0 <= 0 &&
+                               damage[0].x1 >= _letterbox.width &&
+                               damage[0].y1 >= _letterbox.height;
+            if (whole) {
+                // A whole new picture comes with its bars, drawn at the
+                // window's size as the last resize set it.
+                _shownW = _drawableW;
+                _shownH = _drawableH;
+                showWholeBackBuffer();
+                return;
+            }
+            // Damage is counted in the picture; the picture sits inside its bars.
+            const int ox = r->screenOffsetX(), oy = r->screenOffsetY();
+            for (const eng::PixelRect& d : damage)
+                _subBuffer.copy(d.x0 + ox, d.y0 + oy, d.x1 - d.x0, d.y1 - d.y0);
         }
         return;
     }
@@ -183,8 +311,10 @@ void DesktopHost::swapBuffers() {
 }
 
 void DesktopHost::showWholeBackBuffer() {
-    const eng::Size px = frameSize();
-    _subBuffer.copy(0, 0, static_cast<int>(px.width), static_cast<int>(px.height));
+    // Only what a drawn frame filled: right after a resize the back buffer
+    // still has its old size until the next frame, and the X server refuses
+    // (fatally) a copy larger than it.
+    if (_shownW > 0 && _shownH > 0) _subBuffer.copy(0, 0, _shownW, _shownH);
 }
 
 bool DesktopHost::openWindow(std::string& error) {
@@ -217,8 +347,9 @@ bool DesktopHost::openWindow(std::string& error) {
         if (scale <= 0.1) scale = 0.1;
     }
     int w = static_cast<int>(kDesignW * scale), h = static_cast<int>(kDesignH * scale);
-    _window = SDL_CreateWindow("Gleamdrop", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
-                               SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    _window = SDL_CreateWindow(
+        "Gleamdrop", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+        SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
     if (!_window) {
         error = std::string("cannot open the window: ") + SDL_GetError();
         return false;
@@ -231,20 +362,44 @@ bool DesktopHost::openWindow(std::string& error) {
     SDL_GL_MakeCurrent(_window, _gl);
     _vsync = SDL_GL_SetSwapInterval(1) == 0;
     _subBuffer = SubBufferCopy::find(_window);
+    // The size the driver made the back buffer with (see updateFrameSize).
+    SDL_GL_GetDrawableSize(_window, &_drawableW, &_drawableH);
     return true;
 }
 
 void DesktopHost::updateFrameSize() {
-    if (_window) _runner.setFrameSize(frameSize());
+    if (!_window) return;
+    int w = kDesignW, h = kDesignH;
+    SDL_GL_GetDrawableSize(_window, &w, &h);
+    if (_subBuffer && (w != _drawableW || h != _drawableH)) {
+        // Mesa's software driver sizes its back buffer anew only at a swap:
+        // without swaps it keeps the old size, and copying the resized
+        // window's rectangle from it is an X error that ends the program.
+        // From the first resize on, frames are swapped whole.
+        _subBuffer = SubBufferCopy();
+        if (eng::Renderer* r = eng::Director::getInstance()->getRenderer())
+            r->setKeptInFramebuffer(false);
+        eng::log("desktop: the window changed size; frames are swapped whole from now on");
+    }
+    _drawableW = w;
+    _drawableH = h;
+    _letterbox = hostkit::Letterbox::fit(eng::Size(kDesignW, kDesignH), w, h);
+    _runner.setViewport(eng::Size(float(_letterbox.width), float(_letterbox.height)), _letterbox.x,
+                        _letterbox.bottomUp(h));
 }
 
 eng::Vec2 DesktopHost::toFramePixels(int x, int y) const {
-    // Mouse positions are in window units; the director wants drawable
-    // pixels (they differ on high-density screens).
-    eng::Size px = frameSize();
-    int ww = static_cast<int>(px.width), wh = static_cast<int>(px.height);
-    if (_window) SDL_GetWindowSize(_window, &ww, &wh);
-    return eng::Vec2(x * px.width / std::max(ww, 1), y * px.height / std::max(wh, 1));
+    // Mouse positions are in window units; the picture wants its own pixels
+    // (drawable pixels differ from window units on high-density screens,
+    // and the picture sits inside its bars).
+    int ww = kDesignW, wh = kDesignH, dw = kDesignW, dh = kDesignH;
+    if (_window) {
+        SDL_GetWindowSize(_window, &ww, &wh);
+        SDL_GL_GetDrawableSize(_window, &dw, &dh);
+    }
+    return _letterbox.toPicture(toDrawable(eng::Vec2(float(x), float(y)),
+                                           eng::Size(float(ww), float(wh)),
+                                           eng::Size(float(dw), float(dh))));
 }
 
 void DesktopHost::handleEvents() {
@@ -279,15 +434,23 @@ void DesktopHost::handleEvent(const SDL_Event& e) {
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
                 case SDL_WINDOWEVENT_RESIZED:
                     updateFrameSize();
+                    noteWindowPlace();
+                    break;
+                case SDL_WINDOWEVENT_MOVED:
+                    noteWindowPlace();
                     break;
                 default:
                     break;
             }
             break;
-        case SDL_MOUSEBUTTONDOWN:
-            if (e.button.button == SDL_BUTTON_LEFT)
-                _runner.pointerDown(kMouse, toFramePixels(e.button.x, e.button.y));
+        case SDL_MOUSEBUTTONDOWN: {
+            // A press on the bars beside the picture is not on the game.
+            const eng::Vec2 p = toFramePixels(e.button.x, e.button.y);
+            if (e.button.button == SDL_BUTTON_LEFT && p.x >= 0 && p.y >= 0 &&
+                p.x < _letterbox.width && p.y < _letterbox.height)
+                _runner.pointerDown(kMouse, p);
             break;
+        }
         case SDL_MOUSEMOTION:
             _runner.pointerMove(kMouse, toFramePixels(e.motion.x, e.motion.y));
             break;
@@ -296,7 +459,13 @@ void DesktopHost::handleEvent(const SDL_Event& e) {
                 _runner.pointerUp(kMouse, toFramePixels(e.button.x, e.button.y));
             break;
         case SDL_KEYDOWN: {
-            const eng::KeyCode key = keyFor(e.key.keysym.sym);
+            const SDL_Keycode sym = e.key.keysym.sym;
+            const bool alt = (e.key.keysym.mod & KMOD_ALT) != 0;
+            if (sym == SDLK_F11 || (alt && (sym == SDLK_RETURN || sym == SDLK_KP_ENTER))) {
+                if (!e.key.repeat) toggleFullScreen();
+                break;
+            }
+            const eng::KeyCode key = keyFor(sym);
             if (key == eng::KeyCode::NONE) break;
             if (e.key.repeat && !eng::isRepeatingKey(key)) break;
             _runner.key(key, (e.key.keysym.mod & KMOD_SHIFT) != 0);
@@ -348,6 +517,9 @@ int DesktopHost::run(const std::function<std::unique_ptr<eng::Application>()>& m
     };
     const double windowMs = msSinceStart();
     _runner.startServices(options);
+    // The store is open now: the window goes where it was last time.
+    restoreWindowPlace();
+    if (_reducedMotion != Choice::Keep) gex::setMotionReduced(_reducedMotion == Choice::On);
     eng::log(
         "desktop: %dx%d drawable, vsync %s, %s, assets in %s", static_cast<int>(frameSize().width),
         static_cast<int>(frameSize().height), _vsync ? "on" : "off (paced)",
@@ -427,6 +599,7 @@ int DesktopHost::run(const std::function<std::unique_ptr<eng::Application>()>& m
                      static_cast<unsigned long long>(frames), seconds, frames / seconds);
         logDrawnFrames(seconds);
     }
+    rememberWindowPlace();
     // The runner destroys the app first (its destructor saves) while the
     // window and its GL context still exist.
     _runner.shutDown();

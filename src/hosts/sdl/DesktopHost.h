@@ -26,6 +26,7 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/Platform.h"
 #include "hosts/common/HostRunner.h"
+#include "hosts/common/Letterbox.h"
 #include "hosts/sdl/SubBufferCopy.h"
 
 struct SDL_Window;
@@ -66,6 +67,27 @@ public:
     static bool isOpenableUrl(const std::string& url);
     // The game's key for an SDL key code (NONE for keys the game ignores).
     static eng::KeyCode keyFor(int sdlKeycode);
+    // A window position (window units, as SDL reports the mouse) as a pixel
+    // of the drawable surface, which is larger on a high-density screen.
+    static eng::Vec2 toDrawable(const eng::Vec2& windowPoint, const eng::Size& windowUnits,
+                                const eng::Size& drawablePixels);
+    // Where a remembered window (x, y, width, height in screen units) opens:
+    // as it was when at least a corner of it is on one of the displays'
+    // usable areas and it fits one; otherwise the fallback size centred on the
+    // first display. Sizes are kept at least 120 x 200.
+    static eng::Rect placeWindow(const eng::Rect& remembered,
+                                 const std::vector<eng::Rect>& displays, const eng::Size& fallback);
+
+    // The player's reduced-motion choice from the command line, stored as
+    // soon as the settings store is open (Keep: leave the stored one).
+    enum class Choice { Keep, On, Off };
+    void setReducedMotionChoice(Choice choice) { _reducedMotion = choice; }
+
+    // Switches between a window and the whole screen (F11, Alt+Enter).
+    void toggleFullScreen();
+    bool isFullScreen() const;
+    // The picture's place in the drawable surface.
+    const hostkit::Letterbox& letterbox() const { return _letterbox; }
 
     // Reacts to one SDL event as the frame loop does (input and lifecycle
     // to the runner). Public so tests can feed events without a window.
@@ -79,6 +101,9 @@ private:
     bool openWindow(std::string& error);
     void handleEvents();
     void updateFrameSize();
+    void restoreWindowPlace();
+    void rememberWindowPlace();
+    void noteWindowPlace();
     eng::Vec2 toFramePixels(int x, int y) const;
     void reapChildren();
     void noteDrawnFrame(double at);
@@ -89,8 +114,14 @@ private:
     std::unique_ptr<SdlSdkHost> _sdk;
     std::string _assetRoot;
     bool _vsync = false;
+    hostkit::Letterbox _letterbox;
+    eng::Rect _windowPlace;  // last place while not full screen (screen units)
+    bool _placeKnown = false;
+    Choice _reducedMotion = Choice::Keep;
     // Set when frames are shown by copying their damage (see SubBufferCopy.h).
     SubBufferCopy _subBuffer;
+    int _drawableW = 0, _drawableH = 0;  // the surface's size at the last resize
+    int _shownW = 0, _shownH = 0;        // what the last whole frame filled
     void showWholeBackBuffer();
     bool _firstFrameLogged = false;
     std::chrono::steady_clock::time_point _created;  // when the host was made

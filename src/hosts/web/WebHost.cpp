@@ -162,11 +162,41 @@ EM_BOOL WebHost::onResize(int, const EmscriptenUiEvent*, void* self) {
     return EM_FALSE;
 }
 
-EM_BOOL WebHost::onContextLost(int, const void*, void*) {
-    // The engine keeps no copies of its textures to upload again, so a lost
-    // context cannot be rebuilt in place; the page says to reload.
-    eng::log("web: the WebGL context was lost; reload the page to play on");
-    return EM_FALSE;
+EM_BOOL WebHost::onContextLost(int, const void*, void* self) {
+    // Nothing can be drawn until the browser gives the context back: the
+    // game waits where it is. Taking the event (true) asks for it back.
+    static_cast<WebHost*>(self)->_contextLost = true;
+    eng::log("web: the WebGL context was lost; the game waits for it");
+    return EM_TRUE;
+}
+
+EM_BOOL WebHost::onContextRestored(int, const void*, void* self) {
+    auto* host = static_cast<WebHost*>(self);
+    if (!host->_contextLost) return EM_TRUE;
+    emscripten_webgl_make_context_current(host->_gl);
+    // Every GL name of the old context is gone: a new renderer, and the
+    // textures and programs upload themselves again on first use.
+    host->_runner.surfaceRecreated();
+    host->_contextLost = false;
+    host->_lastFrameMs = emscripten_get_now();
+    host->wake();
+    eng::log("web: the WebGL context is back; the pictures are rebuilt");
+    return EM_TRUE;
+}
+
+bool WebHost::prefersReducedMotion() const {
+    return EM_ASM_INT({
+               return window.matchMedia &&
+                              window.matchMedia('(prefers-reduced-motion: reduce)').matches
+                          ? 1
+                          : 0;
+           }) != 0;
+}
+
+void WebHost::backKey() {
+    if (!_running) return;
+    wake();
+    _runner.backKey();
 }
 
 const char* WebHost::onBeforeUnload(int, const void*, void* self) {
@@ -191,6 +221,8 @@ void WebHost::installCallbacks() {
     emscripten_set_visibilitychange_callback(this, EM_TRUE, onVisibility);
     emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_FALSE, onResize);
     emscripten_set_webglcontextlost_callback(kCanvas, this, EM_FALSE, onContextLost);
+    emscripten_set_webglcontextrestored_callback(kCanvas, this, EM_FALSE, onContextRestored);
+    gd_history_install();
     emscripten_set_beforeunload_callback(this, onBeforeUnload);
 }
 
@@ -252,6 +284,10 @@ void WebHost::frameThunk(void* self) {
 
 void WebHost::frame() {
     if (!_running) return;
+    if (_contextLost) {
+        sleep(std::numeric_limits<double>::infinity());  // until the context is back
+        return;
+    }
     // Followed before the step, so a resized page draws at its new size at once.
     if (!_runner.isInBackground()) updateFrameSize();
     double now = emscripten_get_now();
@@ -311,3 +347,8 @@ void WebHost::finish() {
 }
 
 }  // namespace web
+
+// The page's history Back button (library_gleamdrop.js) is the back key.
+extern "C" EMSCRIPTEN_KEEPALIVE void gleamdrop_back_key() {
+    if (auto* host = dynamic_cast<web::WebHost*>(eng::Platform::current())) host->backKey();
+}

@@ -6,7 +6,10 @@
 // driving the director.
 //
 // Input: the mouse's left button or the first finger of a touch is the one
-// finger; Escape (or a browser/remote back key) is the back key. The page
+// finger; Escape, a browser/remote back key and the browser's history Back
+// button are the back key; the keys of keyboard play go to the screens. A
+// lost WebGL context pauses the game until the browser gives it back, and
+// the renderer is then made anew (textures and programs rebuild themselves). The page
 // being hidden (another tab, minimised, the phone's home screen) or left
 // (reload, closed tab) sends the app to the background, so it saves; shown
 // again brings it back. When the app ends
@@ -57,6 +60,11 @@ public:
     // other URLs are refused.
     bool openURL(const std::string& url) override;
     void requestQuit() override { _runner.requestQuit(); }
+    // The page's prefers-reduced-motion media query.
+    bool prefersReducedMotion() const override;
+
+    // The back key (the history Back button comes through here).
+    void backKey();
     // Logs the message and shows it on the page in place of the game.
     void showFatalMessage(const std::string& message) override;
 
@@ -86,6 +94,7 @@ private:
     static EM_BOOL onVisibility(int type, const EmscriptenVisibilityChangeEvent* e, void* self);
     static EM_BOOL onResize(int type, const EmscriptenUiEvent* e, void* self);
     static EM_BOOL onContextLost(int type, const void* reserved, void* self);
+    static EM_BOOL onContextRestored(int type, const void* reserved, void* self);
     static const char* onBeforeUnload(int type, const void* reserved, void* self);
 
     EMSCRIPTEN_WEBGL_CONTEXT_HANDLE _gl = 0;
@@ -93,6 +102,7 @@ private:
     eng::Size _frameSize{480, 800};
     bool _running = false;
     bool _firstFrameDrawn = false;
+    bool _contextLost = false;
     bool _sleeping = false;
     double _lastFrameMs = 0;
     // Last: it shuts down (destroying the app) before the rest goes.

@@ -30,6 +30,8 @@ int gd_canvas_point(double clientX, double clientY, float* out);
 // Page hooks.
 void gd_page_first_frame(double ms);
 void gd_page_ended();
+// Makes the browser's history Back button call gleamdrop_back_key() (once).
+void gd_history_install();
 // The game cannot run as installed: the page shows `message` instead.
 void gd_page_fatal(const char* message);
 // A settings write failed (storage full or refused); the page tells the

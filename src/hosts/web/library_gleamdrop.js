@@ -313,8 +313,39 @@ mergeInto(LibraryManager.library, {
     if (Module['onFirstFrame']) Module['onFirstFrame'](ms);
   },
 
+  gd_page_ended__deps: ['$GD'],
   gd_page_ended: function() {
+    GD.ended = true;
     if (Module['onEnded']) Module['onEnded']();
+  },
+
+  // The history Back button is the phone's back key: the page keeps one
+  // entry of its own on top of the one it was opened as; Back leaves that
+  // entry, which is put back at once and the key handed to the game (on the
+  // menu it asks whether to quit). The entry is made at the player's first
+  // click or key, as browsers skip entries a page made on its own; once the
+  // game has ended it is not put back, so the next Back leaves the page.
+  gd_history_install__deps: ['$GD'],
+  gd_history_install: function() {
+    if (GD.historyInstalled || !window.history || !history.pushState) return;
+    GD.historyInstalled = true;
+    var mark = 'back-key';
+    var ours = function (state) { return !!state && state.gleamdrop === mark; };
+    var push = function () { if (!ours(history.state)) history.pushState({gleamdrop: mark}, ''); };
+    var first = function () {
+      ['pointerdown', 'keydown', 'touchend'].forEach(function (type) {
+        window.removeEventListener(type, first, true);
+      });
+      if (!GD.ended) push();
+    };
+    ['pointerdown', 'keydown', 'touchend'].forEach(function (type) {
+      window.addEventListener(type, first, true);
+    });
+    window.addEventListener('popstate', function (e) {
+      if (ours(e.state) || GD.ended) return;  // Forward onto our entry, or the game is over
+      push();
+      Module['_gleamdrop_back_key']();
+    });
   },
 
   gd_page_fatal: function(messagePtr) {
