@@ -37,18 +37,35 @@ thread_local bool t_counting = false;
 thread_local bool t_keepStacks = false;
 thread_local bool t_inside = false;  // backtrace() may allocate: not counted
 thread_local uint64_t t_count = 0;
+thread_local uint64_t t_foreign = 0;
 
 Stack g_stacks[kKeptStacks];
 int g_kept = 0;
+const char* const* g_foreign = nullptr;
+size_t g_foreignCount = 0;
+
+bool isForeign(void* const* frames, int depth) {
+    for (int f = 0; f < depth; ++f) {
+        Dl_info info{};
+        if (!dladdr(frames[f], &info) || !info.dli_fname) continue;
+        for (size_t k = 0; k < g_foreignCount; ++k)
+            if (std::strstr(info.dli_fname, g_foreign[k])) return true;
+    }
+    return false;
+}
 
 void noteAllocation(size_t size) {
     if (!t_counting || t_inside) return;
-    ++t_count;
-    if (!t_keepStacks || g_kept >= kKeptStacks) return;
     t_inside = true;
-    Stack& s = g_stacks[g_kept++];
+    Stack s;
     s.size = size;
-    s.depth = backtrace(s.frames, kDepth);
+    s.depth = t_keepStacks || g_foreignCount ? backtrace(s.frames, kDepth) : 0;
+    if (g_foreignCount && isForeign(s.frames, s.depth)) {
+        ++t_foreign;
+    } else {
+        ++t_count;
+        if (t_keepStacks && g_kept < kKeptStacks) g_stacks[g_kept++] = s;
+    }
     t_inside = false;
 }
 
@@ -57,15 +74,21 @@ void noteAllocation(size_t size) {
 // information when it is installed.
 std::string addr2line(const char* file, unsigned long offset) {
     char command[1024];
-    std::snprintf(command, sizeof command, "addr2line -f -C -e '%s' 0x%lx 2>/dev/null", file,
+    std::snprintf(command, sizeof command, "addr2line -f -i -C -e '%s' 0x%lx 2>/dev/null", file,
                   offset);
+    // Pairs of lines, function then place, innermost first: the functions
+    // inlined at that address, then the one they were inlined into.
     std::string out;
     if (FILE* p = popen(command, "r")) {
         char line[512];
-        while (std::fgets(line, sizeof line, p)) {
+        for (int n = 0; std::fgets(line, sizeof line, p); ++n) {
             line[std::strcspn(line, "\n")] = '\0';
-            if (!out.empty()) out += " at ";
-            out += line;
+            if (n % 2 == 0) {
+                if (n > 0) out += " inlined in ";
+                out += line;
+            } else {
+                out += std::string(" (") + line + ")";
+            }
         }
         pclose(p);
     }
@@ -128,7 +151,7 @@ void installHooks() {}
 
 void start(bool keepStacks) {
     installHooks();
-    if (keepStacks) {
+    if (keepStacks || g_foreignCount) {
         // The first backtrace() loads the unwinder, which allocates: done
         // here, outside the count.
         void* warm[2];
@@ -136,6 +159,7 @@ void start(bool keepStacks) {
     }
     g_kept = 0;
     t_count = 0;
+    t_foreign = 0;
     t_keepStacks = keepStacks;
     t_counting = true;
 }
@@ -147,6 +171,15 @@ uint64_t stop() {
 
 uint64_t count() {
     return t_count;
+}
+
+void setForeignLibraries(const char* const* parts, size_t n) {
+    g_foreign = parts;
+    g_foreignCount = parts ? n : 0;
+}
+
+uint64_t foreignCount() {
+    return t_foreign;
 }
 
 std::string describe() {

@@ -21,6 +21,13 @@ void start(bool keepStacks = false);
 uint64_t stop();
 // Allocations counted so far by the running (or last) count.
 uint64_t count();
+// Allocations made inside other people's libraries are told apart: one
+// whose call stack passes through a shared object whose path contains one
+// of `parts` (the GL driver's, say) is not counted but set aside. `parts`
+// must stay valid (string literals); null or none turns this off.
+void setForeignLibraries(const char* const* parts, size_t n);
+// Allocations of the running (or last) count that were set aside as foreign.
+uint64_t foreignCount();
 // The kept call stacks, one block per allocation, symbolised as far as the
 // program's exported names allow; empty without keepStacks.
 std::string describe();

@@ -6,26 +6,55 @@
 // daily-reset timer, the idle hint starting (twice) and running.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <iterator>
+#include <memory>
 #include <string>
 #include <utility>
 
 #include "alloc/AllocCounter.h"
 #include "engine/render/RenderSetup.h"
 #include "engine/render/Renderer.h"
+#include "hosts/headless/OffscreenGL.h"
 #include "play/GamePlay.h"
 
 namespace {
 
-class IdleFrames : public GamePlay {
+// Which renderer the frames are drawn through.
+enum class Drawing {
+    Null,  // the renderer's own work (batching, the frame comparison), no GL
+    GLES2  // an offscreen context: the GL calls too (the driver's own work is not counted)
+};
+
+class IdleFrames : public GamePlay, public ::testing::WithParamInterface<Drawing> {
 protected:
     void SetUp() override {
         GamePlay::SetUp();
         if (HasFatalFailure()) return;
-        renderer.setKeptFrame(true);
-        eng::attachRenderer(*director(), &renderer);
+        if (GetParam() == Drawing::GLES2) {
+            std::string why;
+            gl = eng::OffscreenGL::createBare(480, 800, &why);
+            if (!gl) GTEST_SKIP() << why;
+            renderer = std::make_unique<eng::Renderer>(eng::Renderer::Backend::GLES2);
+            // As the desktop draws: into a framebuffer that keeps its pixels.
+            renderer->setKeptInFramebuffer(true);
+            // The GL driver's allocations are its own (a phone's driver is
+            // another); the game's GL calls count.
+            alloccount::setForeignLibraries(kDriverLibraries, std::size(kDriverLibraries));
+        } else {
+            renderer = std::make_unique<eng::Renderer>(eng::Renderer::Backend::Null);
+        }
+        renderer->setKeptFrame(true);
+        eng::attachRenderer(*director(), renderer.get());
     }
     void TearDown() override {
+        alloccount::setForeignLibraries(nullptr, 0);
+        if (driverAllocations)
+            std::printf("(the GL driver allocated %llu times in those frames; not counted)\n",
+                        static_cast<unsigned long long>(driverAllocations));
         eng::attachRenderer(*director(), nullptr);
+        renderer.reset();
+        gl.reset();
         GamePlay::TearDown();
     }
 
@@ -43,6 +72,7 @@ protected:
                 clock.advanceSeconds(eng::HeadlessHost::DEFAULT_DT);
                 host->step(eng::HeadlessHost::DEFAULT_DT);
                 n = count.count();
+                driverAllocations += alloccount::foreignCount();
             }
             if (n == 0) continue;
             if (++allocating <= kFramesTold)
@@ -78,10 +108,14 @@ protected:
 
     bool hintShown() const { return board() && !board()->messSet.empty(); }
 
-    eng::Renderer renderer{eng::Renderer::Backend::Null};
+    static constexpr const char* kDriverLibraries[] = {
+        "/dri/", "libEGL", "libGLES", "libGLX", "libGL.so", "libglapi", "libLLVM", "libgallium"};
+    std::unique_ptr<eng::OffscreenGL> gl;
+    std::unique_ptr<eng::Renderer> renderer;
+    uint64_t driverAllocations = 0;
 };
 
-TEST_F(IdleFrames, StillMenuAllocatesNothing) {
+TEST_P(IdleFrames, StillMenuAllocatesNothing) {
     // The day's first launch makes the day's tasks and saves them, 5 s in:
     // work, not an idle frame. A later launch on the same day finds them.
     play(6.0f);
@@ -93,7 +127,7 @@ TEST_F(IdleFrames, StillMenuAllocatesNothing) {
     framesAllocateNothing(6.5f, "the still menu");
 }
 
-TEST_F(IdleFrames, GameScreenLeftAloneAllocatesNothingWithTheHint) {
+TEST_P(IdleFrames, GameScreenLeftAloneAllocatesNothingWithTheHint) {
     startNewGame();
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_FALSE(hintShown());
@@ -114,5 +148,10 @@ TEST_F(IdleFrames, GameScreenLeftAloneAllocatesNothingWithTheHint) {
     ASSERT_TRUE(framesAllocateNothing(8.0f, "the game screen as the hint starts again"));
     EXPECT_TRUE(hintShown()) << "the hint did not come back";
 }
+
+INSTANTIATE_TEST_SUITE_P(Drawn, IdleFrames, ::testing::Values(Drawing::Null, Drawing::GLES2),
+                         [](const ::testing::TestParamInfo<Drawing>& info) {
+                             return info.param == Drawing::Null ? "NullRenderer" : "GLES2";
+                         });
 
 }  // namespace
