@@ -27,6 +27,8 @@
 #include "gex/ConfigMgr.h"
 #include "gex/EditorMgr.h"
 #include "gex/ExNode.h"
+#include "gex/Form.h"
+#include "gex/ScreenRegistry.h"
 #include "gex/Utils.h"
 #include "support/HeadlessFixture.h"
 
@@ -454,6 +456,34 @@ TEST_F(AssetWalk, TheNamedNodeTableHoldsEveryNameTheScreensLookUp) {
     for (const Named& n : kNamed)
         EXPECT_TRUE(used.count({n.layout, n.name}))
             << "no screen looks up " << n.layout << " " << n.name;
+}
+
+// The screens others open by name register from their own files, which
+// this program refers to nowhere: finding them shows the registrations reach
+// a program. Each must be a screen that loads the layout it is named by.
+TEST_F(AssetWalk, EveryRegisteredScreenLoadsTheLayoutItIsNamedBy) {
+    EXPECT_TRUE(gex::refusedScreens().empty())
+        << "two screens claim \"" << gex::refusedScreens()[0] << "\"";
+    const std::vector<std::string> names = gex::screenNames();
+    for (const char* known : {"ui/help.gui", "ui/ranks.gui", "ui/stats.gui"})
+        EXPECT_TRUE(gex::hasScreen(known)) << known << " is not registered in this program";
+    loadSheets();
+    for (const std::string& name : names) {
+        ASSERT_TRUE(inv->layouts.count(name))
+            << "the screen \"" << name << "\" is not named by a layout the game has";
+        eng::Node* made = gex::createScreen(name);
+        auto* screen = dynamic_cast<gex::Form*>(made);
+        ASSERT_NE(screen, nullptr) << name << " makes no screen";
+        scene()->addChild(screen);
+        const gex::EditorMgr::WidgetMap layout =
+            gex::EditorMgr::sharedEditorMgr()->loadUI(eng::Node::create(), name);
+        ASSERT_FALSE(layout.empty()) << name;
+        for (const auto& entry : layout)
+            EXPECT_TRUE(screen->getUiMap().count(entry.first))
+                << "the screen registered as " << name << " did not load it (no \"" << entry.first
+                << "\")";
+        screen->removeFromParent();
+    }
 }
 
 TEST_F(AssetWalk, EveryActionFileGivesAnActionWithoutAnErrorPictureFallback) {
