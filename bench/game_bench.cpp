@@ -3,8 +3,13 @@
 // idle frame with the board at rest, and the second after the largest
 // group on the board is tapped — tiles popping with particles, score
 // labels flying, columns falling and closing — the screen's busiest time.
+// Last, the single busiest frame of a whole board popped at once, through
+// the level-end bonus and the next level's fill, drawn through a renderer
+// that keeps its frame as the desktop's does.
 #include <benchmark/benchmark.h>
+#include <time.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "board/Star.h"
@@ -12,6 +17,8 @@
 #include "data/Config.h"
 #include "data/GAMEDATA.h"
 #include "engine/core/Director.h"
+#include "engine/render/RenderSetup.h"
+#include "engine/render/Renderer.h"
 #include "game/GameLayer.h"
 #include "game/GameScene.h"
 #include "hosts/headless/HeadlessHost.h"
@@ -111,5 +118,75 @@ void BM_GameScreenFramesAfterALargePop(benchmark::State& state) {
         static_cast<double>(frames), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_GameScreenFramesAfterALargePop)->Unit(benchmark::kMillisecond);
+
+// CPU time of this thread, in seconds: a frame's own work, whatever else
+// the machine is doing.
+double threadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// Every tile of the board green: one tap pops all hundred.
+void paintBoardOneColour() {
+    for (auto& row : GAMEDATA::getInstance()->stars)
+        for (auto& t : row)
+            if (t && !t->isDeleted()) {
+                t->color = Star::GREEN;
+                t->setSpriteFrame(Star::getSpriteFrame(Star::GREEN));
+            }
+}
+
+// The iteration's time is its busiest frame: the hundred tiles popping with
+// their particles and score labels, the columns closing, the level-end
+// bonus and the stage-clear display, the next level's words and its new
+// board falling in (12 s of frames, each timed on its own in CPU time).
+void BM_GameScreenBusiestFrameOfAHundredTilePop(benchmark::State& state) {
+    GameRun run;
+    eng::Renderer renderer(eng::Renderer::Backend::Null);
+    renderer.setKeptFrame(true);
+    eng::attachRenderer(*eng::Director::getInstance(), &renderer);
+    double meanSum = 0;
+    int64_t busiestAt = 0;
+    unsigned mostDrawCalls = 0;
+    for (auto _ : state) {
+        if (!run.startLevel()) {
+            state.SkipWithError("the board never came to rest");
+            break;
+        }
+        paintBoardOneColour();
+        run.host->step(kDt);
+        const int level = GAMEDATA::getInstance()->cur_level;
+        run.tapLargestGroup();
+        double busiest = 0, total = 0;
+        constexpr int kFrames = 12 * 60;
+        for (int i = 0; i < kFrames; ++i) {
+            const double start = threadSeconds();
+            run.host->step(kDt);
+            const double spent = threadSeconds() - start;
+            total += spent;
+            mostDrawCalls = std::max(mostDrawCalls, renderer.stats().drawCalls);
+            if (spent > busiest) {
+                busiest = spent;
+                busiestAt = i;
+            }
+        }
+        if (GAMEDATA::getInstance()->cur_level == level) {
+            state.SkipWithError("the cleared board did not pass the level");
+            break;
+        }
+        state.SetIterationTime(busiest);
+        meanSum += total / kFrames;
+    }
+    eng::attachRenderer(*eng::Director::getInstance(), nullptr);
+    const double n = static_cast<double>(std::max<int64_t>(state.iterations(), 1));
+    state.counters["mean_frame_us"] = meanSum / n * 1e6;
+    state.counters["busiest_at_frame"] = static_cast<double>(busiestAt);
+    state.counters["most_draw_calls"] = mostDrawCalls;
+}
+BENCHMARK(BM_GameScreenBusiestFrameOfAHundredTilePop)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(5);
 
 }  // namespace

@@ -5,12 +5,11 @@
 #include "engine/scene/Scene.h"
 #include "game/GameScene.h"
 #include "game/PauseLayer.h"
+#include "gex/ScreenRegistry.h"
 #include "meta/BuyItems.h"
 #include "meta/DialogHolder.h"
-#include "meta/HelperLayer.h"
 #include "meta/MenuLayer.h"
 #include "meta/MenuScene.h"
-#include "meta/RecordsLayer.h"
 #include "meta/TaskLayer.h"
 
 namespace Navigator {
@@ -27,6 +26,13 @@ void showMenuLayer() {
 
 void showGame() {
     if (GameScene* game = GameScene::create()) eng::Director::getInstance()->replaceScene(game);
+}
+
+bool open(const std::string& screen, eng::Node* over, int z) {
+    if (!over) return false;
+    eng::Node* dialog = gex::createScreen(screen);
+    if (dialog) over->addChild(dialog, z);
+    return dialog != nullptr;
 }
 
 void openShop(eng::Node* over, int z) {
@@ -46,8 +52,7 @@ void openTasks(eng::Node* over, int z) {
 }
 
 void openHelp(eng::Node* over, int z) {
-    if (!over) return;
-    if (HelperLayer* help = HelperLayer::create()) over->addChild(help, z);
+    open("ui/help.gui", over, z);
 }
 
 void openSettings(eng::Node* over, int z) {
@@ -61,16 +66,9 @@ void openSettings(eng::Node* over, int z) {
 bool openLocalBoard(int code) {
     eng::Scene* scene = eng::Director::getInstance()->getRunningScene();
     if (!scene) return false;
-    eng::Node* dialog = nullptr;
-    if (code == kLeaderboard) {
-        dialog = RanksLayer::create();
-    } else if (code == kGameCentre) {
-        dialog = StatsLayer::create();
-    } else {
-        return false;
-    }
-    if (dialog) scene->addChild(dialog, kZLocalBoard);
-    return dialog != nullptr;
+    if (code == kLeaderboard) return open("ui/ranks.gui", scene, kZLocalBoard);
+    if (code == kGameCentre) return open("ui/stats.gui", scene, kZLocalBoard);
+    return false;
 }
 
 bool openSocialPage() {

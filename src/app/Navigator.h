@@ -2,6 +2,8 @@
 // Opens the game's screens and dialogs by what they are. The game screen's
 // dialogs and the menu reach each other only through here, so neither
 // includes the other; only Navigator.cpp knows both.
+#include <string>
+
 namespace eng {
 class Node;
 }  // namespace eng
@@ -18,6 +20,10 @@ void showMenuLayer();
 void showGame();
 
 // Dialogs over `over`, at z-order z.
+// Any screen registered under `screen` (gex/ScreenRegistry.h: a screen is
+// named by its layout file, "ui/help.gui"); false when `over` is null or no
+// screen of that name could be made. A new dialog needs no function here.
+bool open(const std::string& screen, eng::Node* over, int z);
 // The item dialog, in a holder that leaves with it.
 void openShop(eng::Node* over, int z);
 // The daily tasks; draws three first when none are drawn yet (a game started

@@ -50,6 +50,7 @@ bool Star::initWithColor(StarColor c) {
         selectOverlay->setVisible(false);
         addChild(selectOverlay, 0);
     }
+    hintAction = BoardMedia::readAction("ani/ani_grid_mess.ani");
     return true;
 }
 
@@ -206,7 +207,9 @@ void Star::runMess() {
         return;
     }
     // The hint plays until the board stops it; the file gives no end step.
-    if (eng::Action* a = BoardMedia::readAction("ani/ani_grid_mess.ani")) runAction(a);
+    // A copy still running (the hint came round again without a stop) is
+    // left to play on, as a second copy of it would be refused.
+    if (hintAction && !hintAction->getTarget()) runAction(hintAction.get());
 }
 
 void Star::runBlink() {

@@ -15,7 +15,9 @@
 #include <cstdint>
 
 #include "board/BoardTypes.h"
+#include "engine/actions/Action.h"
 #include "engine/base/Geometry.h"
+#include "engine/base/RefPtr.h"
 #include "engine/scene/Sprite.h"
 
 namespace eng {
@@ -115,4 +117,11 @@ public:
 protected:
     Star() = default;
     bool initWithColor(StarColor c);
+
+private:
+    // The hint's endless animation, read from its file once with the tile
+    // and restarted each time the hint comes round: the hint starts on an
+    // idle screen, where nothing should be allocated. Null when the file
+    // holds no action.
+    eng::RefPtr<eng::Action> hintAction;
 };

@@ -72,6 +72,8 @@ bool StarMatrix::initWithDelegate(GameDelegate* d) {
     labelFlyTime = 0.8f;
     scoreTarget = eng::Vec2(240.0f, 740.0f);
     hammerTarget = nullptr;
+    // The hint starts on an idle screen: its group may be the whole board.
+    messSet.keepNodes(kBoardRows * kBoardCols);
     initLabelList();
     initPassSprite();
     initComboEffect();

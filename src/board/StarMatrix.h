@@ -30,6 +30,7 @@
 #include "board/BoardTypes.h"
 #include "board/Star.h"
 #include "board/StarParticles.h"
+#include "engine/base/RecyclingSet.h"
 #include "engine/base/RefPtr.h"
 #include "engine/scene/Node.h"
 
@@ -187,7 +188,8 @@ public:
     std::deque<waitSelectList> waitSelectQueue;
     int waitSelectCount = 0;
     std::set<Star*> movedSet;
-    std::set<Star*> messSet;
+    // The hint group; refilled on an idle screen, so it keeps its nodes.
+    eng::RecyclingSet<Star> messSet;
     GameDelegate* delegate = nullptr;
     // Score labels by point value; each label also carries its value as its tag.
     std::map<int, std::vector<eng::RefPtr<eng::Node>>> labelPool;

@@ -54,6 +54,13 @@ void TimeUtil::setCurTime() {
     _time = buf;
 }
 
+void TimeUtil::setCurDate() {
+    const std::tm t = eng::Clock::get().localNow();
+    char buf[48];
+    std::snprintf(buf, sizeof buf, "%d-%d-%d", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday);
+    _time = buf;
+}
+
 bool TimeUtil::isLeapYear(int year) {
     return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
 }

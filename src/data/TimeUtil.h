@@ -21,6 +21,10 @@ public:
     const std::string& getTime() const { return _time; }
     // The current local date and time (through the engine's clock) as a date text.
     void setCurTime();
+    // The current local date alone ("2016-3-7"): what day counting reads,
+    // short enough to be held without allocating (the daily reset's check
+    // runs on an idle screen).
+    void setCurDate();
 
     // Gregorian rule: divisible by 4 and not by 100, or divisible by 400.
     static bool isLeapYear(int year);

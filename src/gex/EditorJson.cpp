@@ -7,6 +7,7 @@
 #include "engine/base/AssetLog.h"
 #include "engine/formats/AssetPath.h"
 #include "engine/render/SpriteFrameCache.h"
+#include "engine/render/TextureCache.h"
 #include "engine/storage/FileUtils.h"
 
 namespace gex {
@@ -56,7 +57,9 @@ void loadPlists(const Json& obj) {
 }
 
 bool fileExists(const std::string& path) {
-    return !path.empty() && eng::FileUtils::getInstance().exists(path);
+    // A picture packed into the atlas has no file of its own but is there.
+    return !path.empty() && (eng::FileUtils::getInstance().exists(path) ||
+                             eng::TextureCache::getInstance().isPacked(path));
 }
 
 bool namedFileExists(const std::string& path, const char* fallback) {

@@ -36,6 +36,24 @@ std::string Form::labelText(const std::string& name) const {
     return std::string();
 }
 
+void Form::subscribe(const std::string& name, std::function<void()> action) {
+    ExNode* button = widget(name).asExNode();
+    if (!button || !action) return;
+    std::vector<std::function<void()>>& actions = _clickActions[button];
+    // One listener per button runs all of its actions, so each runs once a click.
+    if (actions.empty())
+        button->getEventMgr()->addEvent(EXNODE_CLICK, this, eventHandler(&Form::runClickActions));
+    actions.push_back(std::move(action));
+}
+
+void Form::runClickActions(eng::Ref* button) {
+    auto it = _clickActions.find(button);
+    if (it == _clickActions.end()) return;
+    // A copy: an action may close this screen or subscribe more.
+    const std::vector<std::function<void()>> actions = it->second;
+    for (const std::function<void()>& action : actions) action();
+}
+
 bool Form::init() {
     initWithColor(eng::Color4B(0, 0, 0, 0), _baseSize.width, _baseSize.height);
     setKeypadEnabled(true);

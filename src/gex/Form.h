@@ -2,9 +2,11 @@
 // The base of every full-screen layer: a colour layer (transparent unless a
 // screen colours it) that claims the touches reaching it and hands them to
 // its touchable nodes through its own TouchMgr.
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/scene/LayerColor.h"
 #include "gex/EditorWidget.h"
@@ -67,11 +69,20 @@ protected:
         if (ExNode* button = widget(name).asExNode())
             button->getEventMgr()->addEvent(EXNODE_CLICK, this, eventHandler(handler));
     }
+    // Runs action when the named touchable node is clicked, for a button that
+    // needs no handler of its own, e.g. one that opens a registered dialog:
+    //   subscribe("_op_credits", [this] { Navigator::open("ui/credits.gui", getParent(), kZOver);
+    //   });
+    // Actions of one button run in the order they were subscribed.
+    void subscribe(const std::string& name, std::function<void()> action);
 
     // What EditorMgr::loadUI returned for this screen's layout.
     std::map<std::string, EditorWidget> uiMap;
 
 private:
+    void runClickActions(eng::Ref* button);
+
+    std::map<const eng::Ref*, std::vector<std::function<void()>>> _clickActions;
     std::unique_ptr<TouchMgr> _touchMgr;
     KeyFocus _keyFocus{this};
 };

@@ -37,11 +37,9 @@ Scale9Sprite::Scale9Sprite() = default;
 Scale9Sprite::~Scale9Sprite() = default;
 
 Scale9Sprite* Scale9Sprite::create(const std::string& file, const eng::Rect& capInsets) {
-    eng::Texture2D* texture = eng::TextureCache::getInstance().addImage(file);
+    const eng::TextureRegion region = eng::TextureCache::getInstance().getRegion(file);
     eng::SpriteFrame* frame =
-        texture ? eng::SpriteFrame::createWithTexture(
-                      texture, eng::Rect(eng::Vec2::ZERO, texture->getContentSize()))
-                : nullptr;
+        region ? eng::SpriteFrame::createWithTexture(region.texture, region.rect) : nullptr;
     return make(frame, capInsets, "the picture \"" + file + "\"", file);
 }
 

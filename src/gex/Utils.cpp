@@ -52,13 +52,15 @@ eng::SpriteFrame* safeSpriteFrame(const std::string& name) {
 
     // The error picture may be shipped as a file; without one it is drawn
     // here, and that is no fault worth a log line.
-    eng::Texture2D* texture = eng::FileUtils::getInstance().exists(kErrorFrame)
-                                  ? eng::TextureCache::getInstance().addImage(kErrorFrame)
-                                  : nullptr;
-    if (!texture) texture = builtInErrorTexture();
-    const eng::Size size = texture->getContentSize();
-    eng::SpriteFrame* frame =
-        eng::SpriteFrame::createWithTexture(texture, eng::Rect(0, 0, size.width, size.height));
+    eng::TextureCache& textures = eng::TextureCache::getInstance();
+    eng::TextureRegion region;
+    if (eng::FileUtils::getInstance().exists(kErrorFrame) || textures.isPacked(kErrorFrame))
+        region = textures.getRegion(kErrorFrame);
+    if (!region) {
+        region.texture = builtInErrorTexture();
+        region.rect = eng::Rect(eng::Vec2::ZERO, region.texture->getContentSize());
+    }
+    eng::SpriteFrame* frame = eng::SpriteFrame::createWithTexture(region.texture, region.rect);
     // The cache keeps it, so the picture is made at most once.
     frames.addSpriteFrame(frame, kErrorFrame);
     return frame;

@@ -3,6 +3,9 @@
 #include "data/GAMEDATA.h"
 #include "engine/scene/LayerColor.h"
 #include "gex/ExNode.h"
+#include "gex/ScreenRegistry.h"
+
+GEX_SCREEN(HelperLayer, "ui/help.gui");
 
 HelperLayer* HelperLayer::create() {
     return eng::createAutoreleased<HelperLayer>();

@@ -139,9 +139,11 @@ void MenuLayer::dailyReset() {
 
 void MenuLayer::initDataAboutLocalDate() {
     GAMEDATA* data = GAMEDATA::getInstance();
-    TimeUtil now;
-    now.setCurTime();
-    if (TimeUtil::countDays(now.getTime(), data->last_time) > 0) {
+    TimeUtil today;
+    today.setCurDate();
+    if (TimeUtil::countDays(today.getTime(), data->last_time) > 0) {
+        TimeUtil now;
+        now.setCurTime();
         data->today_task = true;
         data->today_load_award = true;
         data->last_time = now.getTime();

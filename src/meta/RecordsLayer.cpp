@@ -4,7 +4,11 @@
 #include "engine/scene/LabelBMFont.h"
 #include "engine/scene/LayerColor.h"
 #include "gex/EditorMgr.h"
+#include "gex/ScreenRegistry.h"
 #include "gex/Utils.h"
+
+GEX_SCREEN(RanksLayer, "ui/ranks.gui");
+GEX_SCREEN(StatsLayer, "ui/stats.gui");
 
 namespace {
 

@@ -327,7 +327,7 @@ std::vector<ScreenLookups> gatherScreenLookups(const std::string& sourceDir) {
     // widget("_x"), named("_x"), setLabel("_x", ...), labelText("_x"),
     // subscribe("_x", ...), uiMap["_x"], tipsMap["_x"], uiMap.find("_x")
     static const std::regex lookup(
-        R"re(\b(?:widget|named|setLabel|labelText|subscribe)\("(\w+)"|\w*Map(?:\.find\(|\[)"(\w+)")re");
+        R"re(\b(widget|named|setLabel|labelText|subscribe)\("(\w+)"|\w*Map(?:\.find\(|\[)"(\w+)")re");
     static const std::regex row(R"re(\browName\("(\w+)")re");
     std::vector<ScreenLookups> out;
     for (const fs::path& file : gameSources(sourceDir)) {
@@ -337,10 +337,25 @@ std::vector<ScreenLookups> gatherScreenLookups(const std::string& sourceDir) {
         for (std::sregex_iterator it(code.begin(), code.end(), load), end; it != end; ++it)
             s.layouts.insert((*it)[1].str());
         if (s.layouts.empty()) continue;
-        for (std::sregex_iterator it(code.begin(), code.end(), lookup), end; it != end; ++it)
-            s.names.insert((*it)[1].matched ? (*it)[1].str() : (*it)[2].str());
+        auto use = [&s](const std::string& name, Use u) {
+            s.names.insert(name);
+            Use& held = s.uses.emplace(name, u).first->second;
+            if (held == Use::Node) held = u;
+        };
+        for (std::sregex_iterator it(code.begin(), code.end(), lookup), end; it != end; ++it) {
+            const std::string call = (*it)[1].str();
+            if (!(*it)[2].matched) {
+                use((*it)[3].str(), Use::Node);
+            } else if (call == "subscribe") {
+                use((*it)[2].str(), Use::Button);
+            } else if (call == "setLabel" || call == "labelText") {
+                use((*it)[2].str(), Use::Label);
+            } else {
+                use((*it)[2].str(), Use::Node);
+            }
+        }
         for (std::sregex_iterator it(code.begin(), code.end(), row), end; it != end; ++it)
-            for (int i = 1; i <= kRows; ++i) s.names.insert((*it)[1].str() + std::to_string(i));
+            for (int i = 1; i <= kRows; ++i) use((*it)[1].str() + std::to_string(i), Use::Node);
         out.push_back(s);
     }
     return out;

@@ -45,13 +45,20 @@ Inventory gatherInventory(const std::string& sourceDir);
 // Text of a C++ file with its comments blanked out (string literals kept).
 std::string withoutComments(const std::string& code);
 
+// What a screen's code does with a named node, so what the node must be:
+// subscribe() needs a touchable node, setLabel() and labelText() a label,
+// every other lookup a node.
+enum class Use { Node, Button, Label };
+
 // The named nodes each screen's code looks up, gathered from its source: for
 // every file of the game's code that loads a layout, the names it passes to
-// its lookups (by file, with the layouts that file loads).
+// its lookups and the most demanding use of each (by file, with the layouts
+// that file loads).
 struct ScreenLookups {
     std::string file;
     std::set<std::string> layouts;
     std::set<std::string> names;
+    std::map<std::string, Use> uses;
 };
 std::vector<ScreenLookups> gatherScreenLookups(const std::string& sourceDir);
 

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "data/Config.h"
 #include "engine/actions/Action.h"
 #include "engine/base/AutoreleasePool.h"
+#include "engine/base/RefPtr.h"
 #include "engine/formats/BitmapFont.h"
 #include "engine/formats/Image.h"
 #include "engine/formats/SpriteSheet.h"
@@ -27,6 +30,8 @@
 #include "gex/ConfigMgr.h"
 #include "gex/EditorMgr.h"
 #include "gex/ExNode.h"
+#include "gex/Form.h"
+#include "gex/ScreenRegistry.h"
 #include "gex/Utils.h"
 #include "support/HeadlessFixture.h"
 
@@ -433,27 +438,90 @@ TEST_F(AssetWalk, EveryLayoutParsesAndLoadsWithoutAnErrorPictureFallback) {
     }
 }
 
-TEST_F(AssetWalk, TheNamedNodeTableHoldsEveryNameTheScreensLookUp) {
+Kind kindFor(assets::Use use) {
+    switch (use) {
+        case assets::Use::Button:
+            return Kind::Button;
+        case assets::Use::Label:
+            return Kind::Label;
+        case assets::Use::Node:
+            break;
+    }
+    return Kind::Node;
+}
+
+// Every name a screen's code looks up is in a layout that code loads, and is
+// the kind of node the code uses it as, so a new screen is checked without
+// being listed anywhere; kNamed adds stricter kinds and the characters a
+// label must show, and each of its entries must still be looked up.
+TEST_F(AssetWalk, EveryNameTheScreensLookUpIsInTheirLayoutsAsTheirCodeUsesIt) {
     const std::vector<assets::ScreenLookups> screens =
         assets::gatherScreenLookups(GLEAMDROP_SOURCE_DIR);
     ASSERT_GE(screens.size(), 8u) << "the screens' layout loads were not found in the code";
+    loadSheets();
+    std::map<std::string, gex::EditorMgr::WidgetMap> loaded;
+    std::vector<eng::RefPtr<eng::Node>> keep;  // the loaded nodes, alive while looked at
+    auto namesOf = [&](const std::string& layout) -> const gex::EditorMgr::WidgetMap& {
+        auto it = loaded.find(layout);
+        if (it == loaded.end()) {
+            keep.emplace_back(eng::Node::create());
+            it = loaded
+                     .emplace(layout,
+                              gex::EditorMgr::sharedEditorMgr()->loadUI(keep.back().get(), layout))
+                     .first;
+        }
+        return it->second;
+    };
     std::set<std::pair<std::string, std::string>> used;
     for (const assets::ScreenLookups& s : screens) {
-        for (const std::string& name : s.names) {
-            bool listed = false;
+        for (const auto& [name, use] : s.uses) {
+            const gex::EditorWidget* found = nullptr;
             for (const std::string& layout : s.layouts) {
-                if (namedEntry(layout, name)) {
-                    listed = true;
-                    used.insert({layout, name});
-                }
+                if (namedEntry(layout, name)) used.insert({layout, name});
+                const gex::EditorMgr::WidgetMap& names = namesOf(layout);
+                auto it = names.find(name);
+                if (!found && it != names.end() && it->second.node) found = &it->second;
             }
-            EXPECT_TRUE(listed) << s.file << " looks up \"" << name
-                                << "\", which kNamed does not list";
+            if (!found) {
+                ADD_FAILURE() << s.file << " looks up \"" << name
+                              << "\", which no layout it loads has";
+                continue;
+            }
+            EXPECT_TRUE(isKind(*found, kindFor(use)))
+                << s.file << " uses \"" << name << "\" as " << kindName(kindFor(use));
         }
     }
     for (const Named& n : kNamed)
         EXPECT_TRUE(used.count({n.layout, n.name}))
             << "no screen looks up " << n.layout << " " << n.name;
+}
+
+// The screens others open by name register from their own files, which
+// this program refers to nowhere: finding them shows the registrations reach
+// a program. Each must be a screen that loads the layout it is named by.
+TEST_F(AssetWalk, EveryRegisteredScreenLoadsTheLayoutItIsNamedBy) {
+    EXPECT_TRUE(gex::refusedScreens().empty())
+        << "two screens claim \"" << gex::refusedScreens()[0] << "\"";
+    const std::vector<std::string> names = gex::screenNames();
+    for (const char* known : {"ui/help.gui", "ui/ranks.gui", "ui/stats.gui"})
+        EXPECT_TRUE(gex::hasScreen(known)) << known << " is not registered in this program";
+    loadSheets();
+    for (const std::string& name : names) {
+        ASSERT_TRUE(inv->layouts.count(name))
+            << "the screen \"" << name << "\" is not named by a layout the game has";
+        eng::Node* made = gex::createScreen(name);
+        auto* screen = dynamic_cast<gex::Form*>(made);
+        ASSERT_NE(screen, nullptr) << name << " makes no screen";
+        scene()->addChild(screen);
+        const gex::EditorMgr::WidgetMap layout =
+            gex::EditorMgr::sharedEditorMgr()->loadUI(eng::Node::create(), name);
+        ASSERT_FALSE(layout.empty()) << name;
+        for (const auto& entry : layout)
+            EXPECT_TRUE(screen->getUiMap().count(entry.first))
+                << "the screen registered as " << name << " did not load it (no \"" << entry.first
+                << "\")";
+        screen->removeFromParent();
+    }
 }
 
 TEST_F(AssetWalk, EveryActionFileGivesAnActionWithoutAnErrorPictureFallback) {

@@ -90,43 +90,77 @@ export function downloadSizes(folder = site) {
 
 // CPU seconds (user + system) used so far by every process this test
 // started (the browser's, its renderer and GPU processes included), the
-// test's own node process left out.
+// test's own node process left out, and how they split: the page's
+// renderer processes and their main threads, the GPU process (which
+// composites the page, and with SwiftShader also runs its WebGL), and
+// audio (the renderers' audio threads and the audio service).
 export function browserCpuSeconds() {
   const tick = 100;  // USER_HZ on Linux
-  const parent = new Map();
-  const ticks = new Map();
+  const ticksOf = (stat) => {
+    const f = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+    return { ppid: Number(f[1]), ticks: Number(f[11]) + Number(f[12]) };
+  };
+  const procs = new Map();
   for (const name of readdirSync('/proc')) {
     if (!/^\d+$/.test(name)) continue;
     try {
-      const stat = readFileSync(`/proc/${name}/stat`, 'utf8');
-      const f = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
-      parent.set(Number(name), Number(f[1]));
-      ticks.set(Number(name), Number(f[11]) + Number(f[12]));
+      // Chromium rewrites its command line as one string: no NULs between.
+      const cmd = readFileSync(`/proc/${name}/cmdline`, 'utf8');
+      procs.set(Number(name), { ...ticksOf(readFileSync(`/proc/${name}/stat`, 'utf8')), cmd });
     } catch {
       // the process ended meanwhile
     }
   }
-  let total = 0;
-  for (const [pid, t] of ticks) {
-    for (let p = parent.get(pid); p; p = parent.get(p)) {
-      if (p === process.pid) { total += t; break; }
+  const out = { total: 0, page: 0, pageMain: 0, gpu: 0, audio: 0 };
+  for (const [pid, p] of procs) {
+    let ours = false;
+    for (let q = p.ppid; q && !ours; q = procs.get(q)?.ppid) ours = q === process.pid;
+    if (!ours) continue;
+    out.total += p.ticks;
+    const type = /--type=(\S+)/.exec(p.cmd)?.[1];
+    if (type === 'gpu-process') out.gpu += p.ticks;
+    if (/--utility-sub-type=audio\./.test(p.cmd)) out.audio += p.ticks;
+    if (type !== 'renderer') continue;
+    out.page += p.ticks;
+    let threads = [];
+    try {
+      threads = readdirSync(`/proc/${pid}/task`);
+    } catch {
+      continue;
+    }
+    for (const tid of threads) {
+      try {
+        const stat = readFileSync(`/proc/${pid}/task/${tid}/stat`, 'utf8');
+        const t = ticksOf(stat).ticks;
+        if (Number(tid) === pid) out.pageMain += t;
+        if (/^\(Audio/.test(stat.slice(stat.indexOf('(')))) out.audio += t;
+      } catch {
+        // the thread ended meanwhile
+      }
     }
   }
-  return total / tick;
+  for (const k of Object.keys(out)) out[k] /= tick;
+  return out;
 }
 
-// Share of one core the whole browser and the page's main thread used over
-// `ms` milliseconds of leaving the page alone, in percent.
+// Share of one core (percent) used over `ms` milliseconds of leaving the
+// page alone, by part (browserCpuSeconds), and the game's frames per second.
 export async function idleCpu(page, ms) {
-  const cdp = await page.context().newCDPSession(page);
-  await cdp.send('Performance.enable');
-  const busy = async () => (await cdp.send('Performance.getMetrics')).metrics.find((m) => m.name === 'TaskDuration').value;
-  const b0 = browserCpuSeconds(), p0 = await busy(), t0 = Date.now();
+  const frames = async () => (await gameState(page)).frames;
+  const f0 = await frames(), b0 = browserCpuSeconds(), t0 = Date.now();
   await page.waitForTimeout(ms);
-  const b1 = browserCpuSeconds(), p1 = await busy(), t1 = Date.now();
-  await cdp.detach();
+  const b1 = browserCpuSeconds(), t1 = Date.now(), f1 = await frames();
   const s = (t1 - t0) / 1000;
-  return { browser: (100 * (b1 - b0)) / s, page: (100 * (p1 - p0)) / s };
+  const out = { framesPerSecond: (f1 - f0) / s };
+  for (const k of Object.keys(b0)) out[k] = (100 * (b1[k] - b0[k])) / s;
+  return out;
+}
+
+// One line for a test's report.
+export function describeCpu(c) {
+  return `${c.total.toFixed(1)} % of a core for the whole browser: ${c.page.toFixed(1)} % the page's ` +
+    `process (${c.pageMain.toFixed(1)} % its main thread), ${c.gpu.toFixed(1)} % the GPU process, ` +
+    `${c.audio.toFixed(1)} % audio; ${c.framesPerSecond.toFixed(1)} frames/s`;
 }
 
 // Polls the state query until cond holds; fails with the last state.

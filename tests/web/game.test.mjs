@@ -8,7 +8,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { writeFileSync } from 'node:fs';
 import { decodePng } from './png.mjs';
-import { openBrowser, loadGame, gameState, downloadSizes, idleCpu } from './browser.mjs';
+import { openBrowser, loadGame, gameState, downloadSizes, idleCpu, describeCpu } from './browser.mjs';
 import { SCREEN_MENU, SCREEN_GAME, waitFor, clickAt, settledButton, groupCell, checkTilesShown } from './play.mjs';
 
 const SCREENSHOT = '/tmp/gleamdrop-web-game.png';
@@ -98,8 +98,8 @@ test('a game is started, played and continued after a reload', async (t) => {
     // icon still nods every 2.1 s): what the page costs while nobody plays.
     await page.waitForTimeout(9000);
     const cpu = await idleCpu(page, 5000);
-    t.diagnostic(`idle menu: ${cpu.browser.toFixed(1)} % of a core for the whole browser, ` +
-      `${cpu.page.toFixed(1)} % on the page's main thread`);
+    const audio = await page.evaluate(() => `audio ${GD.ctx && GD.ctx.state}, music ${GD.music && GD.music.state}`);
+    t.diagnostic(`idle menu (${audio}): ${describeCpu(cpu)}`);
     assert.equal(s.cur_score, played.cur_score);
     await clickAt(page, await settledButton(page, 'menu', '_btn_conitune'));
     s = await waitFor(page, 'the continued board', (st) => st.screen === SCREEN_GAME && st.settled);

@@ -1,6 +1,7 @@
 #include "engine/actions/ActionManager.h"
 
 #include <algorithm>
+#include <functional>
 #include <limits>
 
 #include "engine/actions/Action.h"
@@ -15,9 +16,16 @@ ActionManager::~ActionManager() {
     removeAllActions();
 }
 
+ActionManager::Index::const_iterator ActionManager::indexOf(const Node* target) const {
+    return std::lower_bound(_byTarget.begin(), _byTarget.end(), target,
+                            [](const Index::value_type& entry, const Node* t) {
+                                return std::less<>()(entry.first, t);
+                            });
+}
+
 ActionManager::Element* ActionManager::find(const Node* target) const {
-    auto it = _byTarget.find(target);
-    return it == _byTarget.end() ? nullptr : it->second;
+    auto it = indexOf(target);
+    return it != _byTarget.end() && it->first == target ? it->second : nullptr;
 }
 
 void ActionManager::addAction(Action* action, Node* target, bool paused) {
@@ -32,12 +40,23 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
     }
     Element* e = find(target);
     if (!e) {
-        auto owned = std::make_unique<Element>();
+        std::unique_ptr<Element> owned;
+        if (_spare.empty()) {
+            owned = std::make_unique<Element>();
+            // Room for every record made so far to be spare at once, so
+            // that compact() never allocates.
+            _spare.reserve(_elements.size() + 1);
+        } else {
+            owned = std::move(_spare.back());
+            _spare.pop_back();
+        }
         owned->target = target;
+        owned->live = 0;
         owned->paused = paused;
         e = owned.get();
         _elements.push_back(std::move(owned));
-        _byTarget[target] = e;
+        _byTarget.insert(_byTarget.begin() + (indexOf(target) - _byTarget.begin()),
+                         Index::value_type(target, e));
     }
     // An existing target keeps its state: pause()/resume() and enter/exit own it.
     // During a pass the new action is stamped with the pass so it waits for the next frame.
@@ -91,7 +110,8 @@ void ActionManager::removeAllActionsFromTarget(Node* target) {
     Element* e = find(target);
     if (!e) return;
     // Take the actions out first: stopping one may start or stop others.
-    std::vector<RefPtr<Action>> stopped;
+    if (_stopLists.size() <= _stopDepth) _stopLists.emplace_back();
+    std::vector<RefPtr<Action>>& stopped = _stopLists[_stopDepth++];
     for (Slot& slot : e->slots) {
         if (slot.action) stopped.push_back(std::move(slot.action));
         slot.action = nullptr;
@@ -106,6 +126,8 @@ void ActionManager::removeAllActionsFromTarget(Node* target) {
     for (auto& a : stopped) {
         if (a->getTarget()) a->stop();
     }
+    stopped.clear();
+    --_stopDepth;
     if (!_updating) compact();
 }
 
@@ -198,14 +220,17 @@ void ActionManager::compact() {
                                       [](const Slot& s) { return !s.action; }),
                        e->slots.end());
     }
-    for (auto it = _elements.begin(); it != _elements.end();) {
-        if ((*it)->slots.empty()) {
-            _byTarget.erase((*it)->target);
-            it = _elements.erase(it);
+    size_t kept = 0;
+    for (size_t i = 0; i < _elements.size(); ++i) {
+        if (_elements[i]->slots.empty()) {
+            _byTarget.erase(indexOf(_elements[i]->target));
+            _spare.push_back(std::move(_elements[i]));
         } else {
-            ++it;
+            if (kept != i) _elements[kept] = std::move(_elements[i]);
+            ++kept;
         }
     }
+    _elements.resize(kept);
 }
 
 }  // namespace eng

@@ -5,10 +5,15 @@
 // started at once and first advance on the next frame. Actions stopped or
 // nodes removed during a step are never stepped again; a target is kept
 // alive until its own step returns.
+//
+// Once it has seen its busiest frame, the manager allocates nothing: a
+// target's record is kept for the next target when its last action ends,
+// and the index of targets is a sorted array rather than a hash map.
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <memory>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/base/RefPtr.h"
@@ -71,12 +76,24 @@ private:
         bool paused = false;
     };
 
+    using Index = std::vector<std::pair<const Node*, Element*>>;
+
     Element* find(const Node* target) const;
+    Index::const_iterator indexOf(const Node* target) const;
     void dropSlot(Element* e, size_t index);
     void compact();
 
+    // In the order targets got their first action: that is the stepping order.
     std::vector<std::unique_ptr<Element>> _elements;
-    std::unordered_map<const Node*, Element*> _byTarget;
+    // Sorted by target.
+    Index _byTarget;
+    // Records of targets whose actions all ended, for the next target.
+    std::vector<std::unique_ptr<Element>> _spare;
+    // Lists for removeAllActionsFromTarget's stopped actions, one per level
+    // of nesting (stopping an action may stop another target's); a deque so
+    // a deeper level never moves a shallower one's list.
+    std::deque<std::vector<RefPtr<Action>>> _stopLists;
+    size_t _stopDepth = 0;
     uint64_t _pass = 0;
     bool _updating = false;
     bool _needsCompact = false;

@@ -34,9 +34,9 @@ void Animation::addSpriteFrame(SpriteFrame* frame) {
 }
 
 bool Animation::addSpriteFrameWithFile(const std::string& file) {
-    Texture2D* tex = TextureCache::getInstance().addImage(file);
-    if (!tex) return false;
-    addSpriteFrame(SpriteFrame::createWithTexture(tex, Rect(Vec2::ZERO, tex->getContentSize())));
+    const TextureRegion region = TextureCache::getInstance().getRegion(file);
+    if (!region) return false;
+    addSpriteFrame(SpriteFrame::createWithTexture(region.texture, region.rect));
     return true;
 }
 

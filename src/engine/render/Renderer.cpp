@@ -99,6 +99,8 @@ void Renderer::beginFrame(const Size& designSize, int pixelWidth, int pixelHeigh
     _frameVertices.clear();
     _frameIndices.clear();
     _batchBounds = PixelRect();
+    _clip = Clip();
+    _covered = PixelRect();
     _changed = true;
     _stats = FrameStats();
     _batches.clear();
@@ -143,11 +145,9 @@ void Renderer::clear(const Color4F& c) {
         return;
     }
     if (_backend != Backend::GLES2) return;
-    bool scissor = !_scissors.empty();
-    if (scissor) glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_SCISSOR_TEST);
     glClearColor(c.r, c.g, c.b, c.a);
     glClear(GL_COLOR_BUFFER_BIT);
-    if (scissor) applyScissor();
 }
 
 void Renderer::endFrame() {
@@ -180,17 +180,72 @@ void Renderer::endFrame() {
     _program = nullptr;
 }
 
+PixelRect Renderer::coverage(const V3F_C4B_T2F* vertices, size_t vertexCount) const {
+    float minX = vertices[0].x, maxX = vertices[0].x, minY = vertices[0].y, maxY = vertices[0].y;
+    for (size_t i = 1; i < vertexCount; ++i) {
+        minX = std::min(minX, vertices[i].x);
+        maxX = std::max(maxX, vertices[i].x);
+        minY = std::min(minY, vertices[i].y);
+        maxY = std::max(maxY, vertices[i].y);
+    }
+    // NaN positions: assume anything.
+    if (!(minX == minX) || !(minY == minY) || !(maxX == maxX) || !(maxY == maxY))
+        return PixelRect{INT32_MIN / 2, INT32_MIN / 2, INT32_MAX / 2, INT32_MAX / 2};
+    const float sx = static_cast<float>(_pixelW) / _designSize.width;
+    const float sy = static_cast<float>(_pixelH) / _designSize.height;
+    auto lo = [](float v) { return static_cast<int>(std::floor(std::max(v, -1e9f))); };
+    auto hi = [](float v) { return static_cast<int>(std::ceil(std::min(v, 1e9f))); };
+    return PixelRect{lo(minX * sx), lo(minY * sy), hi(maxX * sx), hi(maxY * sy)};
+}
+
+bool Renderer::clipFor(const PixelRect& covered, Clip& clip) const {
+    clip = Clip();
+    if (_scissors.empty()) return true;
+    const PixelRect s = scissorPixels();
+    if (!_merge) {
+        clip = Clip{true, s, _scissors.back()};
+        return true;
+    }
+    // Every pixel the geometry can cover lies in `covered`: when that is
+    // inside the scissor, the scissor changes nothing and the geometry may
+    // share a batch with unclipped neighbours; when it is outside, nothing
+    // of it would show.
+    if (!covered.intersects(s)) return false;
+    if (covered.intersect(s) == covered) return true;
+    clip.on = true;
+    clip.pixels = s;
+    clip.world = _scissors.back();
+    return true;
+}
+
 void Renderer::prepareState(Texture2D* texture, GLProgram* program, const BlendFunc& blend,
-                            size_t verts) {
+                            size_t verts, const Clip& clip, const PixelRect& covered) {
     if (!texture) texture = _white.get();
     if (!program) program = _defaultProgram.get();
-    if (texture != _texture.get() || program != _program.get() || blend != _blend ||
-        _vertices.size() + verts > kMaxBatchVertices) {
+    // Clips are compatible when they are equal, or when the side without
+    // one lies wholly inside the other's: then drawing it clipped changes
+    // none of its pixels.
+    bool clipFits =
+        _vertices.empty() || (clip.on == _clip.on && (!clip.on || clip.pixels == _clip.pixels));
+    bool widen = false;
+    if (!clipFits && !clip.on) {
+        clipFits = covered.intersect(_clip.pixels) == covered;
+    } else if (!clipFits && !_clip.on) {
+        clipFits = _covered.intersect(clip.pixels) == _covered;
+        widen = clipFits;
+    }
+    if (texture != _texture.get() || program != _program.get() || blend != _blend || !clipFits ||
+        !_merge || _vertices.size() + verts > kMaxBatchVertices) {
         flush();
         _texture = texture;
         _program = program;
         _blend = blend;
+        _clip = clip;
+        _covered = covered;
+        return;
     }
+    if (widen || _vertices.empty()) _clip = clip;
+    _covered = _vertices.empty() ? covered : _covered.unite(covered);
 }
 
 void Renderer::drawQuads(Texture2D* texture, GLProgram* program, const BlendFunc& blend,
@@ -199,15 +254,16 @@ void Renderer::drawQuads(Texture2D* texture, GLProgram* program, const BlendFunc
     _stats.quads += count;
     _stats.triangles += count * 2;
     _stats.vertices += count * 4;
+    // Quads are four vertices in a row; their indices are implied.
+    static_assert(sizeof(V3F_C4B_T2F_Quad) == 4 * sizeof(V3F_C4B_T2F), "packed quads");
     PixelRect bounds;
-    if (_kept) {
-        // Quads are four vertices in a row; their indices are implied.
-        static_assert(sizeof(V3F_C4B_T2F_Quad) == 4 * sizeof(V3F_C4B_T2F), "packed quads");
-        bounds = record(texture, program, blend, &quads[0].bl, count * 4, nullptr, 0);
-    }
+    if (_kept) bounds = record(texture, program, blend, &quads[0].bl, count * 4, nullptr, 0);
+    Clip clip;
+    const PixelRect covered = coverage(&quads[0].bl, count * 4);
+    if (!clipFor(covered, clip)) return;
     while (count > 0) {
         // Split very long runs so each batch stays within 16-bit indices.
-        prepareState(texture, program, blend, 4);
+        prepareState(texture, program, blend, 4, clip, covered);
         _batchBounds = _batchBounds.unite(bounds);
         size_t room = (kMaxBatchVertices - _vertices.size()) / 4;
         size_t n = std::min(count, room);
@@ -248,16 +304,19 @@ void Renderer::drawTriangles(Texture2D* texture, GLProgram* program, const Blend
         }
     }
     indexCount -= indexCount % 3;
+    _stats.triangles += indexCount / 3;
+    _stats.vertices += vertexCount;
     PixelRect bounds;
     if (_kept) bounds = record(texture, program, blend, vertices, vertexCount, indices, indexCount);
-    prepareState(texture, program, blend, vertexCount);
+    Clip clip;
+    const PixelRect covered = coverage(vertices, vertexCount);
+    if (!clipFor(covered, clip)) return;
+    prepareState(texture, program, blend, vertexCount, clip, covered);
     _batchBounds = _batchBounds.unite(bounds);
     auto base = static_cast<uint16_t>(_vertices.size());
     _vertices.insert(_vertices.end(), vertices, vertices + vertexCount);
     for (size_t i = 0; i < indexCount; ++i)
         _indices.push_back(static_cast<uint16_t>(base + indices[i]));
-    _stats.triangles += indexCount / 3;
-    _stats.vertices += vertexCount;
 }
 
 void Renderer::flush() {
@@ -265,15 +324,14 @@ void Renderer::flush() {
         _vertices.clear();
         return;
     }
-    _batches.push_back(Batch{_texture.get(), _program.get(), _blend, _indices.size(),
-                             !_scissors.empty(), currentScissor()});
+    _batches.push_back(
+        Batch{_texture.get(), _program.get(), _blend, _indices.size(), _clip.on, _clip.world});
     ++_stats.drawCalls;
     if (_kept) {
         // Held until endFrame knows what changed.
         _pending.push_back(PendingBatch{_texture, _program, _blend, _frameVertices.size(),
                                         _vertices.size(), _frameIndices.size(), _indices.size(),
-                                        _batchBounds, !_scissors.empty(), scissorPixels(), false,
-                                        Color4F()});
+                                        _batchBounds, _clip.on, _clip.pixels, false, Color4F()});
         _frameVertices.insert(_frameVertices.end(), _vertices.begin(), _vertices.end());
         _frameIndices.insert(_frameIndices.end(), _indices.begin(), _indices.end());
     } else if (_backend == Backend::GLES2) {
@@ -282,6 +340,7 @@ void Renderer::flush() {
     _vertices.clear();
     _indices.clear();
     _batchBounds = PixelRect();
+    _clip = Clip();
 }
 
 PixelRect Renderer::record(Texture2D* texture, GLProgram* program, const BlendFunc& blend,
@@ -435,6 +494,13 @@ void Renderer::drawKeptFrame() {
 }
 
 void Renderer::flushGL() {
+    if (_clip.on) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(_clip.pixels.x0 + _offX, _clip.pixels.y0 + _offY,
+                  _clip.pixels.x1 - _clip.pixels.x0, _clip.pixels.y1 - _clip.pixels.y0);
+    } else {
+        glDisable(GL_SCISSOR_TEST);
+    }
     GLuint tex = _texture ? _texture->ensureUploaded() : 0;
     submitGL(tex, _program.get(), _blend, _vertices.data(), _vertices.size(), _indices.data(),
              _indices.size());
@@ -479,19 +545,16 @@ void Renderer::submitGL(unsigned tex, GLProgram* prog, const BlendFunc& blendFun
 }
 
 void Renderer::pushScissor(const Rect& worldRect) {
-    flush();
+    // Nothing is flushed here: each draw takes the clip it needs (see
+    // clipFor), so geometry that the scissor does not cut keeps batching.
     Rect r = worldRect;
     if (r.size.width < 0 || r.size.height < 0) r = Rect();
     if (!_scissors.empty()) r = _scissors.back().intersection(r);
     _scissors.push_back(r);
-    applyScissor();
 }
 
 void Renderer::popScissor() {
-    if (_scissors.empty()) return;
-    flush();
-    _scissors.pop_back();
-    applyScissor();
+    if (!_scissors.empty()) _scissors.pop_back();
 }
 
 PixelRect Renderer::scissorPixels() const {
@@ -505,18 +568,6 @@ PixelRect Renderer::scissorPixels() const {
     int x1 = static_cast<int>(std::ceil(r.getMaxX() * sx - 0.001f));
     int y1 = static_cast<int>(std::ceil(r.getMaxY() * sy - 0.001f));
     return PixelRect{x0, y0, std::max(x1, x0), std::max(y1, y0)};
-}
-
-void Renderer::applyScissor() {
-    // A kept frame applies its clips when it draws, at the end of the frame.
-    if (_backend != Backend::GLES2 || _kept) return;
-    if (_scissors.empty()) {
-        glDisable(GL_SCISSOR_TEST);
-        return;
-    }
-    const PixelRect r = scissorPixels();
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(r.x0 + _offX, r.y0 + _offY, r.x1 - r.x0, r.y1 - r.y0);
 }
 
 bool Renderer::readPixels(int x, int y, int width, int height, std::vector<uint8_t>& out) {

@@ -121,13 +121,22 @@ public:
     void flush();
 
     // --- clipping: drawing is limited to the intersection of every pushed
-    // rectangle (world coordinates). Pops must match pushes; an extra pop is ignored.
+    // rectangle (world coordinates). Pops must match pushes; an extra pop is
+    // ignored. Geometry the scissor does not cut is drawn unclipped (and may
+    // share a batch across the push), geometry wholly outside it is dropped.
     void pushScissor(const Rect& worldRect);
     void popScissor();
     size_t scissorDepth() const { return _scissors.size(); }
     // The rectangle drawing is currently limited to (world coordinates);
     // only meaningful when scissorDepth() > 0.
     Rect currentScissor() const { return _scissors.empty() ? Rect() : _scissors.back(); }
+
+    // On (the default): consecutive geometry that shares texture, program,
+    // blend and clip is merged into one draw call. Off: every submission is
+    // a draw call of its own, clipped by the scissor exactly as pushed: the
+    // reference picture that merged drawing must reproduce.
+    void setMergeBatches(bool on) { _merge = on; }
+    bool isMergingBatches() const { return _merge; }
 
     // --- read-back (GLES2 only): RGBA of the given pixel rectangle, rows top
     // to bottom (origin bottom left, as GL counts). False with the Null back end.
@@ -164,8 +173,20 @@ private:
     bool ensureTarget();
     void releaseTarget();
     void drawKeptFrame();
-    void applyScissor();
-    void prepareState(Texture2D* texture, GLProgram* program, const BlendFunc& blend, size_t verts);
+    // The scissor a batch is drawn with: off, or the pixel rectangle (and
+    // the world rectangle it came from).
+    struct Clip {
+        bool on = false;
+        PixelRect pixels;
+        Rect world;
+    };
+    // The pixels geometry can cover: [floor(min), ceil(max)) of its vertices.
+    PixelRect coverage(const V3F_C4B_T2F* vertices, size_t vertexCount) const;
+    // The clip geometry covering `covered` needs under the current scissor;
+    // false when the scissor hides all of it.
+    bool clipFor(const PixelRect& covered, Clip& clip) const;
+    void prepareState(Texture2D* texture, GLProgram* program, const BlendFunc& blend, size_t verts,
+                      const Clip& clip, const PixelRect& covered);
 
     Backend _backend;
     Size _designSize{480, 800};
@@ -180,6 +201,9 @@ private:
     RefPtr<Texture2D> _texture;  // state of the queued batch
     RefPtr<GLProgram> _program;
     BlendFunc _blend;
+    bool _merge = true;
+    Clip _clip;
+    PixelRect _covered;  // pixels the queued batch can cover
 
     std::vector<Rect> _scissors;
     std::vector<Batch> _batches;

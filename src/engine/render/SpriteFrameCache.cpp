@@ -36,7 +36,10 @@ bool SpriteFrameCache::load(const std::string& plistPath, const std::string* tex
         return false;
     }
     const std::string& texPath = texturePath ? *texturePath : sheet.texturePath;
-    Texture2D* texture = TextureCache::getInstance().addImage(texPath);
+    // A sheet whose picture was packed into the atlas keeps its frames:
+    // they move with the picture's place in the atlas.
+    const TextureRegion region = TextureCache::getInstance().getRegion(texPath);
+    Texture2D* texture = region.texture;
     if (!texture) {
         logBadAsset(plistPath, "its picture " + texPath + " cannot be loaded", kFallback);
         return false;
@@ -50,7 +53,7 @@ bool SpriteFrameCache::load(const std::string& plistPath, const std::string* tex
     };
     for (const SpriteSheetFrame& f : sheet.frames) {
         auto* frame = new SpriteFrame();
-        frame->initWithTexture(texture, f.rect, f.rotated, f.offset, f.originalSize);
+        frame->initWithTexture(texture, region.place(f.rect), f.rotated, f.offset, f.originalSize);
         RefPtr<SpriteFrame> owned(frame);
         frame->release();
         add(f.name, frame);

@@ -4,6 +4,7 @@
 
 #include "engine/base/AssetLog.h"
 #include "engine/formats/Image.h"
+#include "engine/formats/SpriteSheet.h"
 #include "engine/render/PicturePrefetch.h"
 #include "engine/storage/FileUtils.h"
 
@@ -56,6 +57,57 @@ Texture2D* TextureCache::addImage(const std::string& assetPath) {
     return tex;
 }
 
+void TextureCache::loadAtlasIndex() {
+    const std::string& root = FileUtils::getInstance().getAssetRoot();
+    if (_atlasRead && root == _atlasRoot) return;
+    _atlasRead = true;
+    _atlasRoot = root;
+    _atlas.clear();
+    _atlasTexture.clear();
+    if (!FileUtils::getInstance().exists(kAtlasIndex)) return;
+    SpriteSheet index = SpriteSheet::load(kAtlasIndex);
+    if (index.empty() || index.texturePath.empty()) {
+        logBadAsset(kAtlasIndex, "not a sprite sheet with frames (damaged or not a property list)",
+                    "packed pictures are read from their own files");
+        return;
+    }
+    for (const SpriteSheetFrame& f : index.frames) {
+        // Packed pictures are stored upright; a turned one would need every
+        // user to turn its rectangles too.
+        if (f.rotated || f.rect.size.width <= 0 || f.rect.size.height <= 0) continue;
+        _atlas[f.name] = f.rect;
+    }
+    _atlasTexture = index.texturePath;
+}
+
+bool TextureCache::isPacked(const std::string& assetPath) {
+    loadAtlasIndex();
+    return _atlas.count(assetPath) != 0;
+}
+
+TextureRegion TextureCache::getRegion(const std::string& assetPath) {
+    TextureRegion region;
+    if (assetPath.empty()) return region;
+    loadAtlasIndex();
+    auto packed = _atlas.find(assetPath);
+    if (packed != _atlas.end() && assetPath != _atlasTexture) {
+        Texture2D* atlas = addImage(_atlasTexture);
+        const Rect& r = packed->second;
+        if (atlas && r.getMaxX() <= atlas->getPixelsWide() &&
+            r.getMaxY() <= atlas->getPixelsHigh()) {
+            region.texture = atlas;
+            region.rect = r;
+            return region;
+        }
+        // An atlas that cannot be read leaves its pictures to their own files.
+    }
+    if (Texture2D* tex = addImage(assetPath)) {
+        region.texture = tex;
+        region.rect = Rect(Vec2::ZERO, tex->getContentSize());
+    }
+    return region;
+}
+
 void TextureCache::addTexture(Texture2D* texture, const std::string& key) {
     if (!texture || key.empty()) return;
     _textures[key] = texture;
@@ -90,6 +142,9 @@ void TextureCache::removeUnusedTextures() {
 
 void TextureCache::removeAllTextures() {
     _textures.clear();
+    _atlas.clear();
+    _atlasTexture.clear();
+    _atlasRead = false;
 }
 
 }  // namespace eng

@@ -18,16 +18,24 @@ LabelAtlas* LabelAtlas::create(const std::string& text, const std::string& charM
 
 bool LabelAtlas::initWithString(const std::string& text, const std::string& charMapFile,
                                 int itemWidth, int itemHeight, int startCharMap) {
-    return initWithString(text, TextureCache::getInstance().addImage(charMapFile), itemWidth,
-                          itemHeight, startCharMap);
+    const TextureRegion map = TextureCache::getInstance().getRegion(charMapFile);
+    return initWithString(text, map.texture, map.rect, itemWidth, itemHeight, startCharMap);
 }
 
 bool LabelAtlas::initWithString(const std::string& text, Texture2D* texture, int itemWidth,
                                 int itemHeight, int startCharMap) {
+    return initWithString(text, texture,
+                          texture ? Rect(Vec2::ZERO, texture->getContentSize()) : Rect(), itemWidth,
+                          itemHeight, startCharMap);
+}
+
+bool LabelAtlas::initWithString(const std::string& text, Texture2D* texture, const Rect& mapRect,
+                                int itemWidth, int itemHeight, int startCharMap) {
     if (!texture || itemWidth <= 0 || itemHeight <= 0 || !Node::init()) return false;
     setCascadeOpacityEnabled(true);
     setCascadeColorEnabled(true);
     _texture = texture;
+    _map = mapRect;
     _itemWidth = itemWidth;
     _itemHeight = itemHeight;
     _startChar = startCharMap;
@@ -48,18 +56,19 @@ void LabelAtlas::relayout() {
     _quads.clear();
     setContentSize(Size(float(_itemWidth) * float(_text.size()), float(_itemHeight)));
     if (!_texture) return;
-    const int texW = _texture->getPixelsWide(), texH = _texture->getPixelsHigh();
-    const int columns = texW / _itemWidth, rows = texH / _itemHeight;
+    const float texW = float(_texture->getPixelsWide()), texH = float(_texture->getPixelsHigh());
+    const int columns = int(_map.size.width) / _itemWidth,
+              rows = int(_map.size.height) / _itemHeight;
     if (columns <= 0 || rows <= 0) return;  // the picture is smaller than one cell
     const long cells = long(columns) * rows;
     for (size_t i = 0; i < _text.size(); ++i) {
         long index = long(static_cast<unsigned char>(_text[i])) - _startChar;
         if (index < 0 || index >= cells) continue;
         float col = float(index % columns), row = float(index / columns);
-        float u0 = col * float(_itemWidth) / float(texW),
-              u1 = (col + 1) * float(_itemWidth) / float(texW);
-        float v0 = row * float(_itemHeight) / float(texH),
-              v1 = (row + 1) * float(_itemHeight) / float(texH);
+        float u0 = (_map.origin.x + col * float(_itemWidth)) / texW,
+              u1 = (_map.origin.x + (col + 1) * float(_itemWidth)) / texW;
+        float v0 = (_map.origin.y + row * float(_itemHeight)) / texH,
+              v1 = (_map.origin.y + (row + 1) * float(_itemHeight)) / texH;
         float x0 = float(i) * float(_itemWidth), x1 = x0 + float(_itemWidth),
               y1 = float(_itemHeight);
         V3F_C4B_T2F_Quad q;

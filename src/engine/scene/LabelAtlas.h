@@ -29,6 +29,10 @@ public:
                         int itemHeight, int startCharMap);
     bool initWithString(const std::string& text, Texture2D* texture, int itemWidth, int itemHeight,
                         int startCharMap);
+    // The character map is `mapRect` of the texture (pixels from its top
+    // left): a picture packed into an atlas.
+    bool initWithString(const std::string& text, Texture2D* texture, const Rect& mapRect,
+                        int itemWidth, int itemHeight, int startCharMap);
 
     void setString(const std::string& text);
     const std::string& getString() const { return _text; }
@@ -53,6 +57,7 @@ private:
 
     std::string _text;
     RefPtr<Texture2D> _texture;
+    Rect _map;  // the character map's part of the texture
     int _itemWidth = 0, _itemHeight = 0;
     int _startChar = 0;
     BlendFunc _blend = BlendFunc::ALPHA_PREMULTIPLIED;

@@ -85,9 +85,15 @@ bool LabelBMFont::setFntFile(const std::string& fntFile) {
     _font = std::move(font);
     _fntFile = fntFile;
     _pageTextures.clear();
+    _pageOrigins.clear();
     for (const BitmapFontPage& page : _font->pageList) {
-        if (size_t(page.id) >= _pageTextures.size()) _pageTextures.resize(size_t(page.id) + 1);
-        _pageTextures[size_t(page.id)] = TextureCache::getInstance().addImage(page.path);
+        if (size_t(page.id) >= _pageTextures.size()) {
+            _pageTextures.resize(size_t(page.id) + 1);
+            _pageOrigins.resize(size_t(page.id) + 1);
+        }
+        const TextureRegion region = TextureCache::getInstance().getRegion(page.path);
+        _pageTextures[size_t(page.id)] = region.texture;
+        _pageOrigins[size_t(page.id)] = region.rect.origin;
     }
     Texture2D* first = getTexture();
     _blend = (!first || first->hasPremultipliedAlpha()) ? BlendFunc::ALPHA_PREMULTIPLIED
@@ -237,10 +243,12 @@ void LabelBMFont::relayout() {
                                  : nullptr;
             if (!tex) continue;  // its page picture is missing: nothing to show
             float texW = float(tex->getPixelsWide()), texH = float(tex->getPixelsHigh());
+            const Vec2& at = _pageOrigins[size_t(ch.page)];
             float y1 = top - float(ch.yoffset), y0 = y1 - float(ch.height);
             float x1 = x + float(ch.width);
-            float u0 = float(ch.x) / texW, u1 = float(ch.x + ch.width) / texW;
-            float v0 = float(ch.y) / texH, v1 = float(ch.y + ch.height) / texH;
+            float gx = at.x + float(ch.x), gy = at.y + float(ch.y);
+            float u0 = gx / texW, u1 = (gx + float(ch.width)) / texW;
+            float v0 = gy / texH, v1 = (gy + float(ch.height)) / texH;
             Glyph g;
             g.texture = tex;
             g.quad.bl.x = x;

@@ -87,6 +87,7 @@ private:
     std::string _fntFile;
     std::shared_ptr<const BitmapFont> _font;
     std::vector<RefPtr<Texture2D>> _pageTextures;  // by page id (null when missing)
+    std::vector<Vec2> _pageOrigins;                // where each page sits in its texture (an atlas)
     float _maxWidth = 0;
     TextHAlignment _alignment = TextHAlignment::LEFT;
     bool _breakAnywhere = true;

@@ -193,8 +193,21 @@ void ParticleSystem::loadTexture(const std::string& sourcePath) {
     // keys of their own so they never collide with the premultiplied copy
     // of the same picture.
     const std::string& name = _config->texturePath;
-    std::string key = "particle:" + (name.empty() ? sourcePath + "#texture" : name);
     TextureCache& cache = TextureCache::getInstance();
+    // A picture packed into the atlas is drawn from there (premultiplied,
+    // as every atlas picture), so the particles share the sprites' draw calls.
+    if (!name.empty() && cache.isPacked(name)) {
+        const TextureRegion region = cache.getRegion(name);
+        if (region) {
+            const float w = float(region.texture->getPixelsWide()),
+                        h = float(region.texture->getPixelsHigh());
+            _texture = region.texture;
+            _uv = Rect(region.rect.origin.x / w, region.rect.origin.y / h,
+                       region.rect.size.width / w, region.rect.size.height / h);
+            return;
+        }
+    }
+    std::string key = "particle:" + (name.empty() ? sourcePath + "#texture" : name);
     if (Texture2D* cached = cache.getTextureForKey(key)) {
         _texture = cached;
         return;
@@ -390,6 +403,13 @@ void ParticleSystem::draw(Renderer* renderer, const AffineTransform& world) {
     const bool premultipliedTexture = _texture && _texture->hasPremultipliedAlpha();
     BlendFunc blendFunc = _blend;
     if (premultipliedTexture && blendFunc.src == blend::SRC_ALPHA) blendFunc.src = blend::ONE;
+    // Additive light over a premultiplied texture is the usual blend with
+    // an alpha of 0: colour + destination × (1 − 0). Drawn that way it
+    // shares a draw call with everything else on the texture (the tiles'
+    // hearts and sparks, sprites of the same atlas).
+    const bool additiveAsOver =
+        premultipliedTexture && blendFunc == BlendFunc{blend::ONE, blend::ONE};
+    if (additiveAsOver) blendFunc = BlendFunc::ALPHA_PREMULTIPLIED;
 
     const Vec2 emitter = emitterPosition();
     AffineTransform worldToNode;
@@ -412,7 +432,7 @@ void ParticleSystem::draw(Renderer* renderer, const AffineTransform& world) {
             g *= a;
             b *= a;
         }
-        Color4B c(toByte(r), toByte(g), toByte(b), toByte(a));
+        Color4B c(toByte(r), toByte(g), toByte(b), additiveAsOver ? 0 : toByte(a));
 
         const float h = p.size * 0.5f;
         float cs = 1, sn = 0;
@@ -433,10 +453,11 @@ void ParticleSystem::draw(Renderer* renderer, const AffineTransform& world) {
             return out;
         };
         V3F_C4B_T2F_Quad& q = _quads[n++];
-        q.bl = corner(-h, -h, 0, 1);
-        q.br = corner(h, -h, 1, 1);
-        q.tl = corner(-h, h, 0, 0);
-        q.tr = corner(h, h, 1, 0);
+        const float u0 = _uv.origin.x, u1 = _uv.getMaxX(), v0 = _uv.origin.y, v1 = _uv.getMaxY();
+        q.bl = corner(-h, -h, u0, v1);
+        q.br = corner(h, -h, u1, v1);
+        q.tl = corner(-h, h, u0, v0);
+        q.tr = corner(h, h, u1, v0);
     }
     if (n) renderer->drawQuads(_texture.get(), nullptr, blendFunc, _quads.data(), n);
 }

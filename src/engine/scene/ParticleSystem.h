@@ -129,7 +129,14 @@ public:
     static void purgeCachedData();
 
     Texture2D* getTexture() const { return _texture.get(); }
-    void setTexture(Texture2D* texture) { _texture = texture; }
+    // Particles show the whole texture.
+    void setTexture(Texture2D* texture) {
+        _texture = texture;
+        _uv = Rect(0, 0, 1, 1);
+    }
+    // The part of the texture each particle shows, in texture coordinates
+    // (0-1, from the top left): all of it, or the picture's place in the atlas.
+    const Rect& getTextureCoords() const { return _uv; }
     const BlendFunc& getBlendFunc() const { return _blend; }
     void setBlendFunc(const BlendFunc& blend) { _blend = blend; }
 
@@ -148,6 +155,7 @@ private:
 
     std::shared_ptr<const ParticleConfig> _config = std::make_shared<const ParticleConfig>();
     std::vector<Particle> _particles;
+    Rect _uv{0, 0, 1, 1};
     int _totalParticles = 0;
     bool _active = false;
     bool _autoRemoveOnFinish = false;

@@ -75,15 +75,15 @@ bool Sprite::initWithSpriteFrame(SpriteFrame* frame) {
 }
 
 bool Sprite::initWithFile(const std::string& file) {
-    Texture2D* tex = TextureCache::getInstance().addImage(file);
-    if (!tex) return false;
-    return initWithTexture(tex, Rect(Vec2::ZERO, tex->getContentSize()), false);
+    const TextureRegion region = TextureCache::getInstance().getRegion(file);
+    if (!region) return false;
+    return initWithTexture(region.texture, region.rect, false);
 }
 
 bool Sprite::initWithFile(const std::string& file, const Rect& rect) {
-    Texture2D* tex = TextureCache::getInstance().addImage(file);
-    if (!tex) return false;
-    return initWithTexture(tex, rect, false);
+    const TextureRegion region = TextureCache::getInstance().getRegion(file);
+    if (!region) return false;
+    return initWithTexture(region.texture, region.place(rect), false);
 }
 
 void Sprite::setTexture(Texture2D* texture) {
@@ -96,10 +96,10 @@ void Sprite::setTexture(Texture2D* texture) {
 }
 
 bool Sprite::setTexture(const std::string& file) {
-    Texture2D* tex = TextureCache::getInstance().addImage(file);
-    if (!tex) return false;
-    setTexture(tex);
-    setTextureRect(Rect(Vec2::ZERO, tex->getContentSize()));
+    const TextureRegion region = TextureCache::getInstance().getRegion(file);
+    if (!region) return false;
+    setTexture(region.texture);
+    setTextureRect(region.rect);
     return true;
 }
 

@@ -9,7 +9,8 @@
 namespace eng {
 
 SpriteBatchNode* SpriteBatchNode::create(const std::string& file, size_t capacity) {
-    return createWithTexture(TextureCache::getInstance().addImage(file), capacity);
+    // A picture packed into the atlas batches over the whole atlas texture.
+    return createWithTexture(TextureCache::getInstance().getRegion(file).texture, capacity);
 }
 
 SpriteBatchNode* SpriteBatchNode::createWithTexture(Texture2D* texture, size_t capacity) {

@@ -34,7 +34,7 @@ bool TemplateHost::openURL(const std::string& url) {
 
 int TemplateHost::run(std::unique_ptr<eng::Application> app, int frames, double dt) {
     // Duty 2 would make the surface and context current here.
-    HostRunner::Options options;
+    hostkit::HostRunner::Options options;
     // Duty 3: a port without a payment service keeps this bridge, which
     // declines every purchase with a message; a port with one installs its
     // own. options.gles2: duty 2.
@@ -47,7 +47,7 @@ int TemplateHost::run(std::unique_ptr<eng::Application> app, int frames, double 
     }
     for (int i = 0; i < frames; ++i) {
         // Duty 5: poll the port's events and hand them to the runner here.
-        if (_runner.frame(dt) == HostRunner::Frame::Ended) break;
+        if (_runner.frame(dt) == hostkit::HostRunner::Frame::Ended) break;
         // Duty 6: pacing, or sleeping on Idle, goes here.
     }
     _runner.shutDown();

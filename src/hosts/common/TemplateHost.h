@@ -1,9 +1,13 @@
 #pragma once
 // The template of a new port: copy this file and TemplateHost.cpp into
-// src/hosts/<port>/, rename the class, and fill in each duty below with the
+// src/hosts/<port>/, rename the class and the namespace, add a main.cpp that
+// runs the game's AppDelegate on it, and fill in each duty below with the
 // port's own window, GL, sound, storage and event calls. It builds and runs
 // as it is (a window-less host with settings in memory and no sound), so a
 // new port starts from something that works and replaces one duty at a time.
+// The folder needs no registering: the build makes gleamdrop_<port>_host and
+// the program gleamdrop_<port> from it, and tests/hosts/<port>/ its tests
+// (the top CMakeLists.txt says how a port adds platform packages).
 //
 // What every host must do, and where:
 //
@@ -69,15 +73,15 @@ public:
 
     // Duty 5: the port's event source calls into the runner; here the caller
     // (a test) does it.
-    HostRunner& runner() { return _runner; }
+    hostkit::HostRunner& runner() { return _runner; }
     int swaps() const { return _swaps; }
 
 private:
     std::string _assetRoot;
     eng::Size _frameSize;
     int _swaps = 0;
-    gex::NoPaymentSdkHost _sdk;  // before the runner, which uninstalls it
-    HostRunner _runner;          // last: shuts down before the rest goes
+    gex::NoPaymentSdkHost _sdk;   // before the runner, which uninstalls it
+    hostkit::HostRunner _runner;  // last: shuts down before the rest goes
 };
 
 }  // namespace hostkit

@@ -11,6 +11,12 @@ mergeInto(LibraryManager.library, {
     effects: {},         // id -> {source, key}
     music: null,         // {key, loop, source, state, offset, startedAt}
     unlocked: false,     // a user gesture has happened
+    // A running context costs its audio thread a wake-up every few
+    // milliseconds even in silence. Once nothing has sounded for a moment it
+    // is suspended ("hushed"), and the next sound resumes it.
+    hushed: false,       // suspended by us for silence (not by the browser)
+    waking: false,       // resuming from a hush; sounds may start meanwhile
+    hushTimer: null,
 
     audio: function() {
       if (GD.ctx) return GD.ctx;
@@ -27,10 +33,17 @@ mergeInto(LibraryManager.library, {
       GD.effectsGain.connect(GD.ctx.destination);
       // Browsers start audio only from a user gesture: the first tap, click
       // or key resumes the context, and the music waiting for it starts.
+      // A context hushed for silence stays so until a sound wants it.
       var unlock = function() {
         GD.unlocked = true;
-        if (GD.ctx.state !== 'running') GD.ctx.resume().then(GD.startPendingMusic, function() {});
-        else GD.startPendingMusic();
+        if (GD.ctx.state !== 'running' && !GD.hushed && !GD.waking) {
+          GD.ctx.resume().then(function() {
+            GD.startPendingMusic();
+            GD.settle();
+          }, function() {});
+        } else {
+          GD.startPendingMusic();
+        }
       };
       ['pointerdown', 'touchend', 'mousedown', 'keydown'].forEach(function(type) {
         window.addEventListener(type, unlock, {capture: true});
@@ -41,8 +54,46 @@ mergeInto(LibraryManager.library, {
       return GD.ctx;
     },
 
-    running: function() {
-      return GD.ctx !== null && GD.ctx.state === 'running';
+    // Sound can start now: the context runs, or it was only hushed (it is
+    // resumed, and what starts meanwhile plays as it comes back). False
+    // before the browser lets the page make sound.
+    playable: function() {
+      if (!GD.ctx) return false;
+      if (GD.hushTimer !== null) {
+        clearTimeout(GD.hushTimer);
+        GD.hushTimer = null;
+      }
+      if (GD.hushed) {
+        GD.hushed = false;
+        GD.waking = true;
+        var woke = function() { GD.waking = false; };
+        GD.ctx.resume().then(woke, woke);
+      }
+      return GD.ctx.state === 'running' || GD.waking;
+    },
+
+    // Something is to be heard: music that plays (or waits for its decode)
+    // at a volume above zero, or an effect.
+    sounding: function() {
+      var m = GD.music;
+      if (m && m.state === 'playing' && GD.musicGain.gain.value > 0) return true;
+      if (Object.keys(GD.effects).length > 0) return true;
+      // An effect waiting for its sound to decode.
+      return Object.keys(GD.sounds).some(function(k) { return GD.sounds[k].waiters.length > 0; });
+    },
+
+    // Called whenever a sound may have ended: hushes the context once
+    // nothing has sounded for a second (a burst of effects keeps it awake).
+    settle: function() {
+      if (GD.hushTimer !== null) clearTimeout(GD.hushTimer);
+      GD.hushTimer = null;
+      if (!GD.ctx || GD.hushed || GD.sounding()) return;
+      GD.hushTimer = setTimeout(function() {
+        GD.hushTimer = null;
+        if (GD.hushed || GD.waking || GD.sounding() || GD.ctx.state !== 'running') return;
+        GD.hushed = true;
+        GD.ctx.suspend().catch(function() {});
+      }, 1000);
     },
 
     // Decodes a sound once; calls back with the buffer (null when it cannot
@@ -67,9 +118,9 @@ mergeInto(LibraryManager.library, {
     // decoded and audio is running.
     startPendingMusic: function() {
       var m = GD.music;
-      if (!m || m.state !== 'playing' || m.source || !GD.running()) return;
+      if (!m || m.state !== 'playing' || m.source) return;
       var s = GD.sounds[m.key];
-      if (!s || !s.buffer) return;
+      if (!s || !s.buffer || !GD.playable()) return;
       var offset = m.offset % s.buffer.duration;
       m.source = GD.startSource(s.buffer, m.loop, GD.musicGain, offset);
       m.startedAt = GD.ctx.currentTime - offset;
@@ -80,6 +131,7 @@ mergeInto(LibraryManager.library, {
           m.source = null;
           m.state = 'stopped';
           m.offset = 0;
+          GD.settle();
         }
       };
     },
@@ -116,6 +168,7 @@ mergeInto(LibraryManager.library, {
         if (!buffer) GD.music.state = 'stopped';
         else GD.startPendingMusic();
       }
+      GD.settle();
     };
     var failed = function() {
       err(key + ': cannot be decoded by this browser. Fallback: the game plays on without ' +
@@ -146,6 +199,7 @@ mergeInto(LibraryManager.library, {
       }
     });
     if (!GD.music || GD.music.key !== key) delete GD.sounds[key];
+    GD.settle();
   },
 
   gd_music_play__deps: ['$GD'],
@@ -165,6 +219,7 @@ mergeInto(LibraryManager.library, {
       if (release) delete GD.sounds[GD.music.key];
       GD.music = null;
     }
+    GD.settle();
   },
 
   gd_music_pause__deps: ['$GD'],
@@ -174,6 +229,7 @@ mergeInto(LibraryManager.library, {
     if (m.source) m.offset = GD.ctx.currentTime - m.startedAt;
     GD.stopMusicSource();
     m.state = 'paused';
+    GD.settle();
   },
 
   gd_music_resume__deps: ['$GD'],
@@ -191,7 +247,11 @@ mergeInto(LibraryManager.library, {
 
   gd_music_volume__deps: ['$GD'],
   gd_music_volume: function(v) {
-    if (GD.audio()) GD.musicGain.gain.value = v;
+    if (!GD.audio()) return;
+    GD.musicGain.gain.value = v;
+    // Music turned up again wakes a context hushed while it was silent.
+    if (GD.sounding()) GD.playable();
+    else GD.settle();
   },
 
   gd_effects_volume__deps: ['$GD'],
@@ -205,15 +265,21 @@ mergeInto(LibraryManager.library, {
   gd_effect_play__deps: ['$GD'],
   gd_effect_play: function(keyPtr, id, loop) {
     var key = UTF8ToString(keyPtr);
-    if (!GD.running()) return;
+    if (!GD.playable()) return;
     var asked = GD.ctx.currentTime;
     GD.withSound(key, function(buffer) {
       // Still decoding when asked: play it only if that took a moment, so a
       // late sound does not land long after what it belonged to.
-      if (!buffer || !GD.running() || GD.ctx.currentTime - asked > 0.25) return;
+      if (!buffer || !GD.playable() || GD.ctx.currentTime - asked > 0.25) {
+        GD.settle();
+        return;
+      }
       var src = GD.startSource(buffer, !!loop, GD.effectsGain, 0);
       GD.effects[id] = {source: src, key: key};
-      src.onended = function() { delete GD.effects[id]; };
+      src.onended = function() {
+        if (GD.effects[id] && GD.effects[id].source === src) delete GD.effects[id];
+        GD.settle();
+      };
     });
   },
 
@@ -223,6 +289,7 @@ mergeInto(LibraryManager.library, {
     if (!e) return;
     try { e.source.stop(); } catch (err) {}
     delete GD.effects[id];
+    GD.settle();
   },
 
   gd_effect_stop_all__deps: ['$GD'],
@@ -231,6 +298,7 @@ mergeInto(LibraryManager.library, {
       try { GD.effects[id].source.stop(); } catch (err) {}
     });
     GD.effects = {};
+    GD.settle();
   },
 
   gd_audio_end__deps: ['$GD'],
@@ -246,6 +314,7 @@ mergeInto(LibraryManager.library, {
       GD.musicGain.gain.value = 1;
       GD.effectsGain.gain.value = 1;
     }
+    GD.settle();
   },
 
   // ---- settings in localStorage --------------------------------------------

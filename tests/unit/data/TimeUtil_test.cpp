@@ -52,6 +52,12 @@ TEST(TimeUtil, SetCurTimeFormatsTheEngineClockWithoutLeadingZeros) {
     TimeUtil t;
     t.setCurTime();
     EXPECT_EQ(t.getTime(), "2016-3-7 9:5:0");
+    // The date alone counts the same days as the whole text.
+    TimeUtil day;
+    day.setCurDate();
+    EXPECT_EQ(day.getTime(), "2016-3-7");
+    EXPECT_EQ(TimeUtil::countDays(day.getTime(), t.getTime()), 0);
+    EXPECT_EQ(TimeUtil::countDays(day.getTime(), "2016-3-6 23:59:59"), 1);
 }
 
 TEST(TimeUtil, LeapYears) {

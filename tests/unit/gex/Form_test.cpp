@@ -8,6 +8,7 @@
 
 #include "engine/core/TouchDispatcher.h"
 #include "gex/Box.h"
+#include "gex/ExNode.h"
 #include "gex/TouchDelegate.h"
 #include "support/HeadlessFixture.h"
 
@@ -133,6 +134,38 @@ TEST_F(FormTest, ClickHandlerMayCloseItsOwnScreen) {
     host->tap(eng::Vec2(50, 50));
     host->step();
     EXPECT_EQ(scene()->getChildrenCount(), 1u);  // only the layer below is left
+}
+
+// A screen whose layout holds one button "_ok" over (0,0)-(100,100).
+class OneButtonScreen : public gex::Form {
+public:
+    static OneButtonScreen* create() { return eng::createAutoreleased<OneButtonScreen>(); }
+    bool init() override {
+        if (!gex::Form::init()) return false;
+        gex::ExNode* ok = gex::ExNode::createInst();
+        ok->setContentSize(eng::Size(100, 100));
+        addChild(ok);
+        uiMap["_ok"] = gex::EditorWidget(ok);
+        return true;
+    }
+    using gex::Form::subscribe;
+};
+
+TEST_F(FormTest, ClickActionsRunOnceEachInOrderAndMayCloseTheScreen) {
+    OneButtonScreen* screen = show(OneButtonScreen::create());
+    screen->subscribe("_ok", [this] { log.push_back("first"); });
+    screen->subscribe("_ok", [this, screen] {
+        log.push_back("second");
+        screen->removeFromParent();
+    });
+    // A name the layout lacks and an empty action change nothing.
+    screen->subscribe("_missing", [this] { log.push_back("missing"); });
+    screen->subscribe("_ok", std::function<void()>());
+
+    host->tap(eng::Vec2(50, 50));
+    EXPECT_EQ(log, (Log{"first", "second"}));
+    host->step();
+    EXPECT_EQ(scene()->getChildrenCount(), 1u);  // closed by its own button
 }
 
 }  // namespace

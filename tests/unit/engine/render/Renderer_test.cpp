@@ -111,7 +111,8 @@ TEST_F(RendererTest, ScissorsNestAsIntersectionsAndSplitBatches) {
     r.pushScissor(Rect(0, 0, 100, 100));
     r.pushScissor(Rect(50, 50, 100, 100));
     EXPECT_EQ(r.currentScissor(), Rect(50, 50, 50, 50));
-    r.drawQuads(a, nullptr, BlendFunc::ALPHA_PREMULTIPLIED, &q, 1);
+    V3F_C4B_T2F_Quad cut = quadAt(49.5f, 49.5f);  // across the clip's corner
+    r.drawQuads(a, nullptr, BlendFunc::ALPHA_PREMULTIPLIED, &cut, 1);
     r.popScissor();
     EXPECT_EQ(r.currentScissor(), Rect(0, 0, 100, 100));
     r.popScissor();
@@ -123,6 +124,45 @@ TEST_F(RendererTest, ScissorsNestAsIntersectionsAndSplitBatches) {
     EXPECT_FALSE(r.batches()[0].scissored);
     EXPECT_TRUE(r.batches()[1].scissored);
     EXPECT_FALSE(r.batches()[2].scissored);
+}
+
+// Geometry a scissor does not cut draws the same with or without it, so it
+// shares a batch across the push; geometry it hides is dropped. A board
+// whose falling tiles are clipped at its top draws as one batch this way.
+TEST_F(RendererTest, GeometryTheScissorDoesNotCutKeepsBatching) {
+    const Rect clip(0, 0, 480, 400);
+    V3F_C4B_T2F_Quad inside = quadAt(10, 10), across = quadAt(20, 399.5f), above = quadAt(30, 500);
+    struct Step {
+        bool clipped;
+        V3F_C4B_T2F_Quad* quad;
+    };
+    const Step steps[] = {{false, &inside}, {true, &inside}, {true, &across},
+                          {false, &inside}, {true, &above},  {true, &inside}};
+    for (const Step& s : steps) {
+        if (s.clipped) r.pushScissor(clip);
+        r.drawQuads(a, nullptr, BlendFunc::ALPHA_PREMULTIPLIED, s.quad, 1);
+        if (s.clipped) r.popScissor();
+    }
+    // Then geometry outside the clip without one: a batch of its own.
+    V3F_C4B_T2F_Quad top = quadAt(40, 600);
+    r.drawQuads(a, nullptr, BlendFunc::ALPHA_PREMULTIPLIED, &top, 1);
+    // And two different clips that both cut their geometry do not merge.
+    r.pushScissor(Rect(0, 0, 100, 100));
+    V3F_C4B_T2F_Quad corner = quadAt(99.5f, 49.5f);
+    r.drawQuads(a, nullptr, BlendFunc::ALPHA_PREMULTIPLIED, &corner, 1);
+    r.popScissor();
+    r.pushScissor(Rect(0, 0, 100, 50));
+    r.drawQuads(a, nullptr, BlendFunc::ALPHA_PREMULTIPLIED, &corner, 1);
+    r.popScissor();
+    r.endFrame();
+    EXPECT_EQ(r.stats().quads, 9u);  // counted as submitted, the hidden one too
+    ASSERT_EQ(r.batches().size(), 4u);
+    EXPECT_TRUE(r.batches()[0].scissored);
+    EXPECT_EQ(r.batches()[0].scissor, clip);
+    EXPECT_EQ(r.batches()[0].indexCount, 5u * 6);
+    EXPECT_FALSE(r.batches()[1].scissored);
+    EXPECT_EQ(r.batches()[2].scissor, Rect(0, 0, 100, 100));
+    EXPECT_EQ(r.batches()[3].scissor, Rect(0, 0, 100, 50));
 }
 
 TEST_F(RendererTest, BeginFrameResetsCountersAndScissors) {

@@ -19,8 +19,12 @@ TEST(ClippingRectNode, ClipsItsSubtreeToItsRegionInWorldSpaceAndNests) {
     outer->setPosition(10, 20);
     ClippingRectNode* inner = ClippingRectNode::create(Rect(150, 50, 100, 100));
     outer->addChild(inner);
-    inner->addChild(Sprite::createWithTexture(tex));
-    outer->addChild(Sprite::createWithTexture(tex));
+    // Sprites larger than the clips, so each is cut by its own.
+    for (Node* parent : {static_cast<Node*>(inner), static_cast<Node*>(outer)}) {
+        Sprite* s = Sprite::createWithTexture(tex);
+        s->setScale(1000);
+        parent->addChild(s);
+    }
 
     Renderer r;
     r.beginFrame(Size(480, 800), 480, 800);

@@ -1,0 +1,157 @@
+// A screen left alone allocates nothing: the real app on the headless host,
+// drawing through a renderer that keeps its frame (as the desktop does, so
+// the frame comparison runs too), with every heap allocation of the main
+// thread counted frame by frame. Covers the still menu with its shop icon
+// animating, and the game screen left alone: the count-ups ending, the
+// daily-reset timer, the idle hint starting (twice) and running.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "alloc/AllocCounter.h"
+#include "engine/render/RenderSetup.h"
+#include "engine/render/Renderer.h"
+#include "hosts/headless/OffscreenGL.h"
+#include "play/GamePlay.h"
+
+namespace {
+
+// Which renderer the frames are drawn through.
+enum class Drawing {
+    Null,  // the renderer's own work (batching, the frame comparison), no GL
+    GLES2  // an offscreen context: the GL calls too (the driver's own work is not counted)
+};
+
+class IdleFrames : public GamePlay, public ::testing::WithParamInterface<Drawing> {
+protected:
+    void SetUp() override {
+        GamePlay::SetUp();
+        if (HasFatalFailure()) return;
+        if (GetParam() == Drawing::GLES2) {
+            std::string why;
+            gl = eng::OffscreenGL::createBare(480, 800, &why);
+            if (!gl) GTEST_SKIP() << why;
+            renderer = std::make_unique<eng::Renderer>(eng::Renderer::Backend::GLES2);
+            // As the desktop draws: into a framebuffer that keeps its pixels.
+            renderer->setKeptInFramebuffer(true);
+            // The GL driver's allocations are its own (a phone's driver is
+            // another); the game's GL calls count.
+            alloccount::setForeignLibraries(kDriverLibraries, std::size(kDriverLibraries));
+        } else {
+            renderer = std::make_unique<eng::Renderer>(eng::Renderer::Backend::Null);
+        }
+        renderer->setKeptFrame(true);
+        eng::attachRenderer(*director(), renderer.get());
+    }
+    void TearDown() override {
+        alloccount::setForeignLibraries(nullptr, 0);
+        if (driverAllocations)
+            std::printf("(the GL driver allocated %llu times in those frames; not counted)\n",
+                        static_cast<unsigned long long>(driverAllocations));
+        eng::attachRenderer(*director(), nullptr);
+        renderer.reset();
+        gl.reset();
+        GamePlay::TearDown();
+    }
+
+    // Steps `seconds` of frames, counting each frame's allocations (the
+    // host's frame pass and the fixture's clock; the bridge has nothing to
+    // deliver). Every frame that allocates fails the test; the first few
+    // tell the call stacks of their allocations. False when any allocated.
+    bool framesAllocateNothing(float seconds, const char* what) {
+        const int frames = static_cast<int>(seconds * 60 + 0.5f);
+        int allocating = 0;
+        for (int i = 0; i < frames; ++i) {
+            uint64_t n = 0;
+            {
+                alloccount::Scope count(true);
+                clock.advanceSeconds(eng::HeadlessHost::DEFAULT_DT);
+                host->step(eng::HeadlessHost::DEFAULT_DT);
+                n = count.count();
+                driverAllocations += alloccount::foreignCount();
+            }
+            if (n == 0) continue;
+            if (++allocating <= kFramesTold)
+                ADD_FAILURE() << what << ": frame " << i << " of " << frames << " (director frame "
+                              << director()->getTotalFrames() << ") made " << n
+                              << " heap allocations:\n"
+                              << alloccount::describe();
+        }
+        EXPECT_EQ(allocating, 0) << what << ": frames that allocated, of " << frames;
+        return allocating == 0;
+    }
+    static constexpr int kFramesTold = 4;
+
+    // A tile with no neighbour of its colour: tapping it pops nothing.
+    static bool loneTile(int& row, int& col) {
+        for (int r = 0; r < GAMEDATA::kRows; ++r)
+            for (int c = 0; c < GAMEDATA::kCols; ++c) {
+                Star* t = liveTile(r, c);
+                if (!t) continue;
+                bool partner = false;
+                for (auto [dr, dc] : {std::pair{-1, 0}, {1, 0}, {0, -1}, {0, 1}}) {
+                    Star* n = liveTile(r + dr, c + dc);
+                    partner = partner || (n && n->color == t->color);
+                }
+                if (!partner) {
+                    row = r;
+                    col = c;
+                    return true;
+                }
+            }
+        return false;
+    }
+
+    bool hintShown() const { return board() && !board()->messSet.empty(); }
+
+    static constexpr const char* kDriverLibraries[] = {
+        "/dri/", "libEGL", "libGLES", "libGLX", "libGL.so", "libglapi", "libLLVM", "libgallium"};
+    std::unique_ptr<eng::OffscreenGL> gl;
+    std::unique_ptr<eng::Renderer> renderer;
+    uint64_t driverAllocations = 0;
+};
+
+TEST_P(IdleFrames, StillMenuAllocatesNothing) {
+    // The day's first launch makes the day's tasks and saves them, 5 s in:
+    // work, not an idle frame. A later launch on the same day finds them.
+    play(6.0f);
+    relaunch();
+    ASSERT_NE(menu(), nullptr);
+    play(2.5f);  // the panel and its buttons have come in
+    // Three cycles of the shop icon's 2.12 s animation, and the daily
+    // reset's timer 5 s after the menu opened.
+    framesAllocateNothing(6.5f, "the still menu");
+}
+
+TEST_P(IdleFrames, GameScreenLeftAloneAllocatesNothingWithTheHint) {
+    startNewGame();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_FALSE(hintShown());
+    // From a board at rest through the hint's start (5 s idle), and on
+    // while it runs, past the daily-reset timer's runs.
+    ASSERT_TRUE(framesAllocateNothing(8.0f, "the game screen before and as the hint starts"));
+    ASSERT_TRUE(hintShown()) << "the hint never started";
+
+    // A tap on a tile without a partner ends the hint and pops nothing
+    // (that frame is a player's, not counted); left alone again, the next
+    // hint starts without allocating.
+    int row = -1, col = -1;
+    ASSERT_TRUE(loneTile(row, col)) << "no lone tile on " << boardText();
+    const std::string before = boardText();
+    tapCell(row, col);
+    ASSERT_TRUE(playUntil([this] { return inPlay() && !hintShown(); }, 1)) << describe();
+    ASSERT_EQ(boardText(), before);
+    ASSERT_TRUE(framesAllocateNothing(8.0f, "the game screen as the hint starts again"));
+    EXPECT_TRUE(hintShown()) << "the hint did not come back";
+}
+
+INSTANTIATE_TEST_SUITE_P(Drawn, IdleFrames, ::testing::Values(Drawing::Null, Drawing::GLES2),
+                         [](const ::testing::TestParamInfo<Drawing>& info) {
+                             return info.param == Drawing::Null ? "NullRenderer" : "GLES2";
+                         });
+
+}  // namespace
