@@ -5,6 +5,7 @@
 #include <SDL2/SDL_mixer.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <set>
@@ -36,6 +37,28 @@
 #include "support/HeadlessFixture.h"
 
 namespace {
+
+// Opens a picture as the game finds it: its rectangle of the atlas when the
+// atlas index lists it, else its own file.
+bool openPicture(const std::string& path, eng::Image& out) {
+    const eng::SpriteSheet index = eng::SpriteSheet::load(eng::TextureCache::kAtlasIndex);
+    for (const eng::SpriteSheetFrame& f : index.frames) {
+        if (f.name != path) continue;
+        eng::Image atlas;
+        if (!atlas.initWithFile(index.texturePath)) return false;
+        const int x0 = int(f.rect.origin.x), y0 = int(f.rect.origin.y);
+        const int w = int(f.rect.size.width), h = int(f.rect.size.height);
+        if (f.rotated || x0 < 0 || y0 < 0 || w <= 0 || h <= 0 || x0 + w > atlas.width() ||
+            y0 + h > atlas.height())
+            return false;
+        std::vector<uint8_t> px(size_t(w) * size_t(h) * 4);
+        for (int y = 0; y < h; ++y)
+            std::copy_n(&atlas.pixels()[(size_t(y0 + y) * size_t(atlas.width()) + size_t(x0)) * 4],
+                        size_t(w) * 4, &px[size_t(y) * size_t(w) * 4]);
+        return out.initWithRgba(w, h, std::move(px));
+    }
+    return out.initWithFile(path);
+}
 
 // What a screen's code does with a named node, so what the node must be.
 enum class Kind { Node, Button, Sprite, Atlas, BMFont, Label };
@@ -237,7 +260,7 @@ TEST_F(AssetWalk, EverySheetParsesAndItsFramesLieOnItsPicture) {
         const eng::SpriteSheet s = eng::SpriteSheet::load(sheet);
         ASSERT_FALSE(s.empty()) << "sheet " << who(sheet) << " is missing or holds no frame";
         eng::Image picture;
-        ASSERT_TRUE(picture.initWithFile(s.texturePath))
+        ASSERT_TRUE(openPicture(s.texturePath, picture))
             << "the picture \"" << s.texturePath << "\" of sheet " << who(sheet)
             << " does not decode";
         if (s.textureSize.width > 0) {
@@ -268,7 +291,7 @@ TEST_F(AssetWalk, EveryPlainPictureDecodes) {
     ASSERT_TRUE(inv->pictures.count("error.png"));
     for (const std::string& picture : inv->pictures) {
         eng::Image image;
-        ASSERT_TRUE(image.initWithFile(picture) && !image.empty())
+        ASSERT_TRUE(openPicture(picture, image) && !image.empty())
             << "picture " << who(picture) << " is missing or does not decode";
     }
 }
@@ -282,7 +305,7 @@ TEST_F(AssetWalk, EveryBitmapFontHasItsPagesAndAGlyphForEveryCharacterItShows) {
         std::vector<eng::Image> pages(font.pageList.size());
         for (size_t i = 0; i < font.pageList.size(); ++i) {
             const eng::BitmapFontPage& page = font.pageList[i];
-            ASSERT_TRUE(pages[i].initWithFile(page.path))
+            ASSERT_TRUE(openPicture(page.path, pages[i]))
                 << "page \"" << page.file << "\" of font " << path << " does not decode";
         }
         for (const auto& [id, glyph] : font.chars) {
@@ -313,7 +336,7 @@ TEST_F(AssetWalk, EveryAtlasLabelHasADrawnCellForEveryCharacterItShows) {
     for (const assets::AtlasUse& use : inv->atlases) {
         const std::string label = use.layout + " " + use.node;
         eng::Image map;
-        ASSERT_TRUE(map.initWithFile(use.picture))
+        ASSERT_TRUE(openPicture(use.picture, map))
             << label << ": atlas \"" << use.picture << "\" does not decode";
         ASSERT_TRUE(use.itemW > 0 && use.itemH > 0 && map.width() % use.itemW == 0 &&
                     map.height() % use.itemH == 0)

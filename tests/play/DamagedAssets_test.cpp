@@ -19,11 +19,12 @@ namespace {
 namespace fs = std::filesystem;
 
 enum class Damage {
-    Remove,        // the file is not there
-    Empty,         // zero bytes
-    Truncate,      // the first half only, as after an interrupted copy
-    Scramble,      // the middle third overwritten
-    DropStarAward  // valid JSON without the bonus table's section
+    Remove,         // the file is not there
+    Empty,          // zero bytes
+    Truncate,       // the first half only, as after an interrupted copy
+    Scramble,       // the middle third overwritten
+    DropStarAward,  // valid JSON without the bonus table's section
+    DropFromAtlas   // a packed picture's entry taken out of the atlas index
 };
 
 struct Case {
@@ -46,6 +47,17 @@ void writeFile(const fs::path& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
 }
 
+// The packed picture has no file of its own: without its entry it is missing.
+void dropFromAtlas(const fs::path& index, const std::string& picture) {
+    std::string bytes = readFile(index);
+    const size_t at = bytes.find("<key>" + picture + "</key>");
+    ASSERT_NE(at, std::string::npos) << picture << " is not packed";
+    const size_t end = bytes.find("</dict>", at);
+    ASSERT_NE(end, std::string::npos);
+    bytes.erase(at, end + 7 - at);
+    writeFile(index, bytes);
+}
+
 void damage(const fs::path& file, Damage how) {
     std::string bytes = readFile(file);
     switch (how) {
@@ -61,6 +73,8 @@ void damage(const fs::path& file, Damage how) {
         case Damage::Scramble:
             for (size_t i = bytes.size() / 3; i < bytes.size() * 2 / 3; ++i)
                 bytes[i] = static_cast<char>(0xA5 ^ (i * 7));
+            break;
+        case Damage::DropFromAtlas:  // done on the index by dropFromAtlas
             break;
         case Damage::DropStarAward: {
             const size_t at = bytes.find("\"staraward\"");
@@ -97,7 +111,7 @@ const Case kCases[] = {
     {"HammerSheetMissing", {"image/hammer.plist"}, Damage::Remove, ": missing.", false},
     {"MenuBackgroundScrambled", {"image/bg_menu.png"}, Damage::Scramble, ": not a readable", false},
     {"ScoreFontEmpty", {"fonts/zx.fnt"}, Damage::Empty, ": not a bitmap font", false},
-    {"DigitPictureMissing", {"fonts/num_gold.png"}, Damage::Remove, ": missing.", false},
+    {"DigitPictureMissing", {"fonts/num_gold.png"}, Damage::DropFromAtlas, ": missing.", false},
     {"PopParticlesCutShort",
      {"particles/star_green.plist", "particles/star_red.plist", "particles/star_yellow.plist",
       "particles/star_purple.plist", "particles/star_blue.plist"},
@@ -116,7 +130,12 @@ protected:
         ASSERT_NE(::mkdtemp(tmpl), nullptr);
         _copy = tmpl;
         fs::copy(GLEAMDROP_ASSET_DIR, _copy, fs::copy_options::recursive);
-        for (const char* file : GetParam().files) damage(_copy / file, GetParam().damage);
+        for (const char* file : GetParam().files) {
+            if (GetParam().damage == Damage::DropFromAtlas)
+                dropFromAtlas(_copy / "image/atlas.plist", file);
+            else
+                damage(_copy / file, GetParam().damage);
+        }
         eng::setLogSink([this](const std::string& line) { lines.push_back(line); });
         assetRoot = _copy.string();
         expectRefusal = GetParam().fatal;

@@ -2,6 +2,7 @@
 under docs/contact/ (run by `make assets`)."""
 import sys
 
+import atlas
 import contact
 import gen_armature
 import gen_art
@@ -26,6 +27,8 @@ def main():
     contact.levels(layouts, frames, reports)
     contact.particles(systems)
     contact.playing(renderer, shots["ui/scene.gui"], layouts, frames)
+    # last: it packs the pictures written above into the tile sheet's texture
+    atlas.main()
 
 
 if __name__ == "__main__":

@@ -44,9 +44,9 @@ public:
     TextureRegion getRegion(const std::string& assetPath);
     // True when the atlas index lists assetPath (it has no file of its own).
     bool isPacked(const std::string& assetPath);
-    // Asset path of the atlas index at the asset tree's root. Without one
-    // every picture is read from its own file.
-    static constexpr const char* kAtlasIndex = "atlas.plist";
+    // Asset path of the atlas index (its texture is named relative to it).
+    // Without one every picture is read from its own file.
+    static constexpr const char* kAtlasIndex = "image/atlas.plist";
     // Registers a texture made elsewhere (an embedded particle picture) under key.
     void addTexture(Texture2D* texture, const std::string& key);
     // The cached texture for key, or null; never loads.

@@ -50,7 +50,7 @@ protected:
         ASSERT_TRUE(Image::writePng(root + "plain.png", 3, 2, px.data()));
         // A sheet whose texture was packed: its frames sit 32,16 further on.
         write("image/sub.plist", indexXml("sub.png", {{"half.png", "{{0,0},{8,16}}"}}));
-        write("atlas.plist", indexXml("image/atlas.png", {{"image/known.png", "{{0,16},{16,16}}"},
+        write("image/atlas.plist", indexXml("atlas.png", {{"image/known.png", "{{0,16},{16,16}}"},
                                                           {"image/sub.png", "{{32,16},{16,16}}"},
                                                           {"fonts/map.png", "{{0,16},{16,16}}"}}));
         FileUtils::getInstance().setAssetRoot(root);
@@ -119,13 +119,13 @@ TEST_F(TextureAtlas, ACharacterMapInTheAtlasTakesItsCellsFromItsRectangle) {
 TEST_F(TextureAtlas, ADamagedIndexLeavesEveryPictureToItsOwnFile) {
     std::vector<std::string> lines;
     setLogSink([&](const std::string& line) { lines.push_back(line); });
-    write("atlas.plist", "<plist><dict><key>frames</key>");
+    write("image/atlas.plist", "<plist><dict><key>frames</key>");
     textures.removeAllTextures();
     EXPECT_FALSE(textures.isPacked("image/known.png"));
     EXPECT_FALSE(textures.getRegion("image/known.png"));  // it has no file
     ASSERT_TRUE(textures.getRegion("plain.png"));
     ASSERT_FALSE(lines.empty());
-    EXPECT_EQ(lines.front().rfind("atlas.plist: ", 0), 0u) << lines.front();
+    EXPECT_EQ(lines.front().rfind("image/atlas.plist: ", 0), 0u) << lines.front();
 }
 
 }  // namespace
