@@ -47,8 +47,8 @@ private:
 
     float _musicVolume = 1.0f;
     float _effectsVolume = 1.0f;
-    std::set<std::string> _missing;  // asked for once and missing, damaged or refused
-    bool _loading = false;           // startLoading() was called
+    std::set<std::string> _missing;   // asked for once and missing, damaged or refused
+    bool _loading = false;            // startLoading() was called
     std::vector<std::string> _noted;  // asked for before it, to load then
     unsigned int _nextId = 1;
 };
