@@ -13,7 +13,7 @@ the process:
 Gleamdrop also reports the GL draw calls of the frames it drew in the window.
 
 Prints medians and each figure's ratio to Gleamdrop's (menu) run.
-Usage: bench_peers.py [--game build/gleamdrop] [--runs 5] [--idle 10]
+Usage: bench_peers.py [--game build/gleamdrop] [--runs 5] [--idle 10] [--no-peers]
 """
 import argparse
 import mmap
@@ -236,11 +236,13 @@ def main():
     ap.add_argument("--idle", type=float, default=10.0, help="seconds of the quiet window")
     ap.add_argument("--settle", type=float, default=4.0,
                     help="seconds after start before the quiet window")
+    ap.add_argument("--no-peers", action="store_true",
+                    help="Gleamdrop alone (comparing two builds of it)")
     args = ap.parse_args()
 
     if not ensure_packages(list(TOOLS_PACKAGES)):
         return 1
-    have_peers = ensure_packages(PEER_PACKAGES)
+    have_peers = not args.no_peers and ensure_packages(PEER_PACKAGES)
     game = os.path.abspath(args.game)
     progs = [
         {"name": "Gleamdrop, menu", "cmd": [game], "settle": args.settle + 6},
