@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -153,6 +154,134 @@ TEST_F(SdlMixerAudioBackendTest, DamagedSoundsGiveOneLineAndPlayNothing) {
     std::ofstream(dir + "whole.mp3", std::ios::binary)
         .write(mp3.data(), std::streamsize(mp3.size()));
     EXPECT_NE(audio.playEffect(dir + "whole.mp3", false), 0u);
+}
+
+// The device opens on the backend's loader thread; what the game asks for
+// meanwhile (it starts its music and sets its volumes while the window is
+// still being made) is what holds once the device is there. SDL's dummy
+// driver opens in well under a millisecond, so each case runs a few times
+// on fresh backends: the asks land before, during and after the opening.
+TEST(SdlMixerAudioBackendOpening, WhatIsAskedWhileTheDeviceOpensHoldsOnceItIs) {
+    const std::string dir = eng::test::makeTempDir("audio-opening");
+    const std::string song = writeWav(dir, "song.wav", 3), pop = writeWav(dir, "pop.wav", 1);
+    std::ofstream(dir + "junk.ogg") << "not a sound at all";
+    using Backend = desktop::SdlMixerAudioBackend;
+    struct Case {
+        const char* name;
+        std::function<void(Backend&)> ask;
+        bool playing;  // the music, once the device is open
+        bool paused;
+        // Whether a track decodes is known only once the device is open;
+        // until then what was asked for is what the game is told.
+        bool knownBefore = true;
+    } cases[] = {
+        {"played", [&](Backend& a) { a.playBackgroundMusic(song, true); }, true, false},
+        {"preloaded then played",
+         [&](Backend& a) {
+             a.preloadBackgroundMusic(song);
+             a.playBackgroundMusic(song, true);
+         },
+         true, false},
+        {"played then paused",
+         [&](Backend& a) {
+             a.playBackgroundMusic(song, true);
+             a.pauseBackgroundMusic();
+         },
+         false, true},
+        {"paused then resumed",
+         [&](Backend& a) {
+             a.playBackgroundMusic(song, true);
+             a.pauseBackgroundMusic();
+             a.resumeBackgroundMusic();
+         },
+         true, false},
+        {"played then stopped",
+         [&](Backend& a) {
+             a.playBackgroundMusic(song, true);
+             a.stopBackgroundMusic(true);
+         },
+         false, false},
+        {"a missing track replaces it",
+         [&](Backend& a) {
+             a.playBackgroundMusic(song, true);
+             a.playBackgroundMusic(dir + "missing.ogg", true);
+         },
+         false, false},
+        {"an undecodable track replaces it",
+         [&](Backend& a) {
+             a.playBackgroundMusic(song, true);
+             a.playBackgroundMusic(dir + "junk.ogg", true);
+         },
+         false, false, false},
+    };
+    for (const Case& c : cases) {
+        for (int round = 0; round < 3; ++round) {
+            Backend audio;
+            audio.setBackgroundMusicVolume(0.25f);
+            audio.setEffectsVolume(0.5f);
+            audio.preloadEffect(pop);
+            const unsigned early = audio.playEffect(pop, true);
+            EXPECT_NE(early, 0u);
+            c.ask(audio);
+            // Asked before or after the opening, the answer is the same.
+            if (c.knownBefore) {
+                EXPECT_EQ(audio.isBackgroundMusicPlaying(), c.playing) << c.name;
+            }
+            if (!audio.isOpen()) GTEST_SKIP() << "SDL could not open even the dummy audio driver";
+            EXPECT_EQ(audio.isBackgroundMusicPlaying(), c.playing) << c.name;
+            EXPECT_EQ(Mix_PausedMusic() != 0, c.paused) << c.name;
+            EXPECT_EQ(Mix_VolumeMusic(-1), MIX_MAX_VOLUME / 4) << c.name;
+            EXPECT_EQ(Mix_Volume(0, -1), MIX_MAX_VOLUME / 2) << c.name;
+            EXPECT_EQ(audio.getBackgroundMusicVolume(), 0.25f);
+            const unsigned id = audio.playEffect(pop, false);
+            EXPECT_NE(id, 0u) << c.name;
+            EXPECT_NE(id, early) << c.name;
+            EXPECT_EQ(Mix_Volume(0, -1), MIX_MAX_VOLUME / 2) << c.name;
+            // The early effect plays too, and stops by its id.
+            EXPECT_EQ(Mix_Playing(-1), 2) << c.name;
+            audio.stopEffect(early);
+            EXPECT_EQ(Mix_Playing(-1), 1) << c.name;
+        }
+    }
+}
+
+// A sound the loader cannot decode is reported once, by the game's thread,
+// and an effect played while others wait to be decoded still plays. Ending
+// a backend while it still opens or decodes loses nothing and hangs nothing.
+TEST(SdlMixerAudioBackendOpening, DecodingFaultsAreLoggedOnceAndEndingWaitsForNothing) {
+    const std::string dir = eng::test::makeTempDir("audio-loader");
+    const std::string pop = writeWav(dir, "pop.wav", 1), big = writeWav(dir, "big.wav", 4);
+    std::ofstream(dir + "junk.ogg") << "not a sound at all";
+    std::vector<std::string> lines;
+    eng::setLogSink([&](const std::string& line) {
+        if (line.rfind("audio: no sound device", 0) != 0) lines.push_back(line);
+    });
+    {
+        desktop::SdlMixerAudioBackend audio;
+        for (int i = 0; i < 6; ++i) audio.preloadEffect(big);
+        audio.preloadEffect(dir + "junk.ogg");
+        audio.preloadEffect(dir + "junk.ogg");
+        const bool open = audio.isOpen();
+        EXPECT_EQ(audio.playEffect(pop, false) != 0, open);
+        EXPECT_EQ(audio.playEffect(dir + "junk.ogg", false), 0u);
+        EXPECT_EQ(audio.playEffect(dir + "junk.ogg", false), 0u);
+        if (open) {
+            ASSERT_EQ(lines.size(), 1u);
+            EXPECT_EQ(lines[0].rfind(dir + "junk.ogg: cannot be decoded", 0), 0u) << lines[0];
+            audio.unloadEffect(big);                      // waits for its decoding, then frees it
+            EXPECT_NE(audio.playEffect(big, false), 0u);  // decoded again
+        }
+    }
+    for (int i = 0; i < 10; ++i) {
+        desktop::SdlMixerAudioBackend audio;
+        audio.preloadEffect(big);
+        audio.playBackgroundMusic(big, true);
+        audio.end();
+        EXPECT_FALSE(audio.isOpen());
+        EXPECT_FALSE(audio.isBackgroundMusicPlaying());
+        EXPECT_EQ(audio.playEffect(pop, false), 0u);
+    }
+    eng::setLogSink(nullptr);
 }
 
 }  // namespace

@@ -56,12 +56,14 @@ export async function openBrowser(folder = site) {
 }
 
 // Loads the page and waits for the host's first drawn frame; gives its time
-// from the start of navigation in milliseconds.
+// from the start of navigation in milliseconds (when the frame was handed to
+// the screen; .step: when that frame's step began).
 export async function loadGame(page, url) {
   if (url) await page.goto(url);
   else await page.reload();
   await page.waitForFunction(() => window.gleamdropFirstFrameMs !== undefined, null, { timeout: 30000 });
-  return page.evaluate(() => window.gleamdropFirstFrameMs);
+  const [drawn, step] = await page.evaluate(() => [window.gleamdropFirstFrameMs, window.gleamdropFirstStepMs]);
+  return Object.assign(new Number(drawn), { step });
 }
 
 // The test build's state query.

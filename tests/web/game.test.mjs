@@ -22,7 +22,8 @@ test('a game is started, played and continued after a reload', async (t) => {
     let s = await waitFor(page, 'the menu', (st) => st.screen === SCREEN_MENU && st.menu._btn_start);
     const menu = s;
     assert.equal(menu.can_continue, false, 'a fresh profile has no game to continue');
-    t.diagnostic(`first frame (the menu) drawn ${firstFrameMs.toFixed(0)} ms after navigation started`);
+    t.diagnostic(`first frame (the menu) drawn ${firstFrameMs.toFixed(0)} ms after navigation started ` +
+      `(its step began at ${firstFrameMs.step.toFixed(0)} ms)`);
     const sizes = downloadSizes();
     let total = 0;
     for (const [f, s] of Object.entries(sizes)) {
@@ -91,7 +92,8 @@ test('a game is started, played and continued after a reload', async (t) => {
 
     // A reload is a new process: the game comes back from localStorage.
     const reloadMs = await loadGame(page);
-    t.diagnostic(`after a reload the menu is drawn ${reloadMs.toFixed(0)} ms after navigation started`);
+    t.diagnostic(`after a reload the menu is drawn ${reloadMs.toFixed(0)} ms after navigation started ` +
+      `(its step began at ${reloadMs.step.toFixed(0)} ms)`);
     s = await waitFor(page, 'the menu after the reload', (st) => st.screen === SCREEN_MENU && st.menu._btn_conitune);
     assert.equal(s.can_continue, true, 'the game can be continued');
     // The menu left alone once its opening animations are over (the shop

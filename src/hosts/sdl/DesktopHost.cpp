@@ -166,6 +166,7 @@ std::unique_ptr<eng::SettingsBackend> DesktopHost::createSettingsBackend() {
 }
 
 std::unique_ptr<eng::AudioBackend> DesktopHost::createAudioBackend() {
+    if (_audio) return std::move(_audio);
     return std::make_unique<SdlMixerAudioBackend>();
 }
 
@@ -329,6 +330,8 @@ bool DesktopHost::openWindow(std::string& error) {
         error = std::string("cannot start the video system: ") + SDL_GetError();
         return false;
     }
+    // The sound device opens on the backend's own thread from here on.
+    _audio = std::make_unique<SdlMixerAudioBackend>();
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
@@ -500,6 +503,7 @@ int DesktopHost::run(const std::function<std::unique_ptr<eng::Application>()>& m
         eng::log("desktop: the game needs a display; try 'xvfb-run build/gleamdrop' or 'make web'");
         if (_gl) SDL_GL_DeleteContext(_gl);
         if (_window) SDL_DestroyWindow(_window);
+        _audio.reset();
         SDL_Quit();
         return 1;
     }
@@ -588,8 +592,18 @@ int DesktopHost::run(const std::function<std::unique_ptr<eng::Application>()>& m
             Uint64 after = SDL_GetPerformanceCounter();
             if (after >= nextFrame + interval) {
                 nextFrame = after;  // far behind (a stall): start counting afresh
-            } else if (after < nextFrame) {
-                SDL_Delay(static_cast<Uint32>((nextFrame - after) * 1000 / freq));
+                continue;
+            }
+            // The wait is a wait for input: the frame just shown leaves for
+            // the X server right before it (SDL flushes the connection), so
+            // the server runs while the game sleeps instead of taking the
+            // processor from it; input that comes meanwhile is taken at once
+            // and the next frame still waits for its time.
+            while (after < nextFrame) {
+                const auto ms = static_cast<int>((nextFrame - after) * 1000 / freq);
+                if (ms <= 0 || !SDL_WaitEventTimeout(nullptr, ms)) break;
+                handleEvents();
+                after = SDL_GetPerformanceCounter();
             }
         }
         double seconds = double(SDL_GetPerformanceCounter() - started) / double(freq);
@@ -607,6 +621,7 @@ int DesktopHost::run(const std::function<std::unique_ptr<eng::Application>()>& m
     _gl = nullptr;
     SDL_DestroyWindow(_window);
     _window = nullptr;
+    _audio.reset();
     SDL_Quit();
     return code;
 }

@@ -112,6 +112,9 @@ private:
     SDL_Window* _window = nullptr;
     SDL_GLContext _gl = nullptr;
     std::unique_ptr<SdlSdkHost> _sdk;
+    // Made right after the video system, so that the sound device opens
+    // while the window and its GL context are made; the services take it.
+    std::unique_ptr<eng::AudioBackend> _audio;
     std::string _assetRoot;
     bool _vsync = false;
     hostkit::Letterbox _letterbox;

@@ -244,6 +244,9 @@ bool WebHost::start(const std::function<std::unique_ptr<eng::Application>()>& ma
     attrs.stencil = EM_FALSE;
     attrs.antialias = EM_FALSE;
     attrs.premultipliedAlpha = EM_FALSE;
+    // The renderer draws with WebGL 1's core alone; turning on every
+    // extension the browser has costs some 20 ms of the page's start.
+    attrs.enableExtensionsByDefault = EM_FALSE;
     // The canvas keeps the last picture: each frame draws only what changed.
     attrs.preserveDrawingBuffer = EM_TRUE;
     _gl = emscripten_webgl_create_context(kCanvas, &attrs);
@@ -309,9 +312,8 @@ void WebHost::frame() {
         return;
     if (!_firstFrameDrawn) {
         // From the page's navigation start (what the browser counts
-        // performance.now() from) to the first frame on the canvas.
+        // performance.now() from); the page says when the frame is drawn.
         _firstFrameDrawn = true;
-        eng::log("web: first frame drawn %.0f ms after the page started loading", now);
         gd_page_first_frame(now);
     }
 }

@@ -378,8 +378,19 @@ mergeInto(LibraryManager.library, {
   },
 
   // The page's hooks (web/index.html): the first drawn frame, the end.
-  gd_page_first_frame: function(ms) {
-    if (Module['onFirstFrame']) Module['onFirstFrame'](ms);
+  // stepMs is when the frame's step began. Its picture reaches the page's
+  // compositor as the task that drew it ends (the browser commits the canvas
+  // right after the animation-frame callbacks), so the task queued now runs
+  // once the menu is really on its way to the screen: that is the time given.
+  gd_page_first_frame: function(stepMs) {
+    var channel = new MessageChannel();
+    channel.port1.onmessage = function() {
+      var ms = performance.now();
+      out('web: first frame drawn ' + Math.round(ms) + ' ms after the page started loading (its ' +
+          'step began at ' + Math.round(stepMs) + ' ms)');
+      if (Module['onFirstFrame']) Module['onFirstFrame'](ms, stepMs);
+    };
+    channel.port2.postMessage(null);
   },
 
   gd_page_ended__deps: ['$GD'],
