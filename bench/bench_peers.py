@@ -14,6 +14,9 @@ Gleamdrop also reports the GL draw calls of the frames it drew in the window.
 
 Prints medians and each figure's ratio to Gleamdrop's (menu) run.
 Usage: bench_peers.py [--game build/gleamdrop] [--runs 5] [--idle 10]
+                      [--against other/gleamdrop] [--no-peers]
+--against runs a second build of the game (say, main's) in the same turns,
+for a before/after comparison; --no-peers leaves the three peers out.
 """
 import argparse
 import mmap
@@ -236,18 +239,24 @@ def main():
     ap.add_argument("--idle", type=float, default=10.0, help="seconds of the quiet window")
     ap.add_argument("--settle", type=float, default=4.0,
                     help="seconds after start before the quiet window")
+    ap.add_argument("--against", help="another build of the game, measured in the same turns")
+    ap.add_argument("--no-peers", action="store_true", help="only the game (and --against)")
     args = ap.parse_args()
 
     if not ensure_packages(list(TOOLS_PACKAGES)):
         return 1
-    have_peers = ensure_packages(PEER_PACKAGES)
-    game = os.path.abspath(args.game)
-    progs = [
-        {"name": "Gleamdrop, menu", "cmd": [game], "settle": args.settle + 6},
-        # "New Game" on the 480 × 800 window; the hint starts 5 s after the board rests.
-        {"name": "Gleamdrop, game screen left alone", "cmd": [game],
-         "tap": (240, 330), "settle": args.settle + 9},
-    ]
+    have_peers = not args.no_peers and ensure_packages(PEER_PACKAGES)
+    def game_progs(game, label):
+        return [
+            {"name": label + ", menu", "cmd": [game], "settle": args.settle + 6},
+            # "New Game" on the 480 × 800 window; the hint starts 5 s after the board rests.
+            {"name": label + ", game screen left alone", "cmd": [game],
+             "tap": (240, 330), "settle": args.settle + 9},
+        ]
+
+    progs = game_progs(os.path.abspath(args.game), "Gleamdrop")
+    if args.against:
+        progs += game_progs(os.path.abspath(args.against), "Gleamdrop (%s)" % args.against)
     if have_peers:
         progs += [
             {"name": "Swell Foop", "cmd": ["/usr/games/swell-foop"], "settle": args.settle},
@@ -286,6 +295,17 @@ def main():
             n, cell(fig(n, "first"), "%.0f"), cell(fig(n, "cpu"), "%.2f"),
             cell(fig(n, "rss"), "%.1f"), cell(fig(n, "wakeups"), "%.1f"),
             draws[len(draws) // 2] if draws else "", cell(fig(n, "own_first"), "%.0f")))
+    if args.against:
+        print("\nThis build / %s, same turns\n" % args.against)
+        print("| screen | idle CPU | wake-ups/s | first frame | peak RSS |")
+        print("|---|---|---|---|---|")
+        for mine, theirs in zip(progs[0:2], progs[2:4]):
+            def ratio(key):
+                a, b = fig(mine["name"], key), fig(theirs["name"], key)
+                return "%.2f" % (a / b) if a is not None and b else "–"
+
+            print("| %s | %s | %s | %s | %s |" % (mine["name"].split(", ", 1)[1], ratio("cpu"),
+                                                  ratio("wakeups"), ratio("first"), ratio("rss")))
     peers = [p["name"] for p in progs if not p["name"].startswith("Gleamdrop")]
     if peers:
         print("\nRatios, Gleamdrop (menu) / peer (idle CPU and wake-ups: the difference, "

@@ -9,7 +9,7 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake ninja-build pkg-config
   rapidjson-dev libstb-dev zlib1g-dev
-  libsdl2-dev libsdl2-mixer-dev libgles-dev libegl-dev libgl1-mesa-dri libegl-mesa0
+  libsdl2-dev libsdl2-mixer-dev libx11-dev libgles-dev libegl-dev libgl1-mesa-dri libegl-mesa0
 )
 # Extra groups asked for by other targets: test (every build and check of
 # make test: the test and benchmark libraries, the JDK of the JNI test, clang

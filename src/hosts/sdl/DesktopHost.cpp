@@ -580,8 +580,18 @@ int DesktopHost::run(const std::function<std::unique_ptr<eng::Application>()>& m
             Uint64 after = SDL_GetPerformanceCounter();
             if (after >= nextFrame + interval) {
                 nextFrame = after;  // far behind (a stall): start counting afresh
-            } else if (after < nextFrame) {
-                SDL_Delay(static_cast<Uint32>((nextFrame - after) * 1000 / freq));
+                continue;
+            }
+            // The wait is a wait for input: the frame just shown leaves for
+            // the X server right before it (SDL flushes the connection), so
+            // the server runs while the game sleeps instead of taking the
+            // processor from it; input that comes meanwhile is taken at once
+            // and the next frame still waits for its time.
+            while (after < nextFrame) {
+                const auto ms = static_cast<int>((nextFrame - after) * 1000 / freq);
+                if (ms <= 0 || !SDL_WaitEventTimeout(nullptr, ms)) break;
+                handleEvents();
+                after = SDL_GetPerformanceCounter();
             }
         }
         double seconds = double(SDL_GetPerformanceCounter() - started) / double(freq);
