@@ -19,6 +19,14 @@
 
 using namespace starmatrix_detail;
 
+SavedGridStore::Grid& SavedGridStore::grid() {
+    return starmatrix_detail::grid();
+}
+
+const SavedGridStore::Grid& SavedGridStore::grid() const {
+    return starmatrix_detail::grid();
+}
+
 BoardServices* StarMatrix::s_services = nullptr;
 StarMatrix::FaultSink StarMatrix::s_faultSink;
 
@@ -52,6 +60,7 @@ bool StarMatrix::initWithDelegate(GameDelegate* d) {
     services = s_services ? s_services : &GameBoardServices::instance();
     tuning = BoardTuning::fromConfig();
     geometry = BoardGeometry(tuning.starScale, tuning.starBlankHeight);
+    model.store.geo = &geometry;
     state = MatrixState::NONE;
     clearPhase = -1;
     selectStep = 0;
@@ -65,6 +74,7 @@ bool StarMatrix::initWithDelegate(GameDelegate* d) {
     hammerTarget = nullptr;
     // The hint starts on an idle screen: its group may be the whole board.
     messSet.keepNodes(kBoardRows * kBoardCols);
+    messSelectedList.reserve(kBoardRows * kBoardCols);
     initLabelList();
     initPassSprite();
     initComboEffect();
@@ -526,6 +536,16 @@ void StarMatrix::deleteSelectedList() {
     int n = static_cast<int>(group.size());
     if (n == 0) return;
     tileCounter = 0;
+    int color = group.front()->color;
+    // The model rearranges the grid at once (only a group of two or more
+    // settles); the tiles' visible moves are planned below as one settle step.
+    BoardEvents ev;
+    if (n >= 2) {
+        std::vector<BoardCell> cells;
+        cells.reserve(group.size());
+        for (const Star* t : group) cells.push_back({t->row, t->col});
+        ev = model.play(BoardMove::pop(std::move(cells)));
+    }
     float lastDelay = 0.0f;
     for (int i = 0; i < n; ++i) {
         Star* t = group[static_cast<size_t>(i)];
@@ -535,15 +555,14 @@ void StarMatrix::deleteSelectedList() {
         startScoreLabel(t, i, d);
         t->eliminateDelay = d;
         t->state = StarState::ELIMINATE;
-        int color = t->color;
         eng::Vec2 at = t->getPosition();
+        int tileColor = t->color;
         runAction(eng::Sequence::create(
-            eng::DelayTime::create(d), eng::CallFunc::create([this, color, at] {
-                particles.addStarParticleEffect(color, at, this, kParticleZ);
+            eng::DelayTime::create(d), eng::CallFunc::create([this, tileColor, at] {
+                particles.addStarParticleEffect(tileColor, at, this, kParticleZ);
             })));
     }
-    int color = group.front()->color;
-    adjustMatrix(group);
+    if (ev.poppedCount > 0) takeMoves(ev);
     adjustMatrixAction(group);
     runAction(
         eng::Sequence::create(eng::DelayTime::create(lastDelay),
@@ -562,23 +581,9 @@ void StarMatrix::groupPopped(int n, int color) {
     selectStep = selectedList.empty() ? 0 : 1;
 }
 
-void StarMatrix::adjustMatrix(const std::deque<Star*>& group) {
-    if (group.size() < 2) return;
-    int minCol = kBoardCols, maxCol = -1;
-    for (const Star* t : group) {
-        minCol = std::min(minCol, t->col);
-        maxCol = std::max(maxCol, t->col);
-    }
-    for (int c = minCol; c <= maxCol; ++c) adjustMatrixY(c, group);
-    adjustMatrixX(minCol, maxCol, group);
-}
-
-void StarMatrix::adjustMatrixY(int col, const std::deque<Star*>& group) {
-    Rules::adjustColumn(grid(), col, group, geometry, movedSet);
-}
-
-void StarMatrix::adjustMatrixX(int minCol, int maxCol, const std::deque<Star*>&) {
-    leftmostShiftCol = Rules::closeColumns(grid(), minCol, maxCol, geometry, movedSet);
+void StarMatrix::takeMoves(const BoardEvents& ev) {
+    for (const BoardEvents::Move& m : ev.moves) movedSet.insert(grid()[m.to.row][m.to.col].get());
+    leftmostShiftCol = ev.leftmostClosed;
 }
 
 void StarMatrix::adjustMatrixAction(const std::deque<Star*>& group) {

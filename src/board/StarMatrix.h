@@ -2,11 +2,15 @@
 // The board: a node on the game screen that owns the rules of the puzzle.
 //
 // The grid itself lives in GAMEDATA (so the saved game can write it and a
-// new board can pick it up); the board fills it, maps touches to cells,
-// selects, pops and settles groups, scores them, runs the level end, the
-// tools and the idle hint, and tells its host (a GameDelegate) what to show
-// outside the grid. The host drives it once per frame, in this order:
-// updateStar(dt), mess(idle seconds), updateEnd(dt), updateResult(dt).
+// new board can pick it up). The moves on it are the board model's
+// (BoardModel.h), run on that very grid: the board fills it, maps touches
+// to cells and chooses the groups, hands each pop and hammer blow to the
+// model and plays what the model says happened (the popped tiles vanish
+// with their score labels, the moved tiles fall and slide). It runs the
+// level end, the tools and the idle hint at the pace of its animations,
+// and tells its host (a GameDelegate) what to show outside the grid. The
+// host drives it once per frame, in this order: updateStar(dt), mess(idle
+// seconds), updateEnd(dt), updateResult(dt).
 //
 // Fields carry the names the rest of the game and the saved game use; the
 // host reads `state` and writes `clearPhase`.
@@ -20,6 +24,7 @@
 
 #include "board/BoardGeometry.h"
 #include "board/BoardInvariants.h"
+#include "board/BoardModel.h"
 #include "board/BoardServices.h"
 #include "board/BoardTuning.h"
 #include "board/BoardTypes.h"
@@ -33,6 +38,18 @@ class GameDelegate;
 namespace eng {
 class Sprite;
 }  // namespace eng
+
+// Where the on-screen board's model keeps its tiles: the saved grid of
+// sprites in GAMEDATA, with the destinations written in screen points.
+class SavedGridStore {
+public:
+    using Tile = Star;
+    using Grid = eng::RefPtr<Star>[kBoardRows][kBoardCols];
+    Grid& grid();
+    const Grid& grid() const;
+    const BoardGeometry& geometry() const { return *geo; }
+    const BoardGeometry* geo = nullptr;
+};
 
 class StarMatrix : public eng::Node {
 public:
@@ -120,9 +137,6 @@ public:
     void updateStar(float dt);
     void distribQueue();
     void deleteSelectedList();
-    void adjustMatrix(const std::deque<Star*>& group);
-    void adjustMatrixY(int col, const std::deque<Star*>& group);
-    void adjustMatrixX(int minCol, int maxCol, const std::deque<Star*>& group);
     void adjustMatrixAction(const std::deque<Star*>& group);
     void updateStarMatrixState(const std::set<Star*>& moved, int groupSize);
     bool listStarAllStop(const std::vector<waitStarAction>& actions) const;
@@ -169,7 +183,7 @@ public:
     // --- fields -----------------------------------------------------------
     int awardIndex = 0;
     int leftCount = 0;
-    std::deque<Star*> messSelectedList;
+    std::vector<Star*> messSelectedList;  // the hint search's work list
     std::deque<Star*> selectedList;
     std::deque<waitSelectList> waitSelectQueue;
     int waitSelectCount = 0;
@@ -187,7 +201,11 @@ public:
     int tileCounter = 0;
     StarParticles particles;
     int selectStep = 0;
-    MatrixState state = MatrixState::NONE;
+    // The board's model: its grid is GAMEDATA's, and it keeps the board's
+    // state and the tool record. `state` is the name the host and the saved
+    // game know the model's state by.
+    BasicBoard<SavedGridStore> model;
+    MatrixState& state = model.state;
     Star* hammerTarget = nullptr;
     eng::Sprite* passSprite = nullptr;  // child of the board
     std::deque<checkWaitAction> checkWaitQueue;
@@ -225,6 +243,8 @@ private:
     void groupPopped(int n, int color);
     void clearingStep(float dt);
     void showHammerOn(Star* tile, bool chosen);
+    // Takes the tiles the model moved as this pop's settle step.
+    void takeMoves(const BoardEvents& ev);
     // Lets the host's shown score catch up with the real one.
     void catchUpShownScore();
 

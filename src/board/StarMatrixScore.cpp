@@ -151,13 +151,13 @@ bool StarMatrix::isEnded() {
     // A confirmed group still waiting to pop is a move in progress, even
     // when its tiles no longer touch (one of them was hammered meanwhile).
     if (!waitSelectQueue.empty()) return false;
-    if (!Rules::noMoveLeft(grid())) return false;
+    if (!model.noMoveLeft()) return false;
     state = MatrixState::ENDED;
     return true;
 }
 
 int StarMatrix::getLeftStarNum() const {
-    return Rules::leftStarNum(grid());
+    return model.tilesLeft();
 }
 
 bool StarMatrix::isAllEmlinated() const {

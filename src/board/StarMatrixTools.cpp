@@ -5,8 +5,8 @@
 #include "board/BoardMedia.h"
 #include "board/StarMatrix.h"
 #include "board/StarMatrixDetail.h"
-#include "data/SettingsKeys.h"
 #include "data/TaskKind.h"
+#include "data/Tools.h"
 #include "engine/actions/ActionInterval.h"
 #include "engine/actions/Animate.h"
 #include "engine/render/Animation.h"
@@ -140,20 +140,24 @@ void StarMatrix::useHammer(Star* tile) {
     // be one of it, the tiles above fall): the selection no longer is the
     // group it showed, so it is dropped rather than left highlighted.
     if (hasShownSelection()) dropShownSelection();
-    tile->state = StarState::ELIMINATE;
     adjustHammer(tile);
     gd->hammerStep = 0;
-    services->setInt(SettingsKeys::kHammers, services->getInt(SettingsKeys::kHammers, 0) - 1);
     services->reportTask(TASK_TOOLS, TOOL_HAMMER, 1);
     if (delegate) delegate->refreshUINum(1);
 }
 
 void StarMatrix::adjustHammer(Star* tile) {
     if (!tile) return;
-    // A group of one of its own: the player's selection is not touched.
-    const std::deque<Star*> group{tile};
-    adjustMatrixY(tile->col, group);
-    adjustMatrixX(tile->col, tile->col, group);
+    // The blow is the model's: it spends one from the stored counter (the
+    // host asked whether one was left before it armed the hammer), takes
+    // the tile out and lets the tiles above fall. The player's selection
+    // is not touched.
+    model.tools.hammers = services->getInt(toolRow(TOOL_HAMMER).counterKey, 0);
+    const BoardEvents ev = model.play(BoardMove::hammer(tile->row, tile->col));
+    if (ev.refused) return;
+    services->setInt(toolRow(TOOL_HAMMER).counterKey, model.tools.hammers);
+    tile->state = StarState::ELIMINATE;
+    takeMoves(ev);
     std::set<Star*> moved(movedSet);
     updateStarMatrixState(moved, 1);
     movedSet.clear();

@@ -26,7 +26,7 @@ if(TARGET gleamdrop_android AND NOT ANDROID)
   # test its own copies of the singletons the library posts to.
   target_link_libraries(jni_tests PRIVATE gleamdrop_android ${JAVA_JVM_LIBRARY} GTest::gtest Threads::Threads)
   get_filename_component(_jvm_dir ${JAVA_JVM_LIBRARY} DIRECTORY)
-  set_target_properties(jni_tests PROPERTIES BUILD_RPATH "${_jvm_dir}")
+  set_target_properties(jni_tests PROPERTIES BUILD_RPATH "${_jvm_dir}" GLEAMDROP_SCREENS_IN_LIBRARY ON)
   add_dependencies(jni_tests jni_test_classes)
 
   add_test(NAME jni.SdkBridge

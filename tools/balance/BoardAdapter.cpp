@@ -1,92 +1,48 @@
 #include "BoardAdapter.h"
 
-#include "board/BoardGeometry.h"
+#include <algorithm>
+
 #include "board/BoardModel.h"
 #include "board/BoardRules.h"
 
 namespace balance {
 namespace {
 
-// The board model's plain tile: the rules' tile type without a sprite.
-using PlainTile = BoardTile;
+using Rules = BoardRules<BoardTile>;
 
-using Rules = BoardRules<PlainTile>;
+// The board model on a plain colour grid. The searches copy boards by the
+// thousand and want only the boards, so the model records no event lists.
+BoardState modelOf(const Board& b) {
+    BoardState s = BoardState::fromCells(b.cell.data());
+    s.recordEvents = false;
+    return s;
+}
 
-// The grid the rules work on: every cell holds a tile, an empty cell one
-// that is gone, exactly as on the game's board.
-struct Grid {
-    PlainTile tiles[kCells];
-    PlainTile* g[kRows][kCols];
-
-    explicit Grid(const Board& b) {
-        for (int r = 0; r < kRows; ++r)
-            for (int c = 0; c < kCols; ++c) {
-                PlainTile& t = tiles[r * kCols + c];
-                int v = b.cell[static_cast<size_t>(r * kCols + c)];
-                t.color = v < 0 ? 0 : v;
-                t.state = v < 0 ? StarState::ELIMINATED : StarState::STOP;
-                t.row = r;
-                t.col = c;
-                g[r][c] = &t;
-            }
-    }
-    Board board() const {
-        Board b;
-        for (int r = 0; r < kRows; ++r)
-            for (int c = 0; c < kCols; ++c) {
-                const PlainTile* t = g[r][c];
-                b.cell[static_cast<size_t>(r * kCols + c)] =
-                    StarStates::isDeleted(t->state) ? int8_t{-1} : static_cast<int8_t>(t->color);
-            }
-        return b;
-    }
-};
-
-// The tools have no use for the list of moved tiles.
-struct NoMoves {
-    void insert(PlainTile*) {}
-};
+Board boardOf(const BoardState& s) {
+    Board b;
+    s.toCells(b.cell.data());
+    return b;
+}
 
 // A fixed-capacity output list for the flood fills (no allocation).
 struct TileList {
-    PlainTile* items[kCells];
+    BoardTile* items[kCells];
     int n = 0;
-    void push_back(PlainTile* t) { items[n++] = t; }
-    PlainTile* const* begin() const { return items; }
-    PlainTile* const* end() const { return items + n; }
+    void push_back(BoardTile* t) { items[n++] = t; }
 };
-
-const BoardGeometry& geometry() {
-    static const BoardGeometry geo(1.0f, 0.0f);
-    return geo;
-}
-
-// Removes the listed tiles and settles the grid the way a pop does.
-Board removeTiles(Grid& grid, const TileList& gone) {
-    int minCol = kCols, maxCol = -1;
-    for (PlainTile* t : gone) {
-        t->state = StarState::ELIMINATED;
-        minCol = std::min(minCol, t->col);
-        maxCol = std::max(maxCol, t->col);
-    }
-    NoMoves moved;
-    for (int c = minCol; c <= maxCol; ++c) Rules::adjustColumn(grid.g, c, gone, geometry(), moved);
-    Rules::closeColumns(grid.g, minCol, maxCol, geometry(), moved);
-    return grid.board();
-}
 
 }  // namespace
 
 void findGroups(const Board& b, std::vector<Group>& out) {
     out.clear();
-    Grid grid(b);
+    BoardState s = modelOf(b);
     TileList found;
     for (int r = 0; r < kRows; ++r)
         for (int c = 0; c < kCols; ++c) {
-            PlainTile* t = grid.g[r][c];
+            BoardTile* t = Rules::at(s.grid(), r, c);
             if (StarStates::isDeleted(t->state) || StarStates::isMessSelect(t->state)) continue;
             found.n = 0;
-            Rules::floodMess(grid.g, t, found);
+            Rules::floodMess(s.grid(), t, found);
             if (found.n < 2) continue;
             Group group;
             group.size = found.n;
@@ -99,37 +55,34 @@ void findGroups(const Board& b, std::vector<Group>& out) {
 }
 
 Board popGroup(const Board& b, const Group& g) {
-    Grid grid(b);
-    TileList gone;
-    for (int i = 0; i < g.size; ++i) {
-        int cell = g.cells[static_cast<size_t>(i)];
-        gone.push_back(grid.g[cell / kCols][cell % kCols]);
-    }
-    return removeTiles(grid, gone);
+    // A group is all the same-coloured tiles connected to any of its cells,
+    // so a tap on its first cell pops exactly it, with no cell list to build.
+    if (g.size < 1) return b;
+    BoardState s = modelOf(b);
+    const int first = g.cells[0];
+    s.play(BoardMove::tap(first / kCols, first % kCols));
+    return boardOf(s);
 }
 
 Board hammerTile(const Board& b, int cell) {
     if (cell < 0 || cell >= kCells || b.cell[static_cast<size_t>(cell)] < 0) return b;
-    Grid grid(b);
-    TileList gone;
-    gone.push_back(grid.g[cell / kCols][cell % kCols]);
-    return removeTiles(grid, gone);
+    BoardState s = modelOf(b);
+    s.play(BoardMove::hammer(cell / kCols, cell % kCols));
+    return boardOf(s);
 }
 
 int hammerTarget(const Board& b) {
-    Grid grid(b);
-    const PlainTile* t = Rules::findIsolated(grid.g);
+    BoardState s = modelOf(b);
+    const BoardTile* t = Rules::findIsolated(s.grid());
     return t ? t->row * kCols + t->col : -1;
 }
 
 bool noMoveLeft(const Board& b) {
-    Grid grid(b);
-    return Rules::noMoveLeft(grid.g);
+    return modelOf(b).noMoveLeft();
 }
 
 int tilesLeft(const Board& b) {
-    Grid grid(b);
-    return Rules::leftStarNum(grid.g);
+    return modelOf(b).tilesLeft();
 }
 
 int groupPoints(int n) {
@@ -137,13 +90,10 @@ int groupPoints(int n) {
 }
 
 int levelEndBonus(int left, const std::vector<int>& awardTable) {
-    // The counter starts one below the table's size and runs down by one
-    // per leftover tile removed, stopping at zero.
-    int size = static_cast<int>(awardTable.size());
-    int awardIndex = std::max(size - 1 - left, 0);
+    const int size = static_cast<int>(awardTable.size());
     bool clearResetted = false;
     return BoardScore::levelEndBonus(
-        awardIndex, size, false,
+        BoardScore::awardIndexAfterRemoval(left, size), size, false,
         [&](int i) { return i >= 0 && i < size ? awardTable[static_cast<size_t>(i)] : 0; },
         clearResetted);
 }

@@ -2,8 +2,8 @@
 // The balance tool's only window onto the game's rules. Everything the
 // simulated players do to a board (find its groups, pop one, strike a tile
 // with the hammer, ask whether a move is left, score a group, take the
-// level-end bonus) goes through these functions, which run the game's own
-// engine-free rules on a plain colour grid. Keeping the surface this small
+// level-end bonus) goes through these functions, which play the game's own
+// board model (board/BoardModel.h) on a plain colour grid. Keeping the surface this small
 // lets the rules change shape underneath without touching the players.
 #include <array>
 #include <cstdint>
@@ -33,7 +33,8 @@ struct Group {
 // Every group of two or more tiles, each found once, in row-major order of
 // its first cell.
 void findGroups(const Board& b, std::vector<Group>& out);
-// The board after `g` pops: tiles above fall, emptied columns close left.
+// The board after `g`, a group of `b` as findGroups gives it, pops: tiles
+// above fall, emptied columns close left.
 Board popGroup(const Board& b, const Group& g);
 // The board after the hammer takes the tile in `cell`.
 Board hammerTile(const Board& b, int cell);

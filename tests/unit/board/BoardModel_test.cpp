@@ -190,3 +190,127 @@ TEST(BoardModel, ACopyIsABoardOfItsOwn) {
     EXPECT_EQ(b.rows()[9], "22........");
     EXPECT_EQ(a.rows()[9], "..........");
 }
+
+// The board on screen chooses a group when it is touched and pops it once
+// the tiles before it have settled, as it is by then: part of a group (its
+// other tiles were still falling when it was chosen), or what is left of
+// it after a hammer blow. Such a pop takes just the cells it is given,
+// scores them and settles the grid like any pop, whatever their shape.
+TEST(BoardModel, APopTakesTheCellsItIsGiven) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> rows;
+        std::vector<BoardCell> cells;
+        std::set<int> popped;
+        std::string row8, row9;
+    };
+    const Case cases[] = {
+        {"part of a group",
+         bottom({"1.........", "111......."}),
+         {{9, 0}, {9, 1}},
+         {90, 91},
+         "..........",
+         "11........"},
+        {"two tiles apart",
+         bottom({"2.........", "1213......"}),
+         {{9, 0}, {9, 2}},
+         {90, 92},
+         "..........",
+         "223......."},
+        {"an empty cell left out",
+         bottom({"1122......"}),
+         {{9, 0}, {9, 1}, {8, 5}},
+         {90, 91},
+         "..........",
+         "22........"},
+        {"a lone tile", bottom({"12........"}), {{9, 1}}, {91}, "..........", "1........."},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        BoardState s = boardOf(k.rows);
+        const BoardEvents ev = s.apply(BoardMove::pop(k.cells));
+        ASSERT_FALSE(ev.refused);
+        EXPECT_EQ(cellsOf(ev.popped), k.popped);
+        EXPECT_EQ(ev.points, 5 * static_cast<int>(k.popped.size() * k.popped.size()));
+        EXPECT_EQ(s.rows()[8], k.row8);
+        EXPECT_EQ(s.rows()[9], k.row9);
+        // The independent model settles the same cells the same way.
+        EXPECT_EQ(s.rows(),
+                  gridmodel::toRows(gridmodel::pop(gridmodel::fromRows(k.rows), k.popped)));
+    }
+    BoardState s = boardOf(bottom({"11........"}));
+    EXPECT_TRUE(s.apply(BoardMove::pop({{9, 5}, {3, 3}})).refused) << "only empty cells";
+    EXPECT_TRUE(s.apply(BoardMove::pop({})).refused);
+    EXPECT_EQ(s.rows()[9], "11........");
+}
+
+// `play` is the move alone, as the board on screen wants it: it asks no
+// board state and no tool count (its host did), adds no points (the score
+// labels do, as they land) and leaves the level end to its caller, who runs
+// it once the tiles rest. `apply` is the same move with all of that.
+TEST(BoardModel, PlayIsTheMoveWithoutTheGatesThePointsOrTheEnd) {
+    const std::vector<std::string> rows = bottom({"3.........", "1322......"});
+    BoardState played = boardOf(rows), applied = boardOf(rows);
+    played.state = MatrixState::SHOW_LEFT;  // a state that takes no touches
+    const BoardEvents blow = played.play(BoardMove::hammer(8, 0));
+    EXPECT_FALSE(blow.refused);
+    EXPECT_EQ(played.tools.hammers, -1) << "spent without asking";
+    EXPECT_EQ(played.rows()[8], "..........");
+    EXPECT_TRUE(applied.apply(BoardMove::hammer(8, 0)).refused);
+
+    played.state = MatrixState::RUNNING;
+    applied.tools.hammers = 1;
+    applied.apply(BoardMove::hammer(8, 0));
+    const BoardEvents p = played.play(BoardMove::tap(9, 2));
+    const BoardEvents a = applied.apply(BoardMove::tap(9, 2));
+    EXPECT_EQ(played.rows(), applied.rows());
+    EXPECT_EQ(p.points, 20);
+    EXPECT_EQ(a.points, 20);
+    EXPECT_EQ(played.score, 0);
+    EXPECT_EQ(applied.score, 20 + a.bonus);
+    EXPECT_FALSE(p.ended);
+    EXPECT_EQ(played.state, MatrixState::RUNNING);
+    EXPECT_TRUE(a.ended) << "1 3 left, no pair";
+    EXPECT_FALSE(played.hasPair());
+    EXPECT_TRUE(played.noMoveLeft());
+    EXPECT_EQ(played.tilesLeft(), 2);
+}
+
+// A search that plays boards by the thousand does not record the cells:
+// the board, the figures and the end come out the same, the lists empty.
+TEST(BoardModel, WithoutRecordingTheBoardAndTheFiguresAreTheSame) {
+    std::mt19937 rng(99);
+    for (int game = 0; game < 30; ++game) {
+        int8_t cells[100];
+        for (int8_t& v : cells) v = static_cast<int8_t>(rng() % 4);
+        BoardState recorded = BoardState::fromCells(cells);
+        BoardState quiet = recorded;
+        recorded.level.awards = quiet.level.awards = {2000, 1000, 500};
+        quiet.recordEvents = false;
+        quiet.tools.hammers = recorded.tools.hammers = 3;
+        for (int move = 0; !recorded.isOver(); ++move) {
+            // Mostly a group's tile; now and then any cell, or a hammer blow.
+            const auto groups = gridmodel::groups(gridmodel::fromRows(recorded.rows()));
+            ASSERT_FALSE(groups.empty());
+            int cell = *groups[rng() % groups.size()].begin();
+            if (move % 5 == 2) cell = static_cast<int>(rng() % 100);
+            const BoardMove m = move % 9 == 4 ? BoardMove::hammer(cell / 10, cell % 10)
+                                              : BoardMove::tap(cell / 10, cell % 10);
+            const BoardEvents a = recorded.apply(m), b = quiet.apply(m);
+            ASSERT_EQ(a.refused, b.refused);
+            EXPECT_EQ(a.poppedCount, b.poppedCount);
+            EXPECT_EQ(a.points, b.points);
+            EXPECT_EQ(a.leftmostClosed, b.leftmostClosed);
+            EXPECT_EQ(a.ended, b.ended);
+            EXPECT_EQ(a.bonus, b.bonus);
+            EXPECT_EQ(static_cast<int>(a.popped.size()), a.poppedCount);
+            EXPECT_TRUE(b.popped.empty() && b.moves.empty());
+            ASSERT_EQ(recorded.rows(), quiet.rows());
+        }
+        EXPECT_EQ(recorded.score, quiet.score);
+        EXPECT_TRUE(quiet.isOver());
+        int8_t back[100];
+        quiet.toCells(back);
+        EXPECT_EQ(BoardState::fromCells(back).rows(), quiet.rows());
+    }
+}
