@@ -15,7 +15,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/storage/FileUtils.h"
 #include "engine/storage/SettingsStore.h"
-#include "hosts/common/TemplateHost.h"
+#include "hosts/template/TemplateHost.h"
 
 namespace {
 

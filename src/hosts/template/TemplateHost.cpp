@@ -1,4 +1,4 @@
-#include "hosts/common/TemplateHost.h"
+#include "hosts/template/TemplateHost.h"
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
