@@ -4,7 +4,7 @@
 #include "engine/base/Log.h"
 #include "engine/storage/SettingsStore.h"
 
-namespace hostkit {
+namespace templatehost {
 
 TemplateHost::TemplateHost(std::string assetRoot, eng::Size frameSize)
     : _assetRoot(std::move(assetRoot)), _frameSize(frameSize), _runner(*this) {}
@@ -55,4 +55,4 @@ int TemplateHost::run(std::unique_ptr<eng::Application> app, int frames, double 
     return 0;
 }
 
-}  // namespace hostkit
+}  // namespace templatehost

@@ -1,7 +1,7 @@
 #pragma once
 // The template of a new port, and a port itself: copy this folder to
 // src/hosts/<port>/ and tests/hosts/template/ to tests/hosts/<port>/, rename
-// (sed 's/TemplateHost/<Port>Host/g; s/namespace hostkit/namespace <port>/;
+// (sed 's/TemplateHost/<Port>Host/g; s/templatehost/<port>/g;
 //  s|hosts/template/|hosts/<port>/|'),
 // and fill in each duty below with the port's own window, GL, sound, storage
 // and event calls. It builds and runs the real game as it is (a window-less
@@ -50,7 +50,7 @@
 #include "engine/platform/Platform.h"
 #include "hosts/common/HostRunner.h"
 
-namespace hostkit {
+namespace templatehost {
 
 class TemplateHost : public eng::Platform {
 public:
@@ -87,4 +87,4 @@ private:
     hostkit::HostRunner _runner;  // last: shuts down before the rest goes
 };
 
-}  // namespace hostkit
+}  // namespace templatehost

@@ -16,6 +16,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s [ASSET_ROOT [FRAMES]]\n", argv[0]);
         return 2;
     }
-    hostkit::TemplateHost host(assets, eng::Size(480, 800));
+    templatehost::TemplateHost host(assets, eng::Size(480, 800));
     return host.run(std::make_unique<AppDelegate>(), frames, 1.0 / 60);
 }

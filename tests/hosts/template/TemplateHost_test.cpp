@@ -24,7 +24,7 @@ TEST(TemplateHostGame, StartsTheRealGameAndReportsOneThatCannotStart) {
     for (const Case& c : cases) {
         eng::AutoreleasePool pool;
         AppDelegate::resetProcessState();
-        hostkit::TemplateHost host(c.assets, eng::Size(480, 800));
+        templatehost::TemplateHost host(c.assets, eng::Size(480, 800));
         EXPECT_EQ(host.run(std::make_unique<AppDelegate>(), 30, 1.0 / 60), c.exitCode) << c.assets;
         AppDelegate::resetProcessState();
     }
