@@ -2,15 +2,19 @@
 // drawing through a renderer that keeps its frame (as the desktop does, so
 // the frame comparison runs too), with every heap allocation of the main
 // thread counted frame by frame. Covers the still menu with its shop icon
-// animating, and the game screen left alone: the count-ups ending, the
-// daily-reset timer, the idle hint starting (twice) and running.
+// animating and its daily-reset timer, and the game screen left alone on a
+// new board and after a pop: the idle hint starting and running.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <functional>
 #include <iterator>
 #include <memory>
+#include <ostream>
 #include <string>
-#include <utility>
+#include <vector>
 
 #include "alloc/AllocCounter.h"
 #include "engine/render/RenderSetup.h"
@@ -25,6 +29,10 @@ enum class Drawing {
     Null,  // the renderer's own work (batching, the frame comparison), no GL
     GLES2  // an offscreen context: the GL calls too (the driver's own work is not counted)
 };
+
+void PrintTo(Drawing d, std::ostream* os) {
+    *os << (d == Drawing::Null ? "the null renderer" : "GLES2");
+}
 
 class IdleFrames : public GamePlay, public ::testing::WithParamInterface<Drawing> {
 protected:
@@ -86,26 +94,6 @@ protected:
     }
     static constexpr int kFramesTold = 4;
 
-    // A tile with no neighbour of its colour: tapping it pops nothing.
-    static bool loneTile(int& row, int& col) {
-        for (int r = 0; r < GAMEDATA::kRows; ++r)
-            for (int c = 0; c < GAMEDATA::kCols; ++c) {
-                Star* t = liveTile(r, c);
-                if (!t) continue;
-                bool partner = false;
-                for (auto [dr, dc] : {std::pair{-1, 0}, {1, 0}, {0, -1}, {0, 1}}) {
-                    Star* n = liveTile(r + dr, c + dc);
-                    partner = partner || (n && n->color == t->color);
-                }
-                if (!partner) {
-                    row = r;
-                    col = c;
-                    return true;
-                }
-            }
-        return false;
-    }
-
     bool hintShown() const { return board() && !board()->messSet.empty(); }
 
     static constexpr const char* kDriverLibraries[] = {
@@ -136,17 +124,72 @@ TEST_P(IdleFrames, GameScreenLeftAloneAllocatesNothingWithTheHint) {
     ASSERT_TRUE(framesAllocateNothing(8.0f, "the game screen before and as the hint starts"));
     ASSERT_TRUE(hintShown()) << "the hint never started";
 
-    // A tap on a tile without a partner ends the hint and pops nothing
-    // (that frame is a player's, not counted); left alone again, the next
-    // hint starts without allocating.
-    int row = -1, col = -1;
-    ASSERT_TRUE(loneTile(row, col)) << "no lone tile on " << boardText();
-    const std::string before = boardText();
-    tapCell(row, col);
-    ASSERT_TRUE(playUntil([this] { return inPlay() && !hintShown(); }, 1)) << describe();
-    ASSERT_EQ(boardText(), before);
+    // A pop ends the hint; once its score labels have landed and counted
+    // up (those frames are the pop's, not counted) the screen is left alone
+    // again, and the next hint starts without allocating.
+    std::vector<Group> all = groups();
+    ASSERT_FALSE(all.empty());
+    pop(*std::max_element(all.begin(), all.end(),
+                          [](const Group& a, const Group& b) { return a.size < b.size; }));
+    ASSERT_FALSE(HasFatalFailure());
+    play(3.0f);
+    ASSERT_TRUE(inPlay()) << describe();
+    ASSERT_FALSE(hintShown());
     ASSERT_TRUE(framesAllocateNothing(8.0f, "the game screen as the hint starts again"));
     EXPECT_TRUE(hintShown()) << "the hint did not come back";
+}
+
+TEST_P(IdleFrames, AHintOverTheWholeBoardAllocatesNothing) {
+    startNewGame();
+    ASSERT_FALSE(HasFatalFailure());
+    // Every tile one colour: the hint's group is all hundred tiles.
+    for (int r = 0; r < GAMEDATA::kRows; ++r)
+        for (int c = 0; c < GAMEDATA::kCols; ++c)
+            if (Star* t = liveTile(r, c)) {
+                t->color = Star::GREEN;
+                t->setSpriteFrame(Star::getSpriteFrame(Star::GREEN));
+            }
+    ASSERT_TRUE(framesAllocateNothing(6.0f, "a hint over the whole board"));
+    ASSERT_TRUE(hintShown()) << "the hint never started";
+    EXPECT_EQ(board()->messSet.size(), size_t(GAMEDATA::kRows * GAMEDATA::kCols));
+}
+
+TEST_P(IdleFrames, DialogsAndToolsLeftAloneAllocateNothing) {
+    struct Case {
+        const char* what;
+        std::function<void()> open;
+    };
+    const Case cases[] = {
+        {"the pause dialog over the game", [this] { pressHud("_btn_pause"); }},
+        {"the hammer waiting for its tile", [this] { pressHud("_item_hammer"); }},
+        {"the task dialog over the menu", [this] { press(menu()->getUiMap(), "_menu_quest"); }},
+        {"the shop dialog over the menu", [this] { press(menu()->getUiMap(), "_btn_shop"); }},
+    };
+    bool first = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!first) {
+            // Each case on a fresh install.
+            quit();
+            std::filesystem::remove_all(settingsFolder);
+            std::filesystem::create_directory(settingsFolder);
+            launch();
+        }
+        first = false;
+        eng::attachRenderer(*director(), renderer.get());
+        renderer->invalidateKeptFrame();
+        const bool onTheMenu = std::string(c.what).find("menu") != std::string::npos;
+        if (onTheMenu) {
+            // Past the menu's daily reset, which saves on a new day.
+            play(6.0f);
+        } else {
+            startNewGame();
+            if (HasFatalFailure()) return;
+        }
+        c.open();
+        play(2.0f);
+        framesAllocateNothing(5.0f, c.what);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Drawn, IdleFrames, ::testing::Values(Drawing::Null, Drawing::GLES2),

@@ -52,7 +52,11 @@ test('a damaged sound is logged once by name and the game plays on', async (t) =
   try {
     await loadGame(page, url);
     await waitFor(page, 'the menu', (st) => st.screen === 4 && st.menu._btn_start);
-    const lines = browser.log.filter((line) => line.startsWith('music/pop.ogg: '));
+    // The sounds load once the first frame is on the screen.
+    const told = () => browser.log.filter((line) => line.startsWith('music/pop.ogg: '));
+    for (const until = Date.now() + 5000; told().length === 0 && Date.now() < until;) await page.waitForTimeout(50);
+    await page.waitForTimeout(500);
+    const lines = told();
     assert.equal(lines.length, 1, `one line for the sound; the log was:\n${browser.log.join('\n')}`);
     assert.match(lines[0], /^music\/pop\.ogg: damaged .*Fallback: the game plays on without this sound\.$/);
   } catch (err) {

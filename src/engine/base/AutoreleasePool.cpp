@@ -36,12 +36,24 @@ void AutoreleasePool::addObject(Ref* obj) {
 void AutoreleasePool::clear() {
     // Releasing may destroy objects whose destructors autorelease others;
     // keep swapping until the pool stays empty.
+    if (_clearing) {
+        // Called again from a destructor while draining: the outer drain is
+        // going through _releasing, so this one drains a list of its own.
+        while (!_objects.empty()) {
+            std::vector<Ref*> objects;
+            objects.swap(_objects);
+            for (Ref* obj : objects) obj->release();
+        }
+        return;
+    }
+    // The two lists trade places and keep their storage, so a frame that
+    // autoreleases no more than the frames before it allocates nothing.
     while (!_objects.empty()) {
-        std::vector<Ref*> objects;
-        objects.swap(_objects);
+        _releasing.swap(_objects);
         _clearing = true;
-        for (Ref* obj : objects) obj->release();
+        for (Ref* obj : _releasing) obj->release();
         _clearing = false;
+        _releasing.clear();
     }
 }
 

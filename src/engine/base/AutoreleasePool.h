@@ -35,6 +35,7 @@ public:
 
 private:
     std::vector<Ref*> _objects;
+    std::vector<Ref*> _releasing;  // what clear() is releasing
     bool _clearing = false;
 };
 

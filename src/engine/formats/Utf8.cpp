@@ -3,8 +3,14 @@
 namespace eng {
 
 std::vector<uint32_t> decodeUtf8(std::string_view text) {
-    constexpr uint32_t kReplacement = 0xFFFD;
     std::vector<uint32_t> out;
+    decodeUtf8(text, out);
+    return out;
+}
+
+void decodeUtf8(std::string_view text, std::vector<uint32_t>& out) {
+    constexpr uint32_t kReplacement = 0xFFFD;
+    out.clear();
     out.reserve(text.size());
     size_t i = 0;
     while (i < text.size()) {
@@ -48,7 +54,6 @@ std::vector<uint32_t> decodeUtf8(std::string_view text) {
         if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) cp = kReplacement;
         out.push_back(cp);
     }
-    return out;
 }
 
 void appendUtf8(std::string& out, uint32_t cp) {

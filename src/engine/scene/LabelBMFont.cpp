@@ -143,81 +143,89 @@ void LabelBMFont::relayout() {
     }
     const BitmapFont& font = *_font;
 
-    // Break into lines of glyphs the font has.
-    struct Item {
-        uint32_t cp;
-        const BitmapFontChar* ch;
+    // Break into lines of glyphs the font has: the glyphs of every line in
+    // one array, each line a run of it. The arrays are the label's own and
+    // keep their storage, so a label counting up allocates nothing.
+    std::vector<LayoutItem>& items = _layoutItems;
+    std::vector<size_t>& starts = _lineStarts;
+    items.clear();
+    starts.assign(1, 0);
+    auto lineEnd = [&](size_t li) {
+        return li + 1 < starts.size() ? starts[li + 1] : items.size();
     };
-    std::vector<std::vector<Item>> lines(1);
-    // Pen position after `line`, and how far its glyphs reach.
-    auto measure = [&font](const std::vector<Item>& line, float* rightEdge) {
+    // Pen position after the glyphs [begin, end), and how far they reach.
+    auto measure = [&font, &items](size_t begin, size_t end, float* rightEdge) {
         float pen = 0, right = 0;
         uint32_t prev = 0;
-        for (size_t i = 0; i < line.size(); ++i) {
-            if (i) pen += float(font.kerningAmount(prev, line[i].cp));
-            right = std::max(right, pen + float(line[i].ch->xoffset + line[i].ch->width));
-            pen += float(line[i].ch->xadvance);
-            prev = line[i].cp;
+        for (size_t i = begin; i < end; ++i) {
+            if (i > begin) pen += float(font.kerningAmount(prev, items[i].cp));
+            right = std::max(right, pen + float(items[i].ch->xoffset + items[i].ch->width));
+            pen += float(items[i].ch->xadvance);
+            prev = items[i].cp;
         }
         if (rightEdge) *rightEdge = right;
         return pen;
     };
+    auto newLine = [&] { starts.push_back(items.size()); };
     // Pen position at the end of the current line, kept as it grows so long
     // texts stay linear.
     float linePen = 0;
-    for (uint32_t cp : decodeUtf8(_text)) {
+    decodeUtf8(_text, _codePoints);
+    for (uint32_t cp : _codePoints) {
         if (cp == '\n') {
-            lines.emplace_back();
+            newLine();
             linePen = 0;
             continue;
         }
         const BitmapFontChar* ch = font.findChar(cp);
         if (!ch) continue;
-        std::vector<Item>& line = lines.back();
-        float kern = line.empty() ? 0.f : float(font.kerningAmount(line.back().cp, cp));
-        if (_maxWidth > 0 && !line.empty() &&
+        const size_t lineStart = starts.back();
+        const bool lineEmpty = items.size() == lineStart;
+        float kern = lineEmpty ? 0.f : float(font.kerningAmount(items.back().cp, cp));
+        if (_maxWidth > 0 && !lineEmpty &&
             linePen + kern + float(ch->xoffset + ch->width) > _maxWidth) {
             if (_breakAnywhere) {
-                lines.emplace_back();
+                newLine();
                 linePen = 0;
                 if (cp == ' ') continue;  // a break swallows the space it falls on
-                lines.back().push_back({cp, ch});
+                items.push_back({cp, ch});
                 linePen = float(ch->xadvance);
                 continue;
             }
             // At spaces only: carry the last word over to a new line.
             if (cp == ' ') {
-                lines.emplace_back();
+                newLine();
                 linePen = 0;
                 continue;
             }
-            size_t space = line.size();
-            while (space > 0 && line[space - 1].cp != ' ') --space;
-            if (space > 0) {
-                std::vector<Item> tail(line.begin() + std::ptrdiff_t(space), line.end());
-                line.resize(space - 1);
-                lines.push_back(std::move(tail));
-                linePen = measure(lines.back(), nullptr);
-                kern = lines.back().empty() ? 0.f
-                                            : float(font.kerningAmount(lines.back().back().cp, cp));
+            size_t space = items.size();
+            while (space > lineStart && items[space - 1].cp != ' ') --space;
+            if (space > lineStart) {
+                // The space goes; the word after it starts the next line.
+                items.erase(items.begin() + std::ptrdiff_t(space - 1));
+                starts.push_back(space - 1);
+                linePen = measure(space - 1, items.size(), nullptr);
+                kern = items.size() == space - 1 ? 0.f
+                                                 : float(font.kerningAmount(items.back().cp, cp));
             }
             // No space at all: the word is wider than the line and stays whole.
         }
-        lines.back().push_back({cp, ch});
+        items.push_back({cp, ch});
         linePen += kern + float(ch->xadvance);
     }
 
     const float lineHeight = float(font.lineHeight);
-    std::vector<float> widths(lines.size());
+    std::vector<float>& widths = _lineWidths;
+    widths.assign(starts.size(), 0.0f);
     float contentWidth = 0;
-    for (size_t i = 0; i < lines.size(); ++i) {
+    for (size_t i = 0; i < starts.size(); ++i) {
         float right = 0;
-        float pen = measure(lines[i], &right);
+        float pen = measure(starts[i], lineEnd(i), &right);
         widths[i] = std::max(pen, right);
         contentWidth = std::max(contentWidth, widths[i]);
     }
-    bool nothing = lines.size() == 1 && lines[0].empty() && _text.empty();
-    _lineCount = nothing ? 0 : lines.size();
+    bool nothing = starts.size() == 1 && items.empty() && _text.empty();
+    _lineCount = nothing ? 0 : starts.size();
     const float contentHeight = lineHeight * float(_lineCount);
     setContentSize(Size(contentWidth, contentHeight));
 
@@ -230,10 +238,10 @@ void LabelBMFont::relayout() {
         const float top = contentHeight - lineHeight * float(li);
         float pen = 0;
         uint32_t prev = 0;
-        for (size_t i = 0; i < lines[li].size(); ++i) {
-            const Item& it = lines[li][i];
+        for (size_t i = starts[li]; i < lineEnd(li); ++i) {
+            const LayoutItem& it = items[i];
             const BitmapFontChar& ch = *it.ch;
-            if (i) pen += float(font.kerningAmount(prev, it.cp));
+            if (i > starts[li]) pen += float(font.kerningAmount(prev, it.cp));
             prev = it.cp;
             float x = shift + pen + float(ch.xoffset);
             pen += float(ch.xadvance);

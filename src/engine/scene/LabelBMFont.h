@@ -95,6 +95,16 @@ private:
     std::vector<Glyph> _glyphs;
     size_t _lineCount = 0;
     std::vector<V3F_C4B_T2F_Quad> _scratch;  // world quads of one draw
+    // relayout()'s work: the text's code points, the glyphs of all lines in
+    // order, where each line starts among them, and each line's width.
+    struct LayoutItem {
+        uint32_t cp;
+        const BitmapFontChar* ch;
+    };
+    std::vector<uint32_t> _codePoints;
+    std::vector<LayoutItem> _layoutItems;
+    std::vector<size_t> _lineStarts;
+    std::vector<float> _lineWidths;
 };
 
 }  // namespace eng

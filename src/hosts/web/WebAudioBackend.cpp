@@ -16,8 +16,23 @@ float clamp01(float v) {
 
 bool WebAudioBackend::load(const std::string& path) {
     if (path.empty()) return false;
-    if (gd_audio_loaded(path.c_str())) return true;
     if (_missing.count(path)) return false;
+    if (gd_audio_loaded(path.c_str())) return true;
+    if (!_loading) {
+        // The page holds the key as a sound still decoding: music asked to
+        // play waits for it, an effect is dropped if it comes too late.
+        if (!gd_audio_expect(path.c_str())) {
+            _missing.insert(path);
+            return false;
+        }
+        _noted.push_back(path);
+        return true;
+    }
+    decode(path);
+    return !_missing.count(path);
+}
+
+void WebAudioBackend::decode(const std::string& path) {
     // A damaged file decodes to a clipped sound or noise, or not at all; the
     // browser's decoder says nothing in either case. The page's side logs
     // what the browser cannot decode.
@@ -26,13 +41,24 @@ bool WebAudioBackend::load(const std::string& path) {
     if (!problem.empty()) {
         eng::logBadAsset(path, problem, "the game plays on without this sound");
         _missing.insert(path);
-        return false;
+        gd_audio_fail(path.c_str());
+        return;
     }
     if (!gd_audio_load(path.c_str(), bytes.data(), bytes.size())) {
         _missing.insert(path);
-        return false;
+        gd_audio_fail(path.c_str());
     }
-    return true;
+}
+
+void WebAudioBackend::startLoading() {
+    if (_loading) return;
+    _loading = true;
+    std::vector<std::string> noted;
+    noted.swap(_noted);
+    for (const std::string& path : noted) {
+        // Unloaded meanwhile (the page forgot it): nothing to load.
+        if (gd_audio_loaded(path.c_str())) decode(path);
+    }
 }
 
 void WebAudioBackend::preloadBackgroundMusic(const std::string& path) {
@@ -101,6 +127,7 @@ void WebAudioBackend::end() {
     gd_audio_end();
     _musicVolume = _effectsVolume = 1.0f;
     _missing.clear();
+    _noted.clear();
 }
 
 }  // namespace web

@@ -6,6 +6,7 @@
 // and effects are silent.
 #include <set>
 #include <string>
+#include <vector>
 
 #include "engine/audio/AudioEngine.h"
 
@@ -30,13 +31,25 @@ public:
     float getEffectsVolume() const override { return _effectsVolume; }
     void end() override;
 
+    // Until this is called, sounds asked for are only noted (music asked to
+    // play waits for its sound): reading, checking and handing them to the
+    // browser is a good part of the page's start, and nothing can be heard
+    // before the first frame anyway. The host calls it once that frame is
+    // on the screen; the noted sounds are loaded then, in the order asked.
+    void startLoading();
+
 private:
-    // Hands the file to the browser for decoding; false when it is missing.
+    // Hands the file to the browser for decoding (or notes it, before
+    // startLoading); false when it is missing.
     bool load(const std::string& path);
+    // Reads, checks and hands over a sound the page already expects.
+    void decode(const std::string& path);
 
     float _musicVolume = 1.0f;
     float _effectsVolume = 1.0f;
-    std::set<std::string> _missing;  // asked for once and missing, damaged or refused
+    std::set<std::string> _missing;   // asked for once and missing, damaged or refused
+    bool _loading = false;            // startLoading() was called
+    std::vector<std::string> _noted;  // asked for before it, to load then
     unsigned int _nextId = 1;
 };
 

@@ -56,7 +56,9 @@ std::unique_ptr<eng::SettingsBackend> WebHost::createSettingsBackend() {
 }
 
 std::unique_ptr<eng::AudioBackend> WebHost::createAudioBackend() {
-    return std::make_unique<WebAudioBackend>();
+    auto audio = std::make_unique<WebAudioBackend>();
+    _audio = audio.get();
+    return audio;
 }
 
 void WebHost::updateFrameSize() {
@@ -315,6 +317,9 @@ void WebHost::frame() {
         // performance.now() from); the page says when the frame is drawn.
         _firstFrameDrawn = true;
         gd_page_first_frame(now);
+        // The sounds load in a task of their own, after this one has handed
+        // the frame to the screen.
+        emscripten_async_call(startAudioThunk, this, 0);
     }
 }
 
@@ -326,6 +331,11 @@ void WebHost::sleep(double seconds) {
     // one frame that finds nothing to do and sleeps again.
     if (!std::isinf(seconds))
         emscripten_async_call(wakeThunk, this, static_cast<int>(std::ceil(seconds * 1000.0)));
+}
+
+void WebHost::startAudioThunk(void* self) {
+    auto* host = static_cast<WebHost*>(self);
+    if (host->_running && host->_audio) host->_audio->startLoading();
 }
 
 void WebHost::wakeThunk(void* self) {
@@ -344,6 +354,7 @@ void WebHost::finish() {
     // The runner destroys the app first (its destructor saves) while
     // everything it may touch still exists.
     _runner.shutDown();
+    _audio = nullptr;
     eng::log("web: the game has ended");
     gd_page_ended();
 }

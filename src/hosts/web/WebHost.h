@@ -30,6 +30,7 @@
 
 namespace web {
 
+class WebAudioBackend;
 class WebSdkHost;
 
 class WebHost : public eng::Platform {
@@ -75,6 +76,7 @@ public:
 private:
     static void frameThunk(void* self);
     static void wakeThunk(void* self);
+    static void startAudioThunk(void* self);
     void frame();
     // Leaves the animation frames for `seconds` (infinity: until input):
     // a page with nothing to change does no work at all.
@@ -99,6 +101,8 @@ private:
 
     EMSCRIPTEN_WEBGL_CONTEXT_HANDLE _gl = 0;
     std::unique_ptr<WebSdkHost> _sdk;
+    // The sound system's backend (owned by it) while the game runs.
+    WebAudioBackend* _audio = nullptr;
     eng::Size _frameSize{480, 800};
     bool _running = false;
     bool _firstFrameDrawn = false;

@@ -5,7 +5,11 @@
 
 extern "C" {
 // Audio (Web Audio). Sounds are known by key (their asset path).
+// gd_audio_expect holds key as a sound whose bytes come later, through
+// gd_audio_load, or never (gd_audio_fail: it cannot be had). 0 without audio.
+int gd_audio_expect(const char* key);
 int gd_audio_load(const char* key, const void* data, size_t size);
+void gd_audio_fail(const char* key);
 int gd_audio_loaded(const char* key);
 void gd_audio_unload(const char* key);
 void gd_music_play(const char* key, int loop);

@@ -96,6 +96,33 @@ mergeInto(LibraryManager.library, {
       }, 1000);
     },
 
+    // The entry of a sound (made when there is none): its buffer once
+    // decoded, failed when it cannot be, and who waits for it meanwhile.
+    // Null without audio.
+    expect: function(key) {
+      if (!GD.audio()) return null;
+      if (!GD.sounds[key]) {
+        GD.sounds[key] = {buffer: null, failed: false, decoding: false, waiters: []};
+      }
+      return GD.sounds[key];
+    },
+
+    // A sound's decode is over: buffer, or null when it failed.
+    finishSound: function(key, s, buffer) {
+      s.decoding = false;
+      s.buffer = buffer;
+      s.failed = !buffer;
+      var waiters = s.waiters;
+      s.waiters = [];
+      waiters.forEach(function(w) { w(buffer); });
+      if (GD.music && GD.music.key === key) {
+        // A track that cannot be decoded leaves the music stopped.
+        if (!buffer) GD.music.state = 'stopped';
+        else GD.startPendingMusic();
+      }
+      GD.settle();
+    },
+
     // Decodes a sound once; calls back with the buffer (null when it cannot
     // be decoded).
     withSound: function(key, done) {
@@ -147,40 +174,42 @@ mergeInto(LibraryManager.library, {
   },
 
   // ---- audio --------------------------------------------------------------
+  // Holds key as a sound still to come (its bytes follow through
+  // gd_audio_load, or gd_audio_fail says there are none): music asked to play
+  // meanwhile waits for it.
+  gd_audio_expect__deps: ['$GD'],
+  gd_audio_expect: function(keyPtr) {
+    return GD.expect(UTF8ToString(keyPtr)) ? 1 : 0;
+  },
+
   // Hands the file's bytes over for decoding (once per key).
   gd_audio_load__deps: ['$GD'],
   gd_audio_load: function(keyPtr, data, size) {
     var key = UTF8ToString(keyPtr);
-    if (GD.sounds[key]) return 1;
-    var ctx = GD.audio();
-    if (!ctx) return 0;
-    var s = {buffer: null, failed: false, waiters: []};
-    GD.sounds[key] = s;
+    var s = GD.expect(key);
+    if (!s) return 0;
+    if (s.decoding || s.buffer || s.failed) return 1;
+    s.decoding = true;
     var bytes = HEAPU8.slice(data, data + size).buffer;
-    var finish = function(buffer) {
-      s.buffer = buffer;
-      s.failed = !buffer;
-      var waiters = s.waiters;
-      s.waiters = [];
-      waiters.forEach(function(w) { w(buffer); });
-      if (GD.music && GD.music.key === key) {
-        // A track that cannot be decoded leaves the music stopped.
-        if (!buffer) GD.music.state = 'stopped';
-        else GD.startPendingMusic();
-      }
-      GD.settle();
-    };
     var failed = function() {
       err(key + ': cannot be decoded by this browser. Fallback: the game plays on without ' +
           'this sound.');
-      finish(null);
+      GD.finishSound(key, s, null);
     };
     try {
-      ctx.decodeAudioData(bytes, finish, failed);
+      GD.ctx.decodeAudioData(bytes, function(buffer) { GD.finishSound(key, s, buffer); }, failed);
     } catch (e) {
       failed();
     }
     return 1;
+  },
+
+  // The expected sound cannot be had (the C++ side has said why).
+  gd_audio_fail__deps: ['$GD'],
+  gd_audio_fail: function(keyPtr) {
+    var key = UTF8ToString(keyPtr);
+    var s = GD.sounds[key];
+    if (s && !s.decoding && !s.buffer && !s.failed) GD.finishSound(key, s, null);
   },
 
   gd_audio_loaded__deps: ['$GD'],

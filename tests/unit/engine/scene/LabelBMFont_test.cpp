@@ -109,6 +109,29 @@ TEST_F(LabelBMFontTest, MaxWidthBreaksLines) {
     }
 }
 
+TEST_F(LabelBMFontTest, ANewTextLaysOutAsInAFreshLabel) {
+    // One label told text after text (a score counting up, a message
+    // changing) keeps nothing of the texts before.
+    const char* const texts[] = {"AB AB AVA", "A", "", "BA\nAV", "AB ABAB AB", "VAVAV"};
+    for (bool anywhere : {true, false}) {
+        LabelBMFont* reused = make("", 25, TextHAlignment::CENTER);
+        reused->setLineBreakWithoutSpace(anywhere);
+        for (const char* text : texts) {
+            reused->setString(text);
+            LabelBMFont* fresh = make(text, 25, TextHAlignment::CENTER);
+            fresh->setLineBreakWithoutSpace(anywhere);
+            SCOPED_TRACE(std::string(text) + (anywhere ? " anywhere" : " at spaces"));
+            EXPECT_EQ(reused->getLineCount(), fresh->getLineCount());
+            EXPECT_EQ(reused->getContentSize(), fresh->getContentSize());
+            ASSERT_EQ(reused->getGlyphCount(), fresh->getGlyphCount());
+            for (size_t i = 0; i < fresh->getGlyphCount(); ++i) {
+                EXPECT_EQ(span(reused, i), span(fresh, i)) << "glyph " << i;
+                EXPECT_EQ(reused->getGlyphQuad(i).tl.y, fresh->getGlyphQuad(i).tl.y);
+            }
+        }
+    }
+}
+
 TEST_F(LabelBMFontTest, AlignmentShiftsShorterLines) {
     struct Case {
         TextHAlignment align;
