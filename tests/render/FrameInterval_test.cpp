@@ -9,15 +9,17 @@
 #include <string>
 
 #include "engine/actions/ActionInterval.h"
+#include "engine/audio/AudioEngine.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/core/Director.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/Platform.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
+#include "engine/storage/SettingsStore.h"
 #include "hosts/common/HostRunner.h"
-#include "hosts/common/TemplateHost.h"
 #include "hosts/headless/OffscreenGL.h"
 #include "support/SheetFixture.h"
 
@@ -45,6 +47,21 @@ struct TurningTile : eng::Application {
     void applicationWillEnterForeground() override {}
 };
 
+// The host around the runner: a 480 x 800 surface, no sound, settings in memory.
+struct Surface : eng::Platform {
+    hostkit::HostRunner runner{*this};
+    const char* name() const override { return "surface"; }
+    eng::Size frameSize() const override { return eng::Size(480, 800); }
+    void swapBuffers() override {}
+    std::string assetRoot() const override { return eng::test::sheetFixture().dir; }
+    std::unique_ptr<eng::SettingsBackend> createSettingsBackend() override {
+        return std::make_unique<eng::MemorySettingsBackend>();
+    }
+    std::unique_ptr<eng::AudioBackend> createAudioBackend() override { return nullptr; }
+    bool openURL(const std::string&) override { return false; }
+    void requestQuit() override { runner.requestQuit(); }
+};
+
 class FrameInterval : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -65,7 +82,7 @@ protected:
         if (gl) runner().shutDown();
         eng::SpriteFrameCache::getInstance().removeSpriteFrames();
     }
-    Runner& runner() { return host.runner(); }
+    Runner& runner() { return host.runner; }
     // Steps frames as a host does, each by the interval the runner asks for.
     void frames(int n) {
         for (int i = 0; i < n; ++i) runner().frame(runner().frameInterval());
@@ -73,7 +90,7 @@ protected:
 
     eng::AutoreleasePool pool;
     std::unique_ptr<eng::OffscreenGL> gl;
-    hostkit::TemplateHost host{eng::test::sheetFixture().dir, eng::Size(480, 800)};
+    Surface host;
     TurningTile* app = nullptr;
 };
 
