@@ -104,6 +104,10 @@ bool AppDelegate::applicationDidFinishLaunching() {
     return true;
 }
 
+std::vector<std::string> AppDelegate::startPictures() const {
+    return {"image/newPic.png", "image/bg_menu.png"};
+}
+
 void AppDelegate::applicationDidEnterBackground() {
     eng::Director::getInstance()->stopAnimation();
     if (_launched) GAMEDATA::getInstance()->save();

@@ -18,6 +18,8 @@ public:
     void applicationDidEnterBackground() override;
     // Restarts the frame loop and resumes the music (if the music switch is on).
     void applicationWillEnterForeground() override;
+    // The menu's: the tile sheet (it holds the buttons and fonts) and its background.
+    std::vector<std::string> startPictures() const override;
 
     // Puts every process-wide cache and singleton the game uses back to what
     // a new process starts with, so a process that launches the app more

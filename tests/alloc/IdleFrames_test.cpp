@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <ostream>
@@ -135,6 +137,59 @@ TEST_P(IdleFrames, GameScreenLeftAloneAllocatesNothingWithTheHint) {
     ASSERT_FALSE(hintShown());
     ASSERT_TRUE(framesAllocateNothing(8.0f, "the game screen as the hint starts again"));
     EXPECT_TRUE(hintShown()) << "the hint did not come back";
+}
+
+TEST_P(IdleFrames, AHintOverTheWholeBoardAllocatesNothing) {
+    startNewGame();
+    ASSERT_FALSE(HasFatalFailure());
+    // Every tile one colour: the hint's group is all hundred tiles.
+    for (int r = 0; r < GAMEDATA::kRows; ++r)
+        for (int c = 0; c < GAMEDATA::kCols; ++c)
+            if (Star* t = liveTile(r, c)) {
+                t->color = Star::GREEN;
+                t->setSpriteFrame(Star::getSpriteFrame(Star::GREEN));
+            }
+    ASSERT_TRUE(framesAllocateNothing(6.0f, "a hint over the whole board"));
+    ASSERT_TRUE(hintShown()) << "the hint never started";
+    EXPECT_EQ(board()->messSet.size(), size_t(GAMEDATA::kRows * GAMEDATA::kCols));
+}
+
+TEST_P(IdleFrames, DialogsAndToolsLeftAloneAllocateNothing) {
+    struct Case {
+        const char* what;
+        std::function<void()> open;
+    };
+    const Case cases[] = {
+        {"the pause dialog over the game", [this] { pressHud("_btn_pause"); }},
+        {"the hammer waiting for its tile", [this] { pressHud("_item_hammer"); }},
+        {"the task dialog over the menu", [this] { press(menu()->getUiMap(), "_menu_quest"); }},
+        {"the shop dialog over the menu", [this] { press(menu()->getUiMap(), "_btn_shop"); }},
+    };
+    bool first = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!first) {
+            // Each case on a fresh install.
+            quit();
+            std::filesystem::remove_all(settingsFolder);
+            std::filesystem::create_directory(settingsFolder);
+            launch();
+        }
+        first = false;
+        eng::attachRenderer(*director(), renderer.get());
+        renderer->invalidateKeptFrame();
+        const bool onTheMenu = std::string(c.what).find("menu") != std::string::npos;
+        if (onTheMenu) {
+            // Past the menu's daily reset, which saves on a new day.
+            play(6.0f);
+        } else {
+            startNewGame();
+            if (HasFatalFailure()) return;
+        }
+        c.open();
+        play(2.0f);
+        framesAllocateNothing(5.0f, c.what);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Drawn, IdleFrames, ::testing::Values(Drawing::Null, Drawing::GLES2),

@@ -1,11 +1,14 @@
 // The main menu played through its buttons: new game, continue after a
 // relaunch, the new-game prompt, the back key and the quit dialog, and the
 // buttons that only talk to the Java side or the browser.
+#include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "data/GAMEDATA.h"
 #include "engine/audio/RecordingAudioBackend.h"
+#include "engine/render/TextureCache.h"
 #include "engine/scene/LabelBMFont.h"
 #include "engine/storage/SettingsStore.h"
 #include "game/GameScene.h"
@@ -50,6 +53,28 @@ protected:
         ASSERT_TRUE(GAMEDATA::getInstance()->can_continue) << "the board never filled";
     }
 };
+
+// The pictures a host decodes ahead, while it makes its window, are exactly
+// those the menu loads from their own files: one more is decoded for
+// nothing (and held until the first frame), one fewer is decoded late, on
+// the main thread.
+TEST_F(MenuPlay, StartPicturesAreThePicturesTheMenuLoads) {
+    play(1.0f);
+    ASSERT_NE(dynamic_cast<MenuScene*>(scene()), nullptr);
+    const std::vector<std::string> listed = AppDelegate().startPictures();
+    EXPECT_FALSE(listed.empty());
+    int pictures = 0;
+    for (const auto& e :
+         std::filesystem::directory_iterator(std::string(GLEAMDROP_ASSET_DIR) + "/image")) {
+        if (e.path().extension() != ".png") continue;
+        ++pictures;
+        const std::string path = "image/" + e.path().filename().string();
+        const bool loaded = eng::TextureCache::getInstance().getTextureForKey(path) != nullptr;
+        const bool isListed = std::find(listed.begin(), listed.end(), path) != listed.end();
+        EXPECT_EQ(isListed, loaded) << path << (loaded ? " is on the menu" : " is not on the menu");
+    }
+    EXPECT_GT(pictures, 2);
+}
 
 TEST_F(MenuPlay, FreshInstallDimsContinueAndStartsANewGameAtOnce) {
     play(1.0f);

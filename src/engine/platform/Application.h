@@ -10,6 +10,9 @@
 //     the host never sends the same one twice in a row;
 //   - destroys the object when the app ends (window closed, director ended),
 //     so the destructor is the place for a last save.
+#include <string>
+#include <vector>
+
 namespace eng {
 
 class Application {
@@ -21,6 +24,10 @@ public:
     virtual void applicationDidEnterBackground() = 0;
     // The app is back: restart the frame loop, resume the music.
     virtual void applicationWillEnterForeground() = 0;
+    // The pictures (asset paths) the first screen shows. A host may decode
+    // them on another thread while it makes its window, before launching
+    // the app; nothing else is decoded ahead. Empty: none.
+    virtual std::vector<std::string> startPictures() const { return {}; }
 };
 
 }  // namespace eng

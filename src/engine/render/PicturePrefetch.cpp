@@ -1,7 +1,6 @@
 #include "engine/render/PicturePrefetch.h"
 
 #include <fstream>
-#include <iterator>
 #include <utility>
 
 #include "engine/formats/Image.h"
@@ -33,11 +32,17 @@ void PicturePrefetch::start(const std::string& root, std::vector<std::string> as
 void PicturePrefetch::work(std::string root, std::vector<std::string> paths) {
     for (const std::string& path : paths) {
         Picture decoded;
-        std::ifstream in(root + "/" + path, std::ios::binary);
-        const std::string bytes((std::istreambuf_iterator<char>(in)),
-                                std::istreambuf_iterator<char>());
+        std::ifstream in(root + "/" + path, std::ios::binary | std::ios::ate);
+        std::string bytes;
+        const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : -1;
+        if (size > 0) {
+            // In one read: a character at a time is most of a small picture's cost.
+            bytes.resize(static_cast<size_t>(size));
+            in.seekg(0);
+            in.read(bytes.data(), size);
+        }
         Image image;
-        if (in.good() || in.eof()) decoded.ok = !bytes.empty() && image.initWithBytes(bytes, false);
+        if (in && size > 0) decoded.ok = image.initWithBytes(bytes, false);
         if (decoded.ok) {
             decoded.width = image.width();
             decoded.height = image.height();

@@ -9,7 +9,6 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
 #include <utility>
 #include <vector>
 
@@ -480,22 +479,11 @@ void DesktopHost::handleEvent(const SDL_Event& e) {
 }
 
 int DesktopHost::run(const std::function<std::unique_ptr<eng::Application>()>& makeApp) {
-    // The pictures are decoded on a worker while the window and the GL
-    // context are made (the slow part of a start); the launch then finds
-    // them ready. Biggest first: the sprite sheet is the one that matters.
-    std::vector<std::pair<std::uintmax_t, std::string>> pictures;
-    std::error_code ec;
-    for (const char* folder : {"image", "fonts"}) {
-        for (const auto& e : std::filesystem::directory_iterator(_assetRoot + "/" + folder, ec)) {
-            if (e.path().extension() == ".png" && e.is_regular_file(ec))
-                pictures.emplace_back(e.file_size(ec),
-                                      std::string(folder) + "/" + e.path().filename().string());
-        }
-    }
-    std::sort(pictures.rbegin(), pictures.rend());
-    std::vector<std::string> paths;
-    for (auto& p : pictures) paths.push_back(std::move(p.second));
-    eng::PicturePrefetch::getInstance().start(_assetRoot, std::move(paths));
+    // The first screen's pictures are decoded on a worker while the window
+    // and the GL context are made (the slow part of a start); the launch
+    // then finds them ready. The others are decoded when a screen shows them.
+    std::unique_ptr<eng::Application> app = makeApp();
+    if (app) eng::PicturePrefetch::getInstance().start(_assetRoot, app->startPictures());
 
     std::string error;
     if (!openWindow(error)) {
@@ -530,7 +518,7 @@ int DesktopHost::run(const std::function<std::unique_ptr<eng::Application>()>& m
         _subBuffer ? "frames shown by their damage" : "frames swapped whole", _assetRoot.c_str());
 
     int code = 0;
-    const bool launched = _runner.launch(makeApp());
+    const bool launched = _runner.launch(std::move(app));
     eng::log("desktop: window and GL context %.0f ms, services and launch %.0f ms", windowMs,
              msSinceStart() - windowMs);
     if (!launched) {

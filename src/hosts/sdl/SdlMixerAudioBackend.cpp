@@ -40,7 +40,18 @@ SdlMixerAudioBackend::SdlMixerAudioBackend() {
     int formats = Mix_Init(MIX_INIT_OGG | MIX_INIT_MP3);
     if ((formats & MIX_INIT_OGG) == 0) eng::log("audio: OGG support missing (%s)", Mix_GetError());
     if ((formats & MIX_INIT_MP3) == 0) eng::log("audio: MP3 support missing (%s)", Mix_GetError());
-    _loader = std::thread(&SdlMixerAudioBackend::load, this);
+    _loader = SDL_CreateThread(
+        [](void* self) {
+            static_cast<SdlMixerAudioBackend*>(self)->load();
+            return 0;
+        },
+        "audio loader", this);
+    if (!_loader) {
+        eng::log("audio: no thread for the sound (%s); playing silently", SDL_GetError());
+        Mix_Quit();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        _opened.store(true, std::memory_order_release);
+    }
 }
 
 SdlMixerAudioBackend::~SdlMixerAudioBackend() {
@@ -248,7 +259,7 @@ Mix_Chunk* SdlMixerAudioBackend::loadChunk(const std::string& path) {
     if (_decoding.count(path) == 0) {
         lock.unlock();
         bytes = readSound(path);
-        if (bytes.empty() || !_loader.joinable()) return nullptr;
+        if (bytes.empty() || !_loader) return nullptr;
         lock.lock();
         // Wanted now: ahead of the preloads still waiting.
         _queue.emplace_front(path, std::move(bytes));
@@ -440,7 +451,7 @@ void SdlMixerAudioBackend::preloadEffect(const std::string& path) {
     std::string bytes = readSound(path);
     if (bytes.empty()) return;
     std::lock_guard<std::mutex> lock(_mutex);
-    if (_decoding.count(path) || !_loader.joinable()) return;
+    if (_decoding.count(path) || !_loader) return;
     _queue.emplace_back(path, std::move(bytes));
     _decoding.insert(path);
     _changed.notify_all();
@@ -476,13 +487,14 @@ void SdlMixerAudioBackend::setEffectsVolume(float volume) {
 }
 
 void SdlMixerAudioBackend::end() {
-    if (_loader.joinable()) {
+    if (_loader) {
         {
             std::lock_guard<std::mutex> lock(_mutex);
             _stopping = true;
         }
         _changed.notify_all();
-        _loader.join();
+        SDL_WaitThread(_loader, nullptr);
+        _loader = nullptr;
     }
     collect();
     _wanted = Wanted();

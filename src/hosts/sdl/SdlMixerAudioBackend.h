@@ -14,6 +14,7 @@
 // decoded on the loader (one decoder at a time); playing one waits for its
 // decoding. The loader sleeps while there is nothing to decode.
 #include <SDL2/SDL_mixer.h>
+#include <SDL2/SDL_thread.h>
 
 #include <atomic>
 #include <condition_variable>
@@ -23,7 +24,6 @@
 #include <mutex>
 #include <set>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -122,7 +122,9 @@ private:
     std::vector<unsigned int> _channelIds;  // effect id playing on each channel (0: none; _mutex)
     unsigned int _nextId = 1;
 
-    std::thread _loader;
+    // An SDL thread, not a std::thread: SDL frees what it keeps per thread
+    // (the error text the loader's failures set) only for its own threads.
+    SDL_Thread* _loader = nullptr;
     mutable std::mutex _mutex;
     mutable std::condition_variable _changed;
     std::atomic<bool> _opened{false};
