@@ -3,6 +3,7 @@
 #include <climits>
 
 #include "data/SettingsKeys.h"
+#include "data/Tools.h"
 #include "engine/base/AssetLog.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/storage/SettingsStore.h"
@@ -16,7 +17,6 @@ const char* const kIniFile = "dat/ini.dat";
 const char* const kLevelFile = "dat/level.dat";
 const int kLayoutCells = 100;
 const int kLayoutColumns = 10;
-const int kStartingTools = 5;
 
 // A section counts as empty unless it is an array; a whole document whose
 // root is not an object (missing file, bad JSON) has only empty sections.
@@ -112,8 +112,7 @@ void Config::initLoading() {
     // leaving the player with no tools.
     eng::SettingsStore& store = eng::SettingsStore::getInstance();
     if (!store.getBool(SettingsKeys::kFirstLaunch, false)) {
-        store.setInt(SettingsKeys::kHammers, kStartingTools);
-        store.setInt(SettingsKeys::kResets, kStartingTools);
+        for (const ToolRow& tool : kToolTable) store.setInt(tool.counterKey, tool.startingCount);
         store.setBool(SettingsKeys::kFirstLaunch, true);
     }
 
