@@ -107,14 +107,16 @@ void Config::initLoading() {
     frames.addSpriteFramesWithFile("image/newPic.plist");
     frames.addSpriteFramesWithFile("image/hammer.plist");
 
-    // First launch: the starting tool counts go in before the flag, so a
-    // process killed in between retries the whole step next time instead of
-    // leaving the player with no tools.
+    // First launch: the starting tool counts go in with the flag, in one
+    // write, so a process killed before it retries the whole step next time
+    // instead of leaving the player with no tools (one write, not three:
+    // each costs two flushes to disk before the first frame).
     eng::SettingsStore& store = eng::SettingsStore::getInstance();
     if (!store.getBool(SettingsKeys::kFirstLaunch, false)) {
-        store.setInt(SettingsKeys::kHammers, kStartingTools);
-        store.setInt(SettingsKeys::kResets, kStartingTools);
-        store.setBool(SettingsKeys::kFirstLaunch, true);
+        using S = eng::SettingsStore;
+        store.setMany({{SettingsKeys::kHammers, S::intValue(kStartingTools)},
+                       {SettingsKeys::kResets, S::intValue(kStartingTools)},
+                       {SettingsKeys::kFirstLaunch, S::boolValue(true)}});
     }
 
     gex::ConfigMgr* docs = gex::ConfigMgr::sharedConfigMgr();
