@@ -74,6 +74,7 @@ bool StarMatrix::initWithDelegate(GameDelegate* d) {
     hammerTarget = nullptr;
     // The hint starts on an idle screen: its group may be the whole board.
     messSet.keepNodes(kBoardRows * kBoardCols);
+    messSelectedList.reserve(kBoardRows * kBoardCols);
     initLabelList();
     initPassSprite();
     initComboEffect();

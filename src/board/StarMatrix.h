@@ -183,7 +183,7 @@ public:
     // --- fields -----------------------------------------------------------
     int awardIndex = 0;
     int leftCount = 0;
-    std::deque<Star*> messSelectedList;
+    std::vector<Star*> messSelectedList;  // the hint search's work list
     std::deque<Star*> selectedList;
     std::deque<waitSelectList> waitSelectQueue;
     int waitSelectCount = 0;

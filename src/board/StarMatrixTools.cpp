@@ -5,8 +5,8 @@
 #include "board/BoardMedia.h"
 #include "board/StarMatrix.h"
 #include "board/StarMatrixDetail.h"
-#include "data/SettingsKeys.h"
 #include "data/TaskKind.h"
+#include "data/Tools.h"
 #include "engine/actions/ActionInterval.h"
 #include "engine/actions/Animate.h"
 #include "engine/render/Animation.h"
@@ -152,10 +152,10 @@ void StarMatrix::adjustHammer(Star* tile) {
     // host asked whether one was left before it armed the hammer), takes
     // the tile out and lets the tiles above fall. The player's selection
     // is not touched.
-    model.tools.hammers = services->getInt(SettingsKeys::kHammers, 0);
+    model.tools.hammers = services->getInt(toolRow(TOOL_HAMMER).counterKey, 0);
     const BoardEvents ev = model.play(BoardMove::hammer(tile->row, tile->col));
     if (ev.refused) return;
-    services->setInt(SettingsKeys::kHammers, model.tools.hammers);
+    services->setInt(toolRow(TOOL_HAMMER).counterKey, model.tools.hammers);
     tile->state = StarState::ELIMINATE;
     takeMoves(ev);
     std::set<Star*> moved(movedSet);

@@ -1,8 +1,12 @@
 #include "data/Config.h"
 
 #include <climits>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "data/SettingsKeys.h"
+#include "data/Tools.h"
 #include "engine/base/AssetLog.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/storage/SettingsStore.h"
@@ -16,7 +20,6 @@ const char* const kIniFile = "dat/ini.dat";
 const char* const kLevelFile = "dat/level.dat";
 const int kLayoutCells = 100;
 const int kLayoutColumns = 10;
-const int kStartingTools = 5;
 
 // A section counts as empty unless it is an array; a whole document whose
 // root is not an object (missing file, bad JSON) has only empty sections.
@@ -114,9 +117,11 @@ void Config::initLoading() {
     eng::SettingsStore& store = eng::SettingsStore::getInstance();
     if (!store.getBool(SettingsKeys::kFirstLaunch, false)) {
         using S = eng::SettingsStore;
-        store.setMany({{SettingsKeys::kHammers, S::intValue(kStartingTools)},
-                       {SettingsKeys::kResets, S::intValue(kStartingTools)},
-                       {SettingsKeys::kFirstLaunch, S::boolValue(true)}});
+        std::vector<std::pair<std::string, S::Value>> first;
+        for (const ToolRow& tool : kToolTable)
+            first.emplace_back(tool.counterKey, S::intValue(tool.startingCount));
+        first.emplace_back(SettingsKeys::kFirstLaunch, S::boolValue(true));
+        store.setMany(first);
     }
 
     gex::ConfigMgr* docs = gex::ConfigMgr::sharedConfigMgr();

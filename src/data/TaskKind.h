@@ -1,6 +1,8 @@
 #pragma once
-// The numbers of daily tasks and tools. They are stored in the save record
-// and written in the task pool of the data file: fixed for good.
+// The numbers of daily tasks. They are stored in the save record and
+// written in the task pool of the data file: fixed for good. The tools'
+// numbers (a TASK_TOOLS task's sub) are their rows of data/Tools.h.
+#include "data/Tools.h"
 
 // A daily task's kind (taskData::main), as counted by GameLayer::updateTask.
 enum TaskKind : int {
@@ -14,10 +16,4 @@ enum TaskKind : int {
 enum LevelTaskSub : int {
     TASK_LEVELS_PASSED = 0,  // + 1 per level passed
     TASK_LEVEL_REACHED = 1,  // raised to the new 0-based level when higher
-};
-
-// The board's tools, as a TASK_TOOLS task and the board's reports name them.
-enum ToolId : int {
-    TOOL_HAMMER = 1,
-    TOOL_REARRANGE = 2,
 };

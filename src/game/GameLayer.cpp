@@ -6,9 +6,9 @@
 #include "board/StarMatrix.h"
 #include "data/Config.h"
 #include "data/PlayRecords.h"
-#include "data/SettingsKeys.h"
 #include "data/TaskKind.h"
 #include "data/TimeUtil.h"
+#include "data/Tools.h"
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
 #include "engine/core/Director.h"
@@ -79,8 +79,8 @@ bool GameLayer::init() {
     gd->curScreen = GAMEDATA::SCREEN_GAME;
     setTouchEnabled(true);
 
-    hammerCount = store().getInt(SettingsKeys::kHammers, 0);
-    resetCount = store().getInt(SettingsKeys::kResets, 0);
+    hammerCount = store().getInt(toolRow(TOOL_HAMMER).counterKey, 0);
+    resetCount = store().getInt(toolRow(TOOL_REARRANGE).counterKey, 0);
     messTime = 0.0f;
     touchGap = 0.0f;
     board = nullptr;
@@ -94,8 +94,8 @@ bool GameLayer::init() {
     setLabel("_goalScore", getGoalText());
     setLabel("_curScore", gex::int2str(gd->cur_score));
     setLabel("_starNum", gex::int2str(gd->num_lucy_star));
-    setLabel("_resetNum", gex::int2str(resetCount));
-    setLabel("_hammerNum", gex::int2str(hammerCount));
+    for (const ToolRow& tool : kToolTable)
+        setLabel(tool.countLabel, gex::int2str(store().getInt(tool.counterKey, 0)));
     if (eng::Node* goal = named("_goalScore"))
         goal->runAction(
             eng::Sequence::create(eng::DelayTime::create(1.8f), eng::Blink::create(1.0f, 5)));
@@ -120,8 +120,8 @@ bool GameLayer::init() {
     addChild(awardWord, kZLeftWords);
 
     subscribe("_btn_pause", &GameLayer::showPause);
-    subscribe("_item_reset", &GameLayer::onClickReArrangement);
-    subscribe("_item_hammer", &GameLayer::onClickHammer);
+    subscribe(toolRow(TOOL_REARRANGE).button, &GameLayer::onClickReArrangement);
+    subscribe(toolRow(TOOL_HAMMER).button, &GameLayer::onClickHammer);
 
     cursorFrame = gex::FocusFrame::create();
     addChild(cursorFrame, kZCursor);
@@ -256,6 +256,11 @@ void GameLayer::onExit() {
 bool GameLayer::onKeyPressed(eng::KeyCode key, bool) {
     eng::RefPtr<GameLayer> keep(this);
     using eng::KeyCode;
+    for (const ToolRow& tool : kToolTable)
+        if (key == static_cast<KeyCode>(tool.key)) {
+            pressHud(tool.button);
+            return true;
+        }
     switch (key) {
         case KeyCode::UP:
         case KeyCode::W:
@@ -280,12 +285,6 @@ bool GameLayer::onKeyPressed(eng::KeyCode key, bool) {
                 gex::tapAt(
                     board->convertToWorldSpace(board->getPositionByIndex(cursorRow, cursorCol)));
             }
-            break;
-        case KeyCode::H:
-            pressHud("_item_hammer");
-            break;
-        case KeyCode::R:
-            pressHud("_item_reset");
             break;
         case KeyCode::P:
             pressHud("_btn_pause");
@@ -343,8 +342,10 @@ void GameLayer::refreshUINum(int which) {
         const int count = store().getInt(key, 0);
         if (gex::str2int(labelText(label)) != count) setLabel(label, gex::int2str(count));
     };
-    if (which != 1) refresh("_resetNum", SettingsKeys::kResets);
-    if (which != 2) refresh("_hammerNum", SettingsKeys::kHammers);
+    // A tool's number refreshes its count alone; anything else, every count.
+    const bool all = findTool(which) == nullptr;
+    for (const ToolRow& tool : kToolTable)
+        if (all || tool.id == which) refresh(tool.countLabel, tool.counterKey);
 }
 
 void GameLayer::resetMessTime() {
@@ -355,20 +356,20 @@ void GameLayer::resetMessTime() {
 
 void GameLayer::onClickReArrangement(eng::Ref*) {
     if (!board || board->state == MatrixState::REARRANGE) return;
-    const int count = store().getInt(SettingsKeys::kResets, 0);
+    const int count = store().getInt(toolRow(TOOL_REARRANGE).counterKey, 0);
     if (count <= 0) {
         showLinkNum(-3);
         return;
     }
     saveWhenSettled();
-    store().setInt(SettingsKeys::kResets, count - 1);
+    store().setInt(toolRow(TOOL_REARRANGE).counterKey, count - 1);
     refreshUINum(2);
     board->ReArrangement();
 }
 
 void GameLayer::onClickHammer(eng::Ref*) {
     if (!board) return;
-    if (store().getInt(SettingsKeys::kHammers, 0) <= 0) {
+    if (store().getInt(toolRow(TOOL_HAMMER).counterKey, 0) <= 0) {
         showLinkNum(-3);
         return;
     }
@@ -381,7 +382,7 @@ void GameLayer::onClickHammer(eng::Ref*) {
         return;
     }
     gd->hammerStep = 1;
-    if (eng::Node* hammer = named("_item_hammer")) {
+    if (eng::Node* hammer = named(toolRow(TOOL_HAMMER).button)) {
         if (eng::Action* shake =
                 gex::EditorMgr::sharedEditorMgr()->readActionFormFile("ani/ani_grid_mess.ani"))
             hammer->runAction(shake);
@@ -390,7 +391,7 @@ void GameLayer::onClickHammer(eng::Ref*) {
 }
 
 void GameLayer::stopHammerAction() {
-    if (eng::Node* hammer = named("_item_hammer")) {
+    if (eng::Node* hammer = named(toolRow(TOOL_HAMMER).button)) {
         hammer->stopAllActions();
         hammer->runAction(eng::ScaleTo::create(0.2f, 0.8f));
     }

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "app/SdkBridge.h"
-#include "data/SettingsKeys.h"
+#include "data/Tools.h"
 #include "engine/actions/ActionInterval.h"
 #include "engine/storage/SettingsStore.h"
 #include "gex/EventMgr.h"
@@ -66,7 +66,6 @@ void BuyItems::no(eng::Ref*) {
 void BuyItems::onPayCB(eng::Ref* answer) {
     auto* info = dynamic_cast<gex::PayInfo*>(answer);
     if (!info || info->result == 0) return;
-    addToCount(SettingsKeys::kHammers, kBundleHammers);
-    addToCount(SettingsKeys::kResets, kBundleResets);
+    for (const ToolRow& tool : kToolTable) addToCount(tool.counterKey, tool.bundleCount);
     removeFromParentAndCleanup(true);
 }

@@ -10,11 +10,10 @@
 
 class BuyItems : public gex::Box {
 public:
-    // The payment request's two arguments and what a paid answer grants.
+    // The payment request's two arguments. A paid answer grants every
+    // tool's bundle count (data/Tools.h).
     static constexpr int kPayA = 399;
     static constexpr int kPayB = 1999;
-    static constexpr int kBundleHammers = 10;
-    static constexpr int kBundleResets = 10;
 
     // A new autoreleased dialog, or null. The caller adds it (the menu
     // directly; the menu's about button and the game-over dialog inside a

@@ -139,6 +139,21 @@ TEST_P(IdleFrames, GameScreenLeftAloneAllocatesNothingWithTheHint) {
     EXPECT_TRUE(hintShown()) << "the hint did not come back";
 }
 
+TEST_P(IdleFrames, AHintOverTheWholeBoardAllocatesNothing) {
+    startNewGame();
+    ASSERT_FALSE(HasFatalFailure());
+    // Every tile one colour: the hint's group is all hundred tiles.
+    for (int r = 0; r < GAMEDATA::kRows; ++r)
+        for (int c = 0; c < GAMEDATA::kCols; ++c)
+            if (Star* t = liveTile(r, c)) {
+                t->color = Star::GREEN;
+                t->setSpriteFrame(Star::getSpriteFrame(Star::GREEN));
+            }
+    ASSERT_TRUE(framesAllocateNothing(6.0f, "a hint over the whole board"));
+    ASSERT_TRUE(hintShown()) << "the hint never started";
+    EXPECT_EQ(board()->messSet.size(), size_t(GAMEDATA::kRows * GAMEDATA::kCols));
+}
+
 TEST_P(IdleFrames, DialogsAndToolsLeftAloneAllocateNothing) {
     struct Case {
         const char* what;

@@ -10,6 +10,7 @@
 #include <regex>
 #include <sstream>
 
+#include "data/Tools.h"
 #include "engine/formats/AssetPath.h"
 #include "engine/storage/FileUtils.h"
 
@@ -356,6 +357,14 @@ std::vector<ScreenLookups> gatherScreenLookups(const std::string& sourceDir) {
         }
         for (std::sregex_iterator it(code.begin(), code.end(), row), end; it != end; ++it)
             for (int i = 1; i <= kRows; ++i) use((*it)[1].str() + std::to_string(i), Use::Node);
+        // A screen that takes the tools' buttons or count labels from the
+        // tool table looks up every tool's, by the names of its row.
+        const bool toolButtons = code.find(".button") != std::string::npos;
+        const bool toolLabels = code.find(".countLabel") != std::string::npos;
+        for (const ToolRow& tool : kToolTable) {
+            if (toolButtons) use(tool.button, Use::Button);
+            if (toolLabels) use(tool.countLabel, Use::Label);
+        }
         out.push_back(s);
     }
     return out;

@@ -132,8 +132,9 @@ TEST_F(KeptFramePixels, ASmallChangeCostsOnlyTheBatchesItTouches) {
     d->setPosition(125, 30);  // inside the clip, far from the other sprites
     render();
     ASSERT_EQ(r.damage().size(), 1u);
-    // The clear, the background, the clipped sprite and the copy to the screen.
-    EXPECT_EQ(r.stats().submittedDrawCalls, 4u);
+    // The background, the clipped sprite and the copy to the screen (the
+    // clear is no draw call); the batch of the sprites far away is not drawn.
+    EXPECT_EQ(r.stats().submittedDrawCalls, 3u);
     EXPECT_LT(r.stats().submittedDrawCalls, whole + 1);
 }
 

@@ -99,6 +99,8 @@ void Renderer::beginFrame(const Size& designSize, int pixelWidth, int pixelHeigh
     _frameVertices.clear();
     _frameIndices.clear();
     _batchBounds = PixelRect();
+    _segments.clear();
+    _batchSegments = 0;
     _clip = Clip();
     _covered = PixelRect();
     _changed = true;
@@ -141,7 +143,7 @@ void Renderer::clear(const Color4F& c) {
         state.clearColor = Color4B(byte(c.r), byte(c.g), byte(c.b), byte(c.a));
         _lists[_list].add(state, nullptr, 0, nullptr, 0, viewportPixels());
         _pending.push_back(PendingBatch{nullptr, nullptr, BlendFunc::DISABLE, 0, 0, 0, 0,
-                                        viewportPixels(), false, PixelRect(), true, c});
+                                        viewportPixels(), false, PixelRect(), true, c, 0, 0});
         return;
     }
     if (_backend != Backend::GLES2) return;
@@ -173,6 +175,8 @@ void Renderer::endFrame() {
         _pending.clear();
         _frameVertices.clear();
         _frameIndices.clear();
+        _segments.clear();
+        _batchSegments = 0;
     }
     // Let go of the last batch's texture and program, so between frames the
     // renderer keeps nothing alive that the caches were asked to drop.
@@ -267,6 +271,7 @@ void Renderer::drawQuads(Texture2D* texture, GLProgram* program, const BlendFunc
         _batchBounds = _batchBounds.unite(bounds);
         size_t room = (kMaxBatchVertices - _vertices.size()) / 4;
         size_t n = std::min(count, room);
+        if (_kept) _segments.push_back(Segment{bounds, _indices.size(), n * 6});
         for (size_t i = 0; i < n; ++i) {
             auto base = static_cast<uint16_t>(_vertices.size());
             const V3F_C4B_T2F_Quad& q = quads[i];
@@ -313,6 +318,7 @@ void Renderer::drawTriangles(Texture2D* texture, GLProgram* program, const Blend
     if (!clipFor(covered, clip)) return;
     prepareState(texture, program, blend, vertexCount, clip, covered);
     _batchBounds = _batchBounds.unite(bounds);
+    if (_kept) _segments.push_back(Segment{bounds, _indices.size(), indexCount});
     auto base = static_cast<uint16_t>(_vertices.size());
     _vertices.insert(_vertices.end(), vertices, vertices + vertexCount);
     for (size_t i = 0; i < indexCount; ++i)
@@ -331,7 +337,8 @@ void Renderer::flush() {
         // Held until endFrame knows what changed.
         _pending.push_back(PendingBatch{_texture, _program, _blend, _frameVertices.size(),
                                         _vertices.size(), _frameIndices.size(), _indices.size(),
-                                        _batchBounds, _clip.on, _clip.pixels, false, Color4F()});
+                                        _batchBounds, _clip.on, _clip.pixels, false, Color4F(),
+                                        _batchSegments, _segments.size() - _batchSegments});
         _frameVertices.insert(_frameVertices.end(), _vertices.begin(), _vertices.end());
         _frameIndices.insert(_frameIndices.end(), _indices.begin(), _indices.end());
     } else if (_backend == Backend::GLES2) {
@@ -340,6 +347,7 @@ void Renderer::flush() {
     _vertices.clear();
     _indices.clear();
     _batchBounds = PixelRect();
+    _batchSegments = _segments.size();
     _clip = Clip();
 }
 
@@ -459,15 +467,28 @@ void Renderer::drawKeptFrame() {
             if (!b.bounds.intersects(rect)) continue;
             const PixelRect clip = b.scissored ? rect.intersect(b.scissor) : rect;
             if (clip.empty()) continue;
-            glScissor(clip.x0 + ox, clip.y0 + oy, clip.x1 - clip.x0, clip.y1 - clip.y0);
             if (b.clear) {
+                glScissor(clip.x0 + ox, clip.y0 + oy, clip.x1 - clip.x0, clip.y1 - clip.y0);
                 glClearColor(b.clearColor.r, b.clearColor.g, b.clearColor.b, b.clearColor.a);
                 glClear(GL_COLOR_BUFFER_BIT);
                 continue;
             }
+            // Only the run of submissions from the first to the last that
+            // reaches into the rectangle; a batch with none there is skipped.
+            size_t first = b.segmentCount, last = 0;
+            for (size_t k = 0; k < b.segmentCount; ++k) {
+                if (!_segments[b.segmentStart + k].bounds.intersects(clip)) continue;
+                if (first == b.segmentCount) first = k;
+                last = k;
+            }
+            if (first == b.segmentCount) continue;
+            const Segment& from = _segments[b.segmentStart + first];
+            const Segment& to = _segments[b.segmentStart + last];
+            glScissor(clip.x0 + ox, clip.y0 + oy, clip.x1 - clip.x0, clip.y1 - clip.y0);
             submitGL(b.texture->ensureUploaded(), b.program.get(), b.blend,
-                     &_frameVertices[b.vertexStart], b.vertexCount, &_frameIndices[b.indexStart],
-                     b.indexCount);
+                     &_frameVertices[b.vertexStart], b.vertexCount,
+                     &_frameIndices[b.indexStart + from.indexStart],
+                     to.indexStart + to.indexCount - from.indexStart);
         }
     }
     glDisable(GL_SCISSOR_TEST);

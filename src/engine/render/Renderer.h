@@ -160,7 +160,16 @@ private:
         PixelRect scissor;
         bool clear;
         Color4F clearColor;
+        size_t segmentStart, segmentCount;  // its submissions, in _segments
     };
+    // One submission within a kept batch: the pixels it can touch and its
+    // indices (from the batch's first), so a damaged rectangle redraws only
+    // the run of a batch that reaches into it.
+    struct Segment {
+        PixelRect bounds;
+        size_t indexStart, indexCount;
+    };
+
     void flushGL();
     void submitGL(unsigned texture, GLProgram* program, const BlendFunc& blend,
                   const V3F_C4B_T2F* vertices, size_t vertexCount, const uint16_t* indices,
@@ -218,6 +227,8 @@ private:
     DrawList _lists[2];
     int _list = 0;  // this frame's list; the other holds the frame before
     PixelRect _batchBounds;
+    std::vector<Segment> _segments;
+    size_t _batchSegments = 0;  // where the queued batch's segments start
     std::vector<PendingBatch> _pending;
     std::vector<V3F_C4B_T2F> _frameVertices;
     std::vector<uint16_t> _frameIndices;

@@ -346,7 +346,7 @@ bool SettingsStore::set(const std::string& key, Value value) {
     return persist();
 }
 
-bool SettingsStore::setMany(std::initializer_list<std::pair<std::string, Value>> entries) {
+bool SettingsStore::setMany(const std::vector<std::pair<std::string, Value>>& entries) {
     for (const auto& [key, value] : entries)
         if (!storable(key, value)) return false;
     for (const auto& [key, value] : entries) _values[key] = value;

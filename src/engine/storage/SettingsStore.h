@@ -1,10 +1,10 @@
 #pragma once
 #include <cstdint>
-#include <initializer_list>
 #include <map>
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace eng {
 
@@ -114,7 +114,7 @@ public:
     // Sets several keys with one write (a write costs two flushes to disk):
     // when it returns true all of them are stored, when false none is (and
     // all are kept in memory, as one setter's key would be).
-    bool setMany(std::initializer_list<std::pair<std::string, Value>> entries);
+    bool setMany(const std::vector<std::pair<std::string, Value>>& entries);
 
     // The on-disk form: magic "GDS1", u32 entry count, then per entry a type
     // byte, u32 key length, key, and the value (bool: one byte 0/1; int: i32;
