@@ -537,15 +537,14 @@ void StarMatrix::deleteSelectedList() {
     if (n == 0) return;
     tileCounter = 0;
     int color = group.front()->color;
-    // The model rearranges the grid at once (only a group of two or more
-    // settles); the tiles' visible moves are planned below as one settle step.
-    BoardEvents ev;
-    if (n >= 2) {
-        std::vector<BoardCell> cells;
-        cells.reserve(group.size());
-        for (const Star* t : group) cells.push_back({t->row, t->col});
-        ev = model.play(BoardMove::pop(std::move(cells)));
-    }
+    // The model rearranges the grid at once; the tiles' visible moves are
+    // planned below as one settle step. What is left of a group may be one
+    // tile (its partner hammered while it waited): it settles like any pop,
+    // or the tiles above it would float over its cell for good.
+    std::vector<BoardCell> cells;
+    cells.reserve(group.size());
+    for (const Star* t : group) cells.push_back({t->row, t->col});
+    const BoardEvents ev = model.play(BoardMove::pop(std::move(cells)));
     float lastDelay = 0.0f;
     for (int i = 0; i < n; ++i) {
         Star* t = group[static_cast<size_t>(i)];

@@ -6,7 +6,7 @@
 //
 // A host owns its window or surface, its event source and its loop; it
 // hands what it learns to the runner and calls frame() once per pass of its
-// loop. TemplateHost.h lists everything else a new host has to provide.
+// loop. hosts/template/TemplateHost.h lists everything else a new host has to provide.
 //
 // Lives in src/hosts/ rather than in the engine because it installs the
 // game's bridge (app/SdkBridge.h): the engine may not look up at the game,

@@ -234,3 +234,29 @@ TEST_F(BoardTest, TheHammerCannotChooseATileThatIsVanishing) {
     stepSeconds(0.5f);
     EXPECT_EQ(faults(b), "");
 }
+
+// A group confirmed while tiles settle waits to pop; the hammer can strike
+// one of its tiles meanwhile. What is left of it, one tile, still pops and
+// the tiles above it fall: it used to vanish without settling, leaving the
+// tile above floating over a hole and the level unable to end.
+TEST_F(BoardTest, AWaitingPairWithOneTileHammeredPopsItsOtherTileAndSettles) {
+    StarMatrix* b = restoredBoard(bottom("3..0......", "1144......"));
+    GAMEDATA* gd = GAMEDATA::getInstance();
+    gd->touch_mode = 0;
+    tap(9, 2);  // the 4s pop; the 0 above them falls
+    step();
+    ASSERT_FALSE(b->checkWaitQueue.empty());
+    tap(9, 0);  // the 1s wait for that fall
+    ASSERT_EQ(b->waitSelectQueue.size(), 1u);
+    step();
+    gd->hammerStep = 1;
+    b->onClickHammer();
+    tap(9, 1);  // the hammer onto one of the waiting 1s
+    step();
+    ASSERT_EQ(gd->hammerStep, 2);
+    tap(9, 1);  // and strikes it
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(colours()[8], "..........");
+    EXPECT_EQ(colours()[9], "30........");
+    EXPECT_EQ(faults(b), "");
+}

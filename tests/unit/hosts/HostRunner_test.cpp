@@ -15,7 +15,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/storage/FileUtils.h"
 #include "engine/storage/SettingsStore.h"
-#include "hosts/common/TemplateHost.h"
+#include "hosts/template/TemplateHost.h"
 
 namespace {
 
@@ -112,7 +112,7 @@ protected:
     NoBridge bridge;
     int deliveries = 0;
     // 960 x 1600 pixels: design points are pixels halved, y flipped.
-    hostkit::TemplateHost host{"/no/assets", eng::Size(960, 1600)};
+    templatehost::TemplateHost host{"/no/assets", eng::Size(960, 1600)};
 };
 
 TEST_F(Runner, OnePointerAtATimeIsTheGamesFinger) {
@@ -230,7 +230,7 @@ TEST(RunnerBridge, ABridgeTheRunnerDidNotInstallIsLeftAlone) {
     NoBridge tests;
     gex::setSdkHost(&tests);
     {
-        hostkit::TemplateHost host("/no/assets", eng::Size(480, 800));
+        templatehost::TemplateHost host("/no/assets", eng::Size(480, 800));
         host.runner().startServices(hostkit::HostRunner::Options());
         EXPECT_EQ(gex::getSdkHost(), &tests);
     }
@@ -242,14 +242,14 @@ TEST(TemplateHostRun, RunsAnAppThatStartsAndReportsOneThatDoesNot) {
     eng::AutoreleasePool pool;
     Log log;
     {
-        hostkit::TemplateHost host("/no/assets", eng::Size(480, 800));
+        templatehost::TemplateHost host("/no/assets", eng::Size(480, 800));
         EXPECT_EQ(host.run(std::make_unique<App>(&log, &host), 3, 1.0 / 60), 0);
         EXPECT_EQ(host.swaps(), 0);  // no renderer: nothing to present
     }
     EXPECT_EQ(log.take(),
               (std::vector<std::string>{"launch", "destroyed, platform current, save kept"}));
     {
-        hostkit::TemplateHost host("/no/assets", eng::Size(480, 800));
+        templatehost::TemplateHost host("/no/assets", eng::Size(480, 800));
         auto app = std::make_unique<App>(&log, &host);
         app->launches = false;
         EXPECT_EQ(host.run(std::move(app), 3, 1.0 / 60), 1);

@@ -1,10 +1,10 @@
-#include "hosts/common/TemplateHost.h"
+#include "hosts/template/TemplateHost.h"
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
 #include "engine/storage/SettingsStore.h"
 
-namespace hostkit {
+namespace templatehost {
 
 TemplateHost::TemplateHost(std::string assetRoot, eng::Size frameSize)
     : _assetRoot(std::move(assetRoot)), _frameSize(frameSize), _runner(*this) {}
@@ -55,4 +55,4 @@ int TemplateHost::run(std::unique_ptr<eng::Application> app, int frames, double 
     return 0;
 }
 
-}  // namespace hostkit
+}  // namespace templatehost

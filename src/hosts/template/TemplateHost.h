@@ -1,12 +1,15 @@
 #pragma once
-// The template of a new port: copy this file and TemplateHost.cpp into
-// src/hosts/<port>/, rename the class and the namespace, add a main.cpp that
-// runs the game's AppDelegate on it, and fill in each duty below with the
-// port's own window, GL, sound, storage and event calls. It builds and runs
-// as it is (a window-less host with settings in memory and no sound), so a
-// new port starts from something that works and replaces one duty at a time.
-// The folder needs no registering: the build makes gleamdrop_<port>_host and
-// the program gleamdrop_<port> from it, and tests/hosts/<port>/ its tests
+// The template of a new port, and a port itself: copy this folder to
+// src/hosts/<port>/ and tests/hosts/template/ to tests/hosts/<port>/, rename
+// (sed 's/TemplateHost/<Port>Host/g; s/templatehost/<port>/g;
+//  s|hosts/template/|hosts/<port>/|'),
+// and fill in each duty below with the port's own window, GL, sound, storage
+// and event calls. It builds and runs the real game as it is (a window-less
+// host with settings in memory and no sound: the program gleamdrop_template),
+// so a new port starts from something that works and replaces one duty at a
+// time. The folder needs no registering: the build makes every folder here
+// but the shipped hosts into gleamdrop_<port>_host and, from its main.cpp, the
+// program gleamdrop_<port>, and tests/hosts/<port>/ into <port>_host_tests
 // (the top CMakeLists.txt says how a port adds platform packages).
 //
 // What every host must do, and where:
@@ -47,7 +50,7 @@
 #include "engine/platform/Platform.h"
 #include "hosts/common/HostRunner.h"
 
-namespace hostkit {
+namespace templatehost {
 
 class TemplateHost : public eng::Platform {
 public:
@@ -84,4 +87,4 @@ private:
     hostkit::HostRunner _runner;  // last: shuts down before the rest goes
 };
 
-}  // namespace hostkit
+}  // namespace templatehost
