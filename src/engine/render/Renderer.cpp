@@ -260,10 +260,11 @@ void Renderer::drawQuads(Texture2D* texture, GLProgram* program, const BlendFunc
     _stats.vertices += count * 4;
     // Quads are four vertices in a row; their indices are implied.
     static_assert(sizeof(V3F_C4B_T2F_Quad) == 4 * sizeof(V3F_C4B_T2F), "packed quads");
-    PixelRect bounds;
-    if (_kept) bounds = record(texture, program, blend, &quads[0].bl, count * 4, nullptr, 0);
-    Clip clip;
     const PixelRect covered = coverage(&quads[0].bl, count * 4);
+    PixelRect bounds;
+    if (_kept)
+        bounds = record(texture, program, blend, &quads[0].bl, count * 4, nullptr, 0, covered);
+    Clip clip;
     if (!clipFor(covered, clip)) return;
     while (count > 0) {
         // Split very long runs so each batch stays within 16-bit indices.
@@ -311,10 +312,12 @@ void Renderer::drawTriangles(Texture2D* texture, GLProgram* program, const Blend
     indexCount -= indexCount % 3;
     _stats.triangles += indexCount / 3;
     _stats.vertices += vertexCount;
-    PixelRect bounds;
-    if (_kept) bounds = record(texture, program, blend, vertices, vertexCount, indices, indexCount);
-    Clip clip;
     const PixelRect covered = coverage(vertices, vertexCount);
+    PixelRect bounds;
+    if (_kept)
+        bounds =
+            record(texture, program, blend, vertices, vertexCount, indices, indexCount, covered);
+    Clip clip;
     if (!clipFor(covered, clip)) return;
     prepareState(texture, program, blend, vertexCount, clip, covered);
     _batchBounds = _batchBounds.unite(bounds);
@@ -353,23 +356,10 @@ void Renderer::flush() {
 
 PixelRect Renderer::record(Texture2D* texture, GLProgram* program, const BlendFunc& blend,
                            const V3F_C4B_T2F* vertices, size_t vertexCount, const uint16_t* indices,
-                           size_t indexCount) {
-    float minX = vertices[0].x, maxX = vertices[0].x, minY = vertices[0].y, maxY = vertices[0].y;
-    for (size_t i = 1; i < vertexCount; ++i) {
-        minX = std::min(minX, vertices[i].x);
-        maxX = std::max(maxX, vertices[i].x);
-        minY = std::min(minY, vertices[i].y);
-        maxY = std::max(maxY, vertices[i].y);
-    }
-    const float sx = static_cast<float>(_pixelW) / _designSize.width;
-    const float sy = static_cast<float>(_pixelH) / _designSize.height;
+                           size_t indexCount, const PixelRect& covered) {
     // One pixel more on every side: linear filtering and rasterisation
     // rules can colour a pixel whose centre lies just outside.
-    PixelRect bounds{
-        static_cast<int>(std::floor(minX * sx)) - 1, static_cast<int>(std::floor(minY * sy)) - 1,
-        static_cast<int>(std::ceil(maxX * sx)) + 1, static_cast<int>(std::ceil(maxY * sy)) + 1};
-    if (!(minX == minX) || !(minY == minY) || !(maxX == maxX) || !(maxY == maxY))
-        bounds = viewportPixels();  // NaN positions: assume anything
+    PixelRect bounds{covered.x0 - 1, covered.y0 - 1, covered.x1 + 1, covered.y1 + 1};
     bounds = bounds.intersect(viewportPixels());
     DrawState state;
     state.texture = (texture ? texture : _white.get())->getSerial();

@@ -174,9 +174,11 @@ private:
     void submitGL(unsigned texture, GLProgram* program, const BlendFunc& blend,
                   const V3F_C4B_T2F* vertices, size_t vertexCount, const uint16_t* indices,
                   size_t indexCount);
+    // Adds the submission to this frame's draw list; the pixels it can touch
+    // (covered, one pixel more, within the viewport and the scissor).
     PixelRect record(Texture2D* texture, GLProgram* program, const BlendFunc& blend,
                      const V3F_C4B_T2F* vertices, size_t vertexCount, const uint16_t* indices,
-                     size_t indexCount);
+                     size_t indexCount, const PixelRect& covered);
     PixelRect scissorPixels() const;
     PixelRect viewportPixels() const { return PixelRect{0, 0, _pixelW, _pixelH}; }
     bool ensureTarget();
