@@ -475,9 +475,10 @@ void Renderer::drawKeptFrame() {
             const Segment& from = _segments[b.segmentStart + first];
             const Segment& to = _segments[b.segmentStart + last];
             glScissor(clip.x0 + ox, clip.y0 + oy, clip.x1 - clip.x0, clip.y1 - clip.y0);
-            submitGL(b.texture->ensureUploaded(), b.program.get(), b.blend,
-                     &_frameVertices[b.vertexStart], b.vertexCount,
-                     &_frameIndices[b.indexStart + from.indexStart],
+            const V3F_C4B_T2F* vertices = &_frameVertices[b.vertexStart];
+            submitGL(b.texture->ensureUploaded(), b.program.get(),
+                     drawnBlend(b.texture.get(), b.program.get(), b.blend, vertices, b.vertexCount),
+                     vertices, b.vertexCount, &_frameIndices[b.indexStart + from.indexStart],
                      to.indexStart + to.indexCount - from.indexStart);
         }
     }
@@ -513,8 +514,21 @@ void Renderer::flushGL() {
         glDisable(GL_SCISSOR_TEST);
     }
     GLuint tex = _texture ? _texture->ensureUploaded() : 0;
-    submitGL(tex, _program.get(), _blend, _vertices.data(), _vertices.size(), _indices.data(),
-             _indices.size());
+    submitGL(tex, _program.get(),
+             drawnBlend(_texture.get(), _program.get(), _blend, _vertices.data(), _vertices.size()),
+             _vertices.data(), _vertices.size(), _indices.data(), _indices.size());
+}
+
+BlendFunc Renderer::drawnBlend(const Texture2D* texture, const GLProgram* program,
+                               const BlendFunc& blend, const V3F_C4B_T2F* vertices,
+                               size_t vertexCount) const {
+    // Both alpha blends give the source itself for a source alpha of 1.
+    if (!texture || !texture->isOpaque() || program != _defaultProgram.get() ||
+        (blend != BlendFunc::ALPHA_PREMULTIPLIED && blend != BlendFunc::ALPHA_NON_PREMULTIPLIED))
+        return blend;
+    for (size_t i = 0; i < vertexCount; ++i)
+        if (vertices[i].color.a != 255) return blend;
+    return BlendFunc::DISABLE;
 }
 
 void Renderer::submitGL(unsigned tex, GLProgram* prog, const BlendFunc& blendFunc,
