@@ -5,23 +5,30 @@
 // labels flying, columns falling and closing — the screen's busiest time.
 // Last, the single busiest frame of a whole board popped at once, through
 // the level-end bonus and the next level's fill, drawn through a renderer
-// that keeps its frame as the desktop's does.
+// that keeps its frame as the desktop's does. And the frames of the idle
+// hint drawn for real (software GL, as on the desktop without a GPU): the
+// CPU a game screen left alone costs.
 #include <benchmark/benchmark.h>
 #include <time.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
+#include <string>
 
 #include "board/Star.h"
 #include "board/StarMatrix.h"
 #include "data/Config.h"
 #include "data/GAMEDATA.h"
+#include "engine/base/Clock.h"
 #include "engine/core/Director.h"
+#include "engine/render/FrameDiff.h"
 #include "engine/render/RenderSetup.h"
 #include "engine/render/Renderer.h"
 #include "game/GameLayer.h"
 #include "game/GameScene.h"
 #include "hosts/headless/HeadlessHost.h"
+#include "hosts/headless/OffscreenGL.h"
 
 namespace {
 
@@ -188,5 +195,72 @@ BENCHMARK(BM_GameScreenBusiestFrameOfAHundredTilePop)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond)
     ->Iterations(5);
+
+// One frame of the hint, apart so a profiler can count exactly these
+// (valgrind --tool=callgrind --toggle-collect='*hintFrame*').
+__attribute__((noinline)) void hintFrame(GameRun& run) {
+    run.host->step(kDt);
+}
+
+// The game screen left alone with the idle hint running, drawn through a
+// renderer that keeps its frame in the framebuffer (as the desktop's) on an
+// offscreen software GL context, always the same board. The time is the
+// thread's CPU time per stepped frame (the driver draws on this thread);
+// drawn_frames counts the frames that changed the picture.
+void BM_GameScreenHintFramesDrawn(benchmark::State& state) {
+    // As the desktop host asks of Mesa's software rasteriser.
+    setenv("LP_NUM_THREADS", "0", 0);
+    std::string why;
+    std::unique_ptr<eng::OffscreenGL> gl = eng::OffscreenGL::createBare(480, 800, &why);
+    if (!gl) {
+        state.SkipWithError(why.c_str());
+        return;
+    }
+    GameRun run;
+    eng::Renderer renderer(eng::Renderer::Backend::GLES2);
+    renderer.setKeptInFramebuffer(true);
+    renderer.setKeptFrame(true);
+    eng::attachRenderer(*eng::Director::getInstance(), &renderer);
+    // The board is seeded from the clock: a clock that stands still gives
+    // the same board (and the same hint) every run.
+    eng::ManualClock clock(1'700'000'000'000);
+    eng::Clock::set(&clock);
+    auto done = [] {
+        eng::attachRenderer(*eng::Director::getInstance(), nullptr);
+        eng::Clock::set(nullptr);
+    };
+    if (!run.startLevel()) {
+        state.SkipWithError("the board never came to rest");
+        done();
+        return;
+    }
+    // The hint starts after 5 s without a move.
+    for (int i = 0; i < 6 * 60; ++i) run.host->step(kDt);
+    if (run.layer->getBoard()->messSet.empty()) {
+        state.SkipWithError("the hint did not start");
+        done();
+        return;
+    }
+    int64_t frames = 0, drawn = 0, damaged = 0, submitted = 0;
+    for (auto _ : state) {
+        const double start = threadSeconds();
+        hintFrame(run);
+        state.SetIterationTime(threadSeconds() - start);
+        ++frames;
+        if (!eng::Director::getInstance()->wasFramePresented()) continue;
+        ++drawn;
+        for (const eng::PixelRect& r : renderer.damage()) damaged += r.area();
+        submitted += renderer.stats().submittedDrawCalls;
+    }
+    done();
+    state.counters["drawn_share"] = frames ? static_cast<double>(drawn) / frames : 0;
+    // Per drawn frame: the pixels redrawn and the draw calls sent to GL.
+    state.counters["damage_px"] = drawn ? static_cast<double>(damaged) / drawn : 0;
+    state.counters["gl_draws"] = drawn ? static_cast<double>(submitted) / drawn : 0;
+}
+BENCHMARK(BM_GameScreenHintFramesDrawn)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(480);
 
 }  // namespace

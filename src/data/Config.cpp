@@ -1,6 +1,9 @@
 #include "data/Config.h"
 
 #include <climits>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "data/SettingsKeys.h"
 #include "data/Tools.h"
@@ -107,13 +110,18 @@ void Config::initLoading() {
     frames.addSpriteFramesWithFile("image/newPic.plist");
     frames.addSpriteFramesWithFile("image/hammer.plist");
 
-    // First launch: the starting tool counts go in before the flag, so a
-    // process killed in between retries the whole step next time instead of
-    // leaving the player with no tools.
+    // First launch: the starting tool counts go in with the flag, in one
+    // write, so a process killed before it retries the whole step next time
+    // instead of leaving the player with no tools (one write, not three:
+    // each costs two flushes to disk before the first frame).
     eng::SettingsStore& store = eng::SettingsStore::getInstance();
     if (!store.getBool(SettingsKeys::kFirstLaunch, false)) {
-        for (const ToolRow& tool : kToolTable) store.setInt(tool.counterKey, tool.startingCount);
-        store.setBool(SettingsKeys::kFirstLaunch, true);
+        using S = eng::SettingsStore;
+        std::vector<std::pair<std::string, S::Value>> first;
+        for (const ToolRow& tool : kToolTable)
+            first.emplace_back(tool.counterKey, S::intValue(tool.startingCount));
+        first.emplace_back(SettingsKeys::kFirstLaunch, S::boolValue(true));
+        store.setMany(first);
     }
 
     gex::ConfigMgr* docs = gex::ConfigMgr::sharedConfigMgr();

@@ -20,7 +20,9 @@
 #include <set>
 #include <string>
 
+#include "engine/actions/Action.h"
 #include "engine/base/Ref.h"
+#include "engine/base/RefPtr.h"
 #include "gex/EditorWidget.h"
 
 namespace eng {
@@ -77,6 +79,8 @@ public:
     eng::ActionInterval* readSequenceActions(const rapidjson::Value& json);
     // The same on the root value of an action file, read through the
     // document cache (gex::ConfigMgr). A missing or unparsable file gives null.
+    // readActionFormFile walks a file once and hands out copies of what it
+    // read from then on (a board's hundred tiles each take the hint's).
     eng::Action* readActionFormFile(const std::string& path);
     eng::ActionInterval* readSpawnActionsFormFile(const std::string& path);
     eng::ActionInterval* readSequenceActionsFormFile(const std::string& path);
@@ -108,6 +112,10 @@ private:
     void buildFile(const std::string& path, const std::string& prefix, int depth, Add add);
 
     WidgetMap _widgets;
+    // What readActionFormFile read, by path. A file with a frame animation is
+    // read afresh each time: reading it loads the sprite sheets it names.
+    std::map<std::string, eng::RefPtr<eng::Action>> _fileActions;
+    bool _readAnimation = false;  // the walk met a frame animation
     // Layout files being built right now, so a file that includes itself
     // (directly or through others) is not followed round in circles.
     std::set<std::string> _building;

@@ -107,7 +107,13 @@ auto readActionFile(const std::string& path, Read read)
 }  // namespace
 
 eng::Action* EditorMgr::readActionFormFile(const std::string& path) {
-    return readActionFile(path, [this](const rapidjson::Value& json) { return readAction(json); });
+    if (auto it = _fileActions.find(path); it != _fileActions.end()) return it->second->clone();
+    _readAnimation = false;
+    eng::Action* action =
+        readActionFile(path, [this](const rapidjson::Value& json) { return readAction(json); });
+    // The copy kept is never run, so every later copy starts from the file's values.
+    if (action && !_readAnimation) _fileActions.emplace(path, action->clone());
+    return action;
 }
 
 eng::ActionInterval* EditorMgr::readSpawnActionsFormFile(const std::string& path) {
@@ -193,7 +199,10 @@ eng::Action* EditorMgr::readActionAt(const rapidjson::Value& json, int depth) {
             dur, static_cast<uint8_t>(static_cast<unsigned>(intOr(json, "opacity", 0))));
     }
     if (type == "Blink") return eng::Blink::create(dur, intOr(json, "times", 0));
-    if (type == "Animation") return readAnimation(json);
+    if (type == "Animation") {
+        _readAnimation = true;
+        return readAnimation(json);
+    }
     if (type == "Show") return eng::Show::create();
     if (type == "Hide") return eng::Hide::create();
     if (type == "ToggleVisibility") return eng::ToggleVisibility::create();

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "OffscreenPlay.h"
 #include "engine/scene/ParticleSystem.h"
-#include "hosts/headless/OffscreenGL.h"
 #include "play/GamePlay.h"
 
 namespace {
@@ -20,18 +20,8 @@ namespace {
 constexpr unsigned kStillScreen = 6;  // a menu or a board at rest
 constexpr unsigned kBusyScreen = 12;  // a 100-tile pop and the level end after it
 
-class DrawCalls : public GamePlay {
+class DrawCalls : public OffscreenPlay<GamePlay> {
 protected:
-    void SetUp() override {
-        GamePlay::SetUp();
-        std::string why;
-        gl = eng::OffscreenGL::create(480, 800, &why);
-        if (!gl) GTEST_SKIP() << why;
-    }
-    void TearDown() override {
-        gl.reset();
-        GamePlay::TearDown();
-    }
     // Draws the running scene whole; its draw calls.
     unsigned draw() {
         gl->renderRunningScene();
@@ -69,8 +59,6 @@ protected:
             return v[v.size() / 2];
         }
     };
-
-    std::unique_ptr<eng::OffscreenGL> gl;
 };
 
 TEST_F(DrawCalls, WholeFramesOfTheMenuAndTheGameScreenAreFew) {

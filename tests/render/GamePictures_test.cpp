@@ -6,9 +6,9 @@
 #include <memory>
 #include <string>
 
+#include "OffscreenPlay.h"
 #include "game/FloatWord.h"
 #include "gex/KeyFocus.h"
-#include "hosts/headless/OffscreenGL.h"
 #include "meta/HelperLayer.h"
 #include "meta/PromptLayer.h"
 #include "play/GamePlay.h"
@@ -21,18 +21,8 @@ struct Pixel {
     bool operator==(const Pixel& o) const { return r == o.r && g == o.g && b == o.b; }
 };
 
-class GamePictures : public GamePlay {
+class GamePictures : public OffscreenPlay<GamePlay> {
 protected:
-    void SetUp() override {
-        GamePlay::SetUp();
-        std::string why;
-        gl = eng::OffscreenGL::create(480, 800, &why);
-        if (!gl) GTEST_SKIP() << why;
-    }
-    void TearDown() override {
-        gl.reset();
-        GamePlay::TearDown();
-    }
     Pixel at(const eng::Vec2& p) {
         const uint32_t v = gl->pixelAt(static_cast<int>(p.x), 799 - static_cast<int>(p.y));
         return Pixel{int(v >> 24), int((v >> 16) & 255), int((v >> 8) & 255)};
@@ -40,8 +30,6 @@ protected:
     void keep(const char* name) {
         gl->writePng(std::string("/tmp/gleamdrop-render-") + name + ".png");
     }
-
-    std::unique_ptr<eng::OffscreenGL> gl;
 };
 
 TEST_F(GamePictures, EachTileShowsItsColourAtItsCell) {

@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "OffscreenPlay.h"
 #include "engine/base/Color.h"
-#include "hosts/headless/OffscreenGL.h"
 #include "meta/BuyItems.h"
 #include "meta/MenuLayer.h"
 #include "meta/TaskLayer.h"
@@ -19,18 +19,8 @@ struct Pixel {
     int sum() const { return r + g + b; }
 };
 
-class MenuPictures : public PlayFixture {
+class MenuPictures : public OffscreenPlay<PlayFixture> {
 protected:
-    void SetUp() override {
-        PlayFixture::SetUp();
-        std::string why;
-        gl = eng::OffscreenGL::create(480, 800, &why);
-        if (!gl) GTEST_SKIP() << why;
-    }
-    void TearDown() override {
-        gl.reset();
-        PlayFixture::TearDown();
-    }
     // Pixel at a design point (y up).
     Pixel at(const eng::Vec2& p) {
         const uint32_t v = gl->pixelAt(static_cast<int>(p.x), 799 - static_cast<int>(p.y));
@@ -42,8 +32,6 @@ protected:
     eng::Vec2 centreOfMenu(const char* name) {
         return centreOf(nodeIn(find<MenuLayer>()->getUiMap(), name));
     }
-
-    std::unique_ptr<eng::OffscreenGL> gl;
 };
 
 TEST_F(MenuPictures, TheMenuShowsItsButtonsAndDimsContinueOnAFreshInstall) {

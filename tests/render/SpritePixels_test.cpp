@@ -1,6 +1,8 @@
 // Real pixels from the GLES2 renderer (software Mesa when there is no GPU).
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "RenderFixture.h"
 #include "engine/render/ShaderCache.h"
 #include "engine/scene/ClippingRectNode.h"
@@ -76,6 +78,40 @@ TEST_F(SpritePixels, OpacityBlendsWithWhatIsBehind) {
     EXPECT_TRUE(near(at(100, 100), {128, 0, 127, 255}, 3));
     EXPECT_TRUE(near(at(30, 30), {128, 128, 255, 255}, 3));
     EXPECT_TRUE(near(at(180, 180), {0, 0, 255, 255}));
+}
+
+TEST_F(SpritePixels, AnOpaquePictureCoversWhatIsBehindAndBlendsOnlyWhenFadedOrSeeThrough) {
+    // Blending is left out where it cannot matter (an opaque picture drawn
+    // opaque); faded, or with one see-through pixel, it must still blend.
+    root->addChild(LayerColor::create(Color4B(0, 0, 255, 255), kSize, kSize));
+    auto picture = [&](uint8_t alphaOfLastPixel, float x, uint8_t opacity) {
+        std::vector<uint8_t> px(16 * 16 * 4);
+        for (size_t i = 0; i < px.size(); i += 4) {
+            px[i] = 255;
+            px[i + 3] = 255;
+        }
+        px.back() = alphaOfLastPixel;
+        Texture2D* t = Texture2D::createWithRGBA(px.data(), px.size(), 16, 16);
+        EXPECT_EQ(t->isOpaque(), alphaOfLastPixel == 255);
+        Sprite* s = Sprite::createWithTexture(t);
+        s->setPosition(x, 100);
+        s->setScale(2);
+        s->setOpacity(opacity);
+        root->addChild(s);
+    };
+    picture(255, 30, 255);  // opaque: red
+    picture(255, 80, 128);  // faded: half red over the blue
+    picture(0, 130, 255);   // one see-through pixel (bottom right): the blue shows there
+    root->addChild(LayerColor::create(Color4B(0, 255, 0, 128), 20, 20));  // a half-clear layer
+    render();
+    EXPECT_TRUE(near(at(30, 100), {255, 0, 0, 255}));
+    EXPECT_TRUE(near(at(80, 100), {128, 0, 127, 255}, 3));
+    EXPECT_TRUE(near(at(130, 100), {255, 0, 0, 255}));
+    // The see-through pixel, filtered with its red neighbours: mostly blue
+    // shows through (unblended, it would be dark red instead).
+    EXPECT_GT(at(145, 85).b, 180);
+    EXPECT_LT(at(145, 85).r, 100);
+    EXPECT_TRUE(near(at(10, 10), {0, 128, 127, 255}, 3));
 }
 
 TEST_F(SpritePixels, TheGreyProgramTurnsAKnownColourIntoItsLuminance) {

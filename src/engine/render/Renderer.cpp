@@ -260,10 +260,11 @@ void Renderer::drawQuads(Texture2D* texture, GLProgram* program, const BlendFunc
     _stats.vertices += count * 4;
     // Quads are four vertices in a row; their indices are implied.
     static_assert(sizeof(V3F_C4B_T2F_Quad) == 4 * sizeof(V3F_C4B_T2F), "packed quads");
-    PixelRect bounds;
-    if (_kept) bounds = record(texture, program, blend, &quads[0].bl, count * 4, nullptr, 0);
-    Clip clip;
     const PixelRect covered = coverage(&quads[0].bl, count * 4);
+    PixelRect bounds;
+    if (_kept)
+        bounds = record(texture, program, blend, &quads[0].bl, count * 4, nullptr, 0, covered);
+    Clip clip;
     if (!clipFor(covered, clip)) return;
     while (count > 0) {
         // Split very long runs so each batch stays within 16-bit indices.
@@ -311,10 +312,12 @@ void Renderer::drawTriangles(Texture2D* texture, GLProgram* program, const Blend
     indexCount -= indexCount % 3;
     _stats.triangles += indexCount / 3;
     _stats.vertices += vertexCount;
-    PixelRect bounds;
-    if (_kept) bounds = record(texture, program, blend, vertices, vertexCount, indices, indexCount);
-    Clip clip;
     const PixelRect covered = coverage(vertices, vertexCount);
+    PixelRect bounds;
+    if (_kept)
+        bounds =
+            record(texture, program, blend, vertices, vertexCount, indices, indexCount, covered);
+    Clip clip;
     if (!clipFor(covered, clip)) return;
     prepareState(texture, program, blend, vertexCount, clip, covered);
     _batchBounds = _batchBounds.unite(bounds);
@@ -353,23 +356,10 @@ void Renderer::flush() {
 
 PixelRect Renderer::record(Texture2D* texture, GLProgram* program, const BlendFunc& blend,
                            const V3F_C4B_T2F* vertices, size_t vertexCount, const uint16_t* indices,
-                           size_t indexCount) {
-    float minX = vertices[0].x, maxX = vertices[0].x, minY = vertices[0].y, maxY = vertices[0].y;
-    for (size_t i = 1; i < vertexCount; ++i) {
-        minX = std::min(minX, vertices[i].x);
-        maxX = std::max(maxX, vertices[i].x);
-        minY = std::min(minY, vertices[i].y);
-        maxY = std::max(maxY, vertices[i].y);
-    }
-    const float sx = static_cast<float>(_pixelW) / _designSize.width;
-    const float sy = static_cast<float>(_pixelH) / _designSize.height;
+                           size_t indexCount, const PixelRect& covered) {
     // One pixel more on every side: linear filtering and rasterisation
     // rules can colour a pixel whose centre lies just outside.
-    PixelRect bounds{
-        static_cast<int>(std::floor(minX * sx)) - 1, static_cast<int>(std::floor(minY * sy)) - 1,
-        static_cast<int>(std::ceil(maxX * sx)) + 1, static_cast<int>(std::ceil(maxY * sy)) + 1};
-    if (!(minX == minX) || !(minY == minY) || !(maxX == maxX) || !(maxY == maxY))
-        bounds = viewportPixels();  // NaN positions: assume anything
+    PixelRect bounds{covered.x0 - 1, covered.y0 - 1, covered.x1 + 1, covered.y1 + 1};
     bounds = bounds.intersect(viewportPixels());
     DrawState state;
     state.texture = (texture ? texture : _white.get())->getSerial();
@@ -485,9 +475,10 @@ void Renderer::drawKeptFrame() {
             const Segment& from = _segments[b.segmentStart + first];
             const Segment& to = _segments[b.segmentStart + last];
             glScissor(clip.x0 + ox, clip.y0 + oy, clip.x1 - clip.x0, clip.y1 - clip.y0);
-            submitGL(b.texture->ensureUploaded(), b.program.get(), b.blend,
-                     &_frameVertices[b.vertexStart], b.vertexCount,
-                     &_frameIndices[b.indexStart + from.indexStart],
+            const V3F_C4B_T2F* vertices = &_frameVertices[b.vertexStart];
+            submitGL(b.texture->ensureUploaded(), b.program.get(),
+                     drawnBlend(b.texture.get(), b.program.get(), b.blend, vertices, b.vertexCount),
+                     vertices, b.vertexCount, &_frameIndices[b.indexStart + from.indexStart],
                      to.indexStart + to.indexCount - from.indexStart);
         }
     }
@@ -523,8 +514,21 @@ void Renderer::flushGL() {
         glDisable(GL_SCISSOR_TEST);
     }
     GLuint tex = _texture ? _texture->ensureUploaded() : 0;
-    submitGL(tex, _program.get(), _blend, _vertices.data(), _vertices.size(), _indices.data(),
-             _indices.size());
+    submitGL(tex, _program.get(),
+             drawnBlend(_texture.get(), _program.get(), _blend, _vertices.data(), _vertices.size()),
+             _vertices.data(), _vertices.size(), _indices.data(), _indices.size());
+}
+
+BlendFunc Renderer::drawnBlend(const Texture2D* texture, const GLProgram* program,
+                               const BlendFunc& blend, const V3F_C4B_T2F* vertices,
+                               size_t vertexCount) const {
+    // Both alpha blends give the source itself for a source alpha of 1.
+    if (!texture || !texture->isOpaque() || program != _defaultProgram.get() ||
+        (blend != BlendFunc::ALPHA_PREMULTIPLIED && blend != BlendFunc::ALPHA_NON_PREMULTIPLIED))
+        return blend;
+    for (size_t i = 0; i < vertexCount; ++i)
+        if (vertices[i].color.a != 255) return blend;
+    return BlendFunc::DISABLE;
 }
 
 void Renderer::submitGL(unsigned tex, GLProgram* prog, const BlendFunc& blendFunc,

@@ -171,12 +171,20 @@ private:
     };
 
     void flushGL();
+    // The blending a batch is drawn with: none when it cannot matter (an
+    // opaque texture, opaque vertex colours, the standard program and an
+    // alpha blend), which spares a software rasteriser reading back and
+    // mixing every pixel under a background picture.
+    BlendFunc drawnBlend(const Texture2D* texture, const GLProgram* program, const BlendFunc& blend,
+                         const V3F_C4B_T2F* vertices, size_t vertexCount) const;
     void submitGL(unsigned texture, GLProgram* program, const BlendFunc& blend,
                   const V3F_C4B_T2F* vertices, size_t vertexCount, const uint16_t* indices,
                   size_t indexCount);
+    // Adds the submission to this frame's draw list; the pixels it can touch
+    // (covered, one pixel more, within the viewport and the scissor).
     PixelRect record(Texture2D* texture, GLProgram* program, const BlendFunc& blend,
                      const V3F_C4B_T2F* vertices, size_t vertexCount, const uint16_t* indices,
-                     size_t indexCount);
+                     size_t indexCount, const PixelRect& covered);
     PixelRect scissorPixels() const;
     PixelRect viewportPixels() const { return PixelRect{0, 0, _pixelW, _pixelH}; }
     bool ensureTarget();

@@ -66,6 +66,10 @@ bool Texture2D::initWithPixels(std::vector<uint8_t>&& rgba, int width, int heigh
     _pixels.resize(byteSize(width, height));
     renew();
     if (premultiply) Texture2D::premultiply(_pixels);
+    // Stops at the first see-through pixel: a sheet with gaps is found out
+    // at once, only an opaque picture is read whole.
+    _opaque = true;
+    for (size_t i = 3; i < _pixels.size() && _opaque; i += 4) _opaque = _pixels[i] == 255;
     return true;
 }
 

@@ -46,6 +46,9 @@ public:
         return Size(static_cast<float>(_width), static_cast<float>(_height));
     }
     bool hasPremultipliedAlpha() const { return _premultiplied; }
+    // True when every pixel's alpha is 255 (a background picture): drawn
+    // fully opaque, it covers what is behind it whatever the blending.
+    bool isOpaque() const { return _opaque; }
 
     // Linear (default, smooth when scaled) or nearest (crisp pixel art and
     // character maps) filtering.
@@ -80,6 +83,7 @@ private:
     int _width = 0;
     int _height = 0;
     bool _premultiplied = true;
+    bool _opaque = false;
     bool _linear = true;
     bool _filterDirty = false;
     std::vector<uint8_t> _pixels;

@@ -330,13 +330,26 @@ bool SettingsStore::persist() {
     return true;
 }
 
+namespace {
+bool storable(const std::string& key, const SettingsStore::Value& value) {
+    if (key.size() <= std::numeric_limits<uint32_t>::max() &&
+        value.text.size() <= std::numeric_limits<uint32_t>::max())
+        return true;
+    eng::log("settings: key or value too long to store");
+    return false;
+}
+}  // namespace
+
 bool SettingsStore::set(const std::string& key, Value value) {
-    if (key.size() > std::numeric_limits<uint32_t>::max() ||
-        value.text.size() > std::numeric_limits<uint32_t>::max()) {
-        eng::log("settings: key or value too long to store");
-        return false;
-    }
+    if (!storable(key, value)) return false;
     _values[key] = std::move(value);
+    return persist();
+}
+
+bool SettingsStore::setMany(const std::vector<std::pair<std::string, Value>>& entries) {
+    for (const auto& [key, value] : entries)
+        if (!storable(key, value)) return false;
+    for (const auto& [key, value] : entries) _values[key] = value;
     return persist();
 }
 

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace eng {
 
@@ -107,6 +108,13 @@ public:
         }
     };
     using Values = std::map<std::string, Value>;
+    static Value boolValue(bool v) { return {Type::Bool, v ? 1 : 0, {}}; }
+    static Value intValue(int v) { return {Type::Int, v, {}}; }
+    static Value stringValue(std::string v) { return {Type::String, 0, std::move(v)}; }
+    // Sets several keys with one write (a write costs two flushes to disk):
+    // when it returns true all of them are stored, when false none is (and
+    // all are kept in memory, as one setter's key would be).
+    bool setMany(const std::vector<std::pair<std::string, Value>>& entries);
 
     // The on-disk form: magic "GDS1", u32 entry count, then per entry a type
     // byte, u32 key length, key, and the value (bool: one byte 0/1; int: i32;

@@ -8,8 +8,10 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/Director.h"
 #include "engine/core/KeyDispatcher.h"
+#include "engine/core/Scheduler.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Platform.h"
+#include "engine/render/FrameDiff.h"
 #include "engine/render/RenderSetup.h"
 #include "engine/render/Renderer.h"
 #include "engine/storage/FileUtils.h"
@@ -101,7 +103,39 @@ HostRunner::Frame HostRunner::frame(double dt) {
     if (_options.maxStep > 0) dt = std::min(dt, _options.maxStep + _waitAllowance);
     _waitAllowance = 0;
     director->stepFrame(static_cast<float>(dt));
+    _sinceInput += dt;
+    noteMotion();
     return Frame::Drawn;
+}
+
+void HostRunner::noteMotion() {
+    eng::Director* director = eng::Director::getInstance();
+    // Only a renderer that keeps its frame knows what a frame changed.
+    if (!_renderer || !_options.keptFrame) {
+        _smallMotion = false;
+        return;
+    }
+    if (!director->wasFramePresented()) {
+        // Nothing visible changed: nothing for the eye to follow either.
+        _smallMotion = true;
+        return;
+    }
+    const eng::Size size = director->getFrameSize();
+    long long changed = 0;
+    for (const eng::PixelRect& r : _renderer->damage()) changed += r.area();
+    _smallMotion = static_cast<double>(changed) <=
+                   kSmallMotionShare * static_cast<double>(size.width) * size.height;
+}
+
+double HostRunner::frameInterval() const {
+    eng::Director* director = eng::Director::getInstance();
+    const double interval = director->getAnimationInterval();
+    if (!_smallMotion || _sinceInput < kFullRateAfterInput) return interval;
+    // A per-frame update (0 here) counts on every frame; a timer is not
+    // waited past.
+    const double timer = director->getScheduler()->getTimeToNextRun();
+    if (!(timer > 0)) return interval;
+    return std::max(interval, std::min(kDecorationInterval, timer));
 }
 
 double HostRunner::idleTime() {
@@ -168,6 +202,7 @@ void HostRunner::makeRenderer() {
 }
 
 bool HostRunner::pointerDown(int64_t id, const eng::Vec2& pixels) {
+    noteInput();
     if (_fingerDown || _background || !_app) return false;
     _fingerDown = true;
     _fingerId = id;
@@ -177,12 +212,14 @@ bool HostRunner::pointerDown(int64_t id, const eng::Vec2& pixels) {
 }
 
 void HostRunner::pointerMove(int64_t id, const eng::Vec2& pixels) {
+    noteInput();
     if (!_fingerDown || id != _fingerId) return;
     _lastFinger = pixels;
     eng::Director::getInstance()->dispatchTouchMoved(0, pixels);
 }
 
 void HostRunner::pointerUp(int64_t id, const eng::Vec2& pixels) {
+    noteInput();
     if (!_fingerDown || id != _fingerId) return;
     _fingerDown = false;
     _lastFinger = pixels;
@@ -202,11 +239,13 @@ void HostRunner::cancelFinger() {
 }
 
 void HostRunner::backKey() {
+    noteInput();
     if (!_app || _background) return;
     eng::Director::getInstance()->dispatchBackKey();
 }
 
 bool HostRunner::key(eng::KeyCode key, bool shift) {
+    noteInput();
     if (!_app || _background) return false;
     return eng::Director::getInstance()->dispatchKey(key, shift);
 }

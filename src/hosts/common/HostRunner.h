@@ -106,6 +106,18 @@ public:
     // that frame() takes the whole wait as its step, beyond maxStep, so
     // timers see exactly the time that passed.
     double idleTime();
+    // Seconds from one frame to the next while frames keep coming (idleTime()
+    // is 0): the director's animation interval, or kDecorationInterval while
+    // all that moves is small (the last drawn frame changed at most
+    // kSmallMotionShare of the picture, or nothing), nothing but actions
+    // runs (no per-frame update) and no input came in the last
+    // kFullRateAfterInput seconds. A small twinkle or wobble looks the same
+    // at that rate and costs a fraction of the wake-ups; the wait never
+    // passes the next timer, so timers keep their time.
+    double frameInterval() const;
+    static constexpr double kDecorationInterval = 1.0 / 20;
+    static constexpr double kSmallMotionShare = 1.0 / 64;
+    static constexpr double kFullRateAfterInput = 0.5;
     // The host (window closed, quit asked for) wants the loop to end; the
     // next frame() says Ended.
     void requestQuit() { _quitRequested = true; }
@@ -155,6 +167,9 @@ public:
 private:
     void cancelFinger();
     void makeRenderer();
+    void noteInput() { _sinceInput = 0; }
+    // Notes after a step whether what it drew was small.
+    void noteMotion();
 
     eng::Platform& _platform;
     Options _options;
@@ -169,7 +184,10 @@ private:
     bool _fingerDown = false;
     int64_t _fingerId = 0;
     double _waitAllowance = 0;  // the wait idleTime() last offered
-    eng::Vec2 _lastFinger;      // frame pixels
+    // What the last drawn frame changed was small (see frameInterval).
+    bool _smallMotion = false;
+    double _sinceInput = 0;  // seconds of frames since the last input
+    eng::Vec2 _lastFinger;   // frame pixels
 };
 
 }  // namespace hostkit

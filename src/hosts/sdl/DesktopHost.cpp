@@ -560,8 +560,7 @@ int DesktopHost::run(const std::function<std::unique_ptr<eng::Application>()>& m
             // one (or when the driver ignores it) sleep until the next
             // frame's deadline. Deadlines are absolute, so the millisecond
             // rounding of each sleep does not add up into a faster rate.
-            const Uint64 interval =
-                static_cast<Uint64>(director->getAnimationInterval() * double(freq));
+            const Uint64 interval = static_cast<Uint64>(_runner.frameInterval() * double(freq));
             const double idle = _runner.idleTime();
             if (idle > 0) {
                 // Nothing can change before the next timer or animation step

@@ -42,7 +42,7 @@ public:
 
     // The largest rectangle (in pixels) sent as an image; larger ones go
     // through shared memory, where one round trip costs less than the bytes.
-    static constexpr long kMaxImagePixels = 256 * 256;
+    static constexpr long kMaxImagePixels = 128 * 128;
 
 private:
     void release();

@@ -27,7 +27,10 @@ protected:
         node = eng::Node::create();
         parent->addChild(node);
     }
-    void TearDown() override { gex::ConfigMgr::sharedConfigMgr()->purgeAll(); }
+    void TearDown() override {
+        gex::ConfigMgr::sharedConfigMgr()->purgeAll();
+        gex::EditorMgr::purgeEditorMgr();  // and the actions read from files
+    }
 
     eng::Action* read(const char* json) {
         doc.Parse(json);
@@ -462,4 +465,26 @@ TEST_F(EditorMgrActionsTest, FileReadersGoThroughTheDocumentCache) {
     EXPECT_NE(mgr->readActionFormFile(one), nullptr);
     std::remove(list.c_str());
     std::remove(broken.c_str());
+}
+
+TEST_F(EditorMgrActionsTest, EachReadOfAFileIsANewActionStartingFromTheFile) {
+    // Walked once, then copied: a copy handed out after others have run
+    // (and one still running) plays from the file's values all the same.
+    const std::string file = writeTemp(
+        "{\"type\":\"RepeatForever\",\"sequenceActions\":[{\"type\":\"MoveBy\",\"dur\":200,"
+        "\"pos\":[10,0]},{\"type\":\"ScaleBy\",\"dur\":100,\"scale\":20000}]}");
+    eng::Action* first = mgr->readActionFormFile(file);
+    run(first, node, 2);  // one move done, still endless
+    eng::Action* second = mgr->readActionFormFile(file);
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second, first);
+    EXPECT_EQ(second->getTarget(), nullptr) << "not started";
+    eng::Node* other = eng::Node::create();
+    parent->addChild(other);
+    run(second, other, 3);  // a move and a scale
+    EXPECT_FLOAT_EQ(other->getPositionX(), 10.0f);
+    EXPECT_FLOAT_EQ(other->getScale(), 2.0f);
+    EXPECT_FLOAT_EQ(node->getPositionX(), 10.0f);
+    EXPECT_FLOAT_EQ(node->getScale(), 1.0f);
+    std::remove(file.c_str());
 }

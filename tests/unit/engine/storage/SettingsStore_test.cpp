@@ -122,6 +122,36 @@ TEST_F(SettingsStoreTest, EverySetterHasStoredTheWholeStoreWhenItReturns) {
     EXPECT_TRUE(storedNow().empty());
 }
 
+// Several keys set together go out in one write: all stored, or (the write
+// failing) all kept in memory and stored by the next write.
+TEST_F(SettingsStoreTest, SeveralKeysSetTogetherAreOneWriteOfAllOrNone) {
+    auto backend = std::make_unique<MemorySettingsBackend>();
+    MemorySettingsBackend* mem = backend.get();
+    SettingsStore store;
+    store.open(std::move(backend));
+    ASSERT_TRUE(store.setInt("newHammerNum", 1));
+    const std::string before = mem->blob();
+    using S = SettingsStore;
+    mem->setFailWrites(true);
+    EXPECT_FALSE(store.setMany({{"newHammerNum", S::intValue(5)},
+                                {"res", S::stringValue("abc")},
+                                {"isFirst", S::boolValue(true)}}));
+    EXPECT_EQ(mem->blob(), before);
+    EXPECT_EQ(store.getInt("newHammerNum"), 5);
+    EXPECT_EQ(store.getString("res"), "abc");
+    EXPECT_TRUE(store.getBool("isFirst"));
+    mem->setFailWrites(false);
+    const int saves = mem->saveCount();
+    EXPECT_TRUE(store.setMany({{"newResetNum", S::intValue(5)}, {"isFirst", S::boolValue(false)}}));
+    EXPECT_EQ(mem->saveCount(), saves + 1);
+    SettingsStore reopened;
+    reopened.open(std::make_unique<MemorySettingsBackend>(mem->blob()));
+    EXPECT_EQ(reopened.values(), store.values());
+    EXPECT_EQ(reopened.getInt("newHammerNum"), 5);
+    EXPECT_EQ(reopened.getInt("newResetNum"), 5);
+    EXPECT_FALSE(reopened.getBool("isFirst", true));
+}
+
 TEST_F(SettingsStoreTest, AKeyHoldsOneTypeAndOtherGettersGiveTheirDefault) {
     SettingsStore store;
     store.open(std::make_unique<MemorySettingsBackend>());
