@@ -177,6 +177,9 @@ public:
     // highlighted-to-be) and no two touchable neighbours share a colour.
     bool noMoveLeft() const { return Rules::noMoveLeft(grid()); }
     int tilesLeft() const { return Rules::leftStarNum(grid()); }
+    // The hammer's natural target: the first tile at rest, in row-major
+    // order, with no neighbour of its colour; null when every tile has one.
+    Tile* naturalHammerTarget() const { return Rules::findIsolated(grid()); }
 
     // Applies a move with all its rules: the board must take touches, a
     // tool must be left, and a move that leaves no pair ends the level.

@@ -31,7 +31,7 @@ void StarMatrix::messHammer() {
 }
 
 Star* StarMatrix::findMessHammer() const {
-    return Rules::findIsolated(grid());
+    return model.naturalHammerTarget();
 }
 
 void StarMatrix::showHammerOn(Star* tile, bool chosen) {

@@ -72,8 +72,8 @@ Board hammerTile(const Board& b, int cell) {
 }
 
 int hammerTarget(const Board& b) {
-    BoardState s = modelOf(b);
-    const BoardTile* t = Rules::findIsolated(s.grid());
+    const BoardState s = modelOf(b);
+    const BoardTile* t = s.naturalHammerTarget();
     return t ? t->row * kCols + t->col : -1;
 }
 

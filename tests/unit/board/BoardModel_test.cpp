@@ -314,3 +314,25 @@ TEST(BoardModel, WithoutRecordingTheBoardAndTheFiguresAreTheSame) {
         EXPECT_EQ(BoardState::fromCells(back).rows(), quiet.rows());
     }
 }
+
+// The hammer's natural target is the first tile, in row-major order, that
+// has no neighbour of its colour: the one tile a tap could never pop.
+TEST(BoardModel, TheHammersNaturalTargetIsTheFirstTileWithoutAPartner) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> rows;
+        int target;  // row * 10 + col, -1 for none
+    };
+    const Case cases[] = {
+        {"every tile paired", bottom({"11........", "22........"}), -1},
+        {"an empty board", bottom({".........."}), -1},
+        {"the top tile first", bottom({"3.........", "1122......"}), 80},
+        {"row-major order", bottom({"1122.3....", "3344.1...."}), 85},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        const BoardState s = boardOf(k.rows);
+        const BoardTile* t = s.naturalHammerTarget();
+        EXPECT_EQ(t ? t->row * 10 + t->col : -1, k.target);
+    }
+}
