@@ -7,7 +7,7 @@ naming the pictures as before; the engine finds them through the index.
 The packed files themselves leave the tree.
 
 Every picture keeps its exact pixels: the sheet is stored as truecolour
-(it no longer fits one palette), with unfiltered rows. A whole picture is surrounded by a copy of
+(it no longer fits one palette). A whole picture is surrounded by a copy of
 its edge pixels, so linear filtering at its border reads what clamping at
 the edge of its own texture read. The hammer's and the mascot's sheets keep
 their pictures whole, so their frames and sizes stay as written.
@@ -16,12 +16,10 @@ Runs last: it reads the files the other generators wrote.
 """
 import os
 import plistlib
-import struct
-import zlib
 
 from PIL import Image
 
-from common import ASSETS, asset_path, write_bytes, write_text
+from common import ASSETS, asset_path, png_bytes, write_bytes, write_text
 from sheets import PAD, plist_xml
 
 SHEET = "image/newPic.plist"
@@ -74,22 +72,6 @@ def extruded(img):
     return out
 
 
-def unfiltered_png(img):
-    """RGBA PNG with no row filters and zlib's best compression: for this
-    sheet of flat colours and empty space it is smaller than the adaptive
-    filters give, and it decodes faster (no filter to undo per byte)."""
-    w, h = img.size
-    raw = img.tobytes()
-    rows = b"".join(b"\x00" + raw[y * w * 4:(y + 1) * w * 4] for y in range(h))
-
-    def chunk(kind, data):
-        return struct.pack(">I", len(data)) + kind + data + struct.pack(
-            ">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
-
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 6, 0, 0, 0)) +
-            chunk(b"IDAT", zlib.compress(rows, 9)) + chunk(b"IEND", b""))
-
-
 def main():
     sheet = load(TEXTURE)
     width, height = sheet.size
@@ -114,7 +96,7 @@ def main():
         x += w + PAD
         shelf = max(shelf, h + PAD)
 
-    write_bytes(TEXTURE, unfiltered_png(sheet))
+    write_bytes(TEXTURE, png_bytes(sheet))
     write_text(INDEX, plist_xml(os.path.basename(TEXTURE), rects, (width, height)))
     for name, _, _ in items:
         os.remove(asset_path(name))
