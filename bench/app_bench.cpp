@@ -3,6 +3,7 @@
 // to the first menu frame, and one idle frame of the menu once it is up.
 // Last, the menu's frames drawn for real (software GL, as on the desktop
 // without a GPU) while the shop icon moves.
+#include <GLES2/gl2.h>
 #include <benchmark/benchmark.h>
 #include <time.h>
 
@@ -62,8 +63,11 @@ BENCHMARK(BM_MenuIdleFrame);
 
 // One frame of the still menu, apart so a profiler can count exactly these
 // (valgrind --tool=callgrind --toggle-collect='*menuFrame*').
+// The picture is finished as a host's present waits for it: without it
+// the rasteriser would put frames off and merge them.
 __attribute__((noinline)) void menuFrame(eng::HeadlessHost& host) {
     host.step(kDt);
+    glFinish();
 }
 
 // The still menu's frames that draw (the shop icon moving) through a

@@ -8,6 +8,7 @@
 // that keeps its frame as the desktop's does. And the frames of the idle
 // hint drawn for real (software GL, as on the desktop without a GPU): the
 // CPU a game screen left alone costs.
+#include <GLES2/gl2.h>
 #include <benchmark/benchmark.h>
 #include <time.h>
 
@@ -198,8 +199,11 @@ BENCHMARK(BM_GameScreenBusiestFrameOfAHundredTilePop)
 
 // One frame of the hint, apart so a profiler can count exactly these
 // (valgrind --tool=callgrind --toggle-collect='*hintFrame*').
+// The picture is finished as a host's present waits for it: without it
+// the rasteriser would put frames off and merge them.
 __attribute__((noinline)) void hintFrame(GameRun& run) {
     run.host->step(kDt);
+    glFinish();
 }
 
 // The game screen left alone with the idle hint running, drawn through a
