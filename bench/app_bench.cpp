@@ -1,14 +1,23 @@
 // Start-up and the menu on the headless host with the shipped assets (null
 // renderer): a cold launch — every cache emptied, as in a new process — up
 // to the first menu frame, and one idle frame of the menu once it is up.
+// Last, the menu's frames drawn for real (software GL, as on the desktop
+// without a GPU) while the shop icon moves.
 #include <benchmark/benchmark.h>
+#include <time.h>
 
+#include <cstdlib>
 #include <memory>
+#include <string>
 
 #include "app/AppDelegate.h"
 #include "data/GAMEDATA.h"
+#include "engine/core/Director.h"
+#include "engine/render/RenderSetup.h"
+#include "engine/render/Renderer.h"
 #include "gex/AudioMgr.h"
 #include "hosts/headless/HeadlessHost.h"
+#include "hosts/headless/OffscreenGL.h"
 
 namespace {
 
@@ -50,5 +59,55 @@ void BM_MenuIdleFrame(benchmark::State& state) {
     host.reset();
 }
 BENCHMARK(BM_MenuIdleFrame);
+
+// One frame of the still menu, apart so a profiler can count exactly these
+// (valgrind --tool=callgrind --toggle-collect='*menuFrame*').
+__attribute__((noinline)) void menuFrame(eng::HeadlessHost& host) {
+    host.step(kDt);
+}
+
+// The still menu's frames that draw (the shop icon moving) through a
+// renderer that keeps its frame in the framebuffer, as the desktop's, on an
+// offscreen software GL context: the thread's CPU time per drawn frame.
+void BM_MenuFramesDrawn(benchmark::State& state) {
+    setenv("LP_NUM_THREADS", "0", 0);  // as the desktop host asks of Mesa
+    std::string why;
+    std::unique_ptr<eng::OffscreenGL> gl = eng::OffscreenGL::createBare(480, 800, &why);
+    if (!gl) {
+        state.SkipWithError(why.c_str());
+        return;
+    }
+    AppDelegate::resetProcessState();
+    auto host = std::make_unique<eng::HeadlessHost>(options());
+    eng::Renderer renderer(eng::Renderer::Backend::GLES2);
+    renderer.setKeptInFramebuffer(true);
+    renderer.setKeptFrame(true);
+    eng::Director* director = eng::Director::getInstance();
+    eng::attachRenderer(*director, &renderer);
+    auto app = std::make_unique<AppDelegate>();
+    app->applicationDidFinishLaunching();
+    for (int i = 0; i < 400; ++i) host->step(kDt);
+    auto cpu = [] {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+    };
+    for (auto _ : state) {
+        // Up to the next frame that draws (a frame that changes nothing is
+        // not the cost asked about, and a host would not step it).
+        for (int i = 0; i < 600; ++i) {
+            const double start = cpu();
+            menuFrame(*host);
+            if (director->wasFramePresented()) {
+                state.SetIterationTime(cpu() - start);
+                break;
+            }
+        }
+    }
+    eng::attachRenderer(*director, nullptr);
+    app.reset();
+    host.reset();
+}
+BENCHMARK(BM_MenuFramesDrawn)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(200);
 
 }  // namespace

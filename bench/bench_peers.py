@@ -76,8 +76,12 @@ class Xvfb:
             ["Xvfb", self.display, "-screen", "0", "%dx%dx24" % SCREEN, "-br", "-nolisten",
              "tcp", "-fbdir", self.dir], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         path = os.path.join(self.dir, "Xvfb_screen0")
+        # The file grows while Xvfb starts: a map of it taken earlier is short
+        # and its header unwritten, and the screen then never reads as blank
+        # again (every program's first frame would come at once).
+        whole = SCREEN[0] * SCREEN[1] * 4
         for _ in range(500):
-            if os.path.exists(path) and os.path.getsize(path) > 0 and os.path.exists(
+            if os.path.exists(path) and os.path.getsize(path) >= whole and os.path.exists(
                     "/tmp/.X11-unix/X" + self.display[1:]):
                 break
             time.sleep(0.01)

@@ -18,10 +18,16 @@ void showMenu() {
     if (MenuScene* menu = MenuScene::create()) eng::Director::getInstance()->replaceScene(menu);
 }
 
-void showMenuLayer() {
+bool show(const std::string& screen) {
     eng::Scene* scene = eng::Scene::create();
-    if (MenuLayer* menu = MenuLayer::create()) scene->addChild(menu);
+    eng::Node* layer = gex::createScreen(screen);
+    if (layer) scene->addChild(layer);
     eng::Director::getInstance()->replaceScene(scene);
+    return layer != nullptr;
+}
+
+void showMenuLayer() {
+    show("ui/menu.gui");
 }
 
 void showGame() {

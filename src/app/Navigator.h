@@ -12,6 +12,12 @@ namespace Navigator {
 
 // Replaces the running scene with the main menu and starts its music.
 void showMenu();
+// Replaces the running scene with a plain scene holding the screen
+// registered under `screen` (gex/ScreenRegistry.h); the scene is replaced
+// even when that screen cannot be made (false), as the screens' own ways out
+// never leave the player on the screen they left. A new full screen needs no
+// function here.
+bool show(const std::string& screen);
 // Replaces the running scene with a plain scene holding the menu layer (the
 // game-over dialog's way back: the music is already playing).
 void showMenuLayer();

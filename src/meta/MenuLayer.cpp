@@ -14,10 +14,13 @@
 #include "gex/EventMgr.h"
 #include "gex/ExNode.h"
 #include "gex/Motion.h"
+#include "gex/ScreenRegistry.h"
 #include "gex/Utils.h"
 #include "meta/BuyItems.h"
 #include "meta/PromptLayer.h"
 #include "meta/TaskLayer.h"
+
+GEX_SCREEN(MenuLayer, "ui/menu.gui");
 
 bool MenuLayer::isInitDate = true;
 

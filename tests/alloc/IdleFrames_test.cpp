@@ -19,6 +19,7 @@
 #include "alloc/AllocCounter.h"
 #include "engine/render/RenderSetup.h"
 #include "engine/render/Renderer.h"
+#include "gex/Motion.h"
 #include "hosts/headless/OffscreenGL.h"
 #include "play/GamePlay.h"
 
@@ -157,13 +158,19 @@ TEST_P(IdleFrames, AHintOverTheWholeBoardAllocatesNothing) {
 TEST_P(IdleFrames, DialogsAndToolsLeftAloneAllocateNothing) {
     struct Case {
         const char* what;
+        enum { Menu, Game, GameWithHint } screen;
         std::function<void()> open;
     };
     const Case cases[] = {
-        {"the pause dialog over the game", [this] { pressHud("_btn_pause"); }},
-        {"the hammer waiting for its tile", [this] { pressHud("_item_hammer"); }},
-        {"the task dialog over the menu", [this] { press(menu()->getUiMap(), "_menu_quest"); }},
-        {"the shop dialog over the menu", [this] { press(menu()->getUiMap(), "_btn_shop"); }},
+        {"the pause dialog over the game", Case::Game, [this] { pressHud("_btn_pause"); }},
+        {"the hammer waiting for its tile", Case::Game, [this] { pressHud("_item_hammer"); }},
+        // The hint comes 5 s after the board came to rest, inside the count.
+        {"the hint held still with reduced motion", Case::GameWithHint,
+         [] { gex::setMotionReduced(true); }},
+        {"the task dialog over the menu", Case::Menu,
+         [this] { press(menu()->getUiMap(), "_menu_quest"); }},
+        {"the shop dialog over the menu", Case::Menu,
+         [this] { press(menu()->getUiMap(), "_btn_shop"); }},
     };
     bool first = true;
     for (const Case& c : cases) {
@@ -178,8 +185,7 @@ TEST_P(IdleFrames, DialogsAndToolsLeftAloneAllocateNothing) {
         first = false;
         eng::attachRenderer(*director(), renderer.get());
         renderer->invalidateKeptFrame();
-        const bool onTheMenu = std::string(c.what).find("menu") != std::string::npos;
-        if (onTheMenu) {
+        if (c.screen == Case::Menu) {
             // Past the menu's daily reset, which saves on a new day.
             play(6.0f);
         } else {
@@ -189,6 +195,9 @@ TEST_P(IdleFrames, DialogsAndToolsLeftAloneAllocateNothing) {
         c.open();
         play(2.0f);
         framesAllocateNothing(5.0f, c.what);
+        if (c.screen == Case::GameWithHint) {
+            EXPECT_TRUE(hintShown()) << "the hint never started";
+        }
     }
 }
 

@@ -254,6 +254,41 @@ TEST_F(AssetWalk, FindsTheGamesAssetsAndMakesSenseOfEveryName) {
     EXPECT_FALSE(inv->dataTexts.empty());
 }
 
+// The packed pictures lie on the atlas texture, upright, and neither on
+// one another nor on a frame of a sheet drawn from the same texture.
+TEST_F(AssetWalk, EveryPackedPictureHasAPlaceOfItsOwnOnTheAtlas) {
+    const eng::SpriteSheet index = eng::SpriteSheet::load(eng::TextureCache::kAtlasIndex);
+    ASSERT_FALSE(index.empty()) << eng::TextureCache::kAtlasIndex << " is missing or empty";
+    eng::Image atlas;
+    ASSERT_TRUE(atlas.initWithFile(index.texturePath)) << index.texturePath;
+    std::vector<std::pair<std::string, eng::Rect>> taken;
+    for (const std::string& sheet : inv->sheets) {
+        const eng::SpriteSheet s = eng::SpriteSheet::load(sheet);
+        if (s.texturePath != index.texturePath) continue;
+        for (const eng::SpriteSheetFrame& f : s.frames) {
+            const eng::Size size =
+                f.rotated ? eng::Size(f.rect.size.height, f.rect.size.width) : f.rect.size;
+            taken.emplace_back(sheet + " " + f.name, eng::Rect(f.rect.origin, size));
+        }
+    }
+    ASSERT_FALSE(taken.empty()) << "no sheet draws from " << index.texturePath;
+    auto overlap = [](const eng::Rect& a, const eng::Rect& b) {
+        return a.getMinX() < b.getMaxX() && b.getMinX() < a.getMaxX() &&
+               a.getMinY() < b.getMaxY() && b.getMinY() < a.getMaxY();
+    };
+    for (const eng::SpriteSheetFrame& f : index.frames) {
+        ASSERT_FALSE(f.rotated) << f.name << " is packed turned";
+        ASSERT_TRUE(f.rect.origin.x >= 0 && f.rect.origin.y >= 0 &&
+                    f.rect.getMaxX() <= atlas.width() && f.rect.getMaxY() <= atlas.height())
+            << f.name << " lies off " << index.texturePath;
+        ASSERT_FALSE(eng::FileUtils::getInstance().exists(f.name))
+            << f.name << " is packed and still shipped as a file of its own";
+        for (const auto& [name, rect] : taken)
+            ASSERT_FALSE(overlap(f.rect, rect)) << f.name << " lies over " << name;
+        taken.emplace_back(f.name, f.rect);
+    }
+}
+
 TEST_F(AssetWalk, EverySheetParsesAndItsFramesLieOnItsPicture) {
     ASSERT_FALSE(inv->sheets.empty());
     for (const std::string& sheet : inv->sheets) {

@@ -21,7 +21,8 @@ public:
     void SetUp() override {
         RenderTest::SetUp();
         if (IsSkipped()) return;
-        root->addChild(LayerColor::create(Color4B(20, 40, 90, 255), 200, 200));
+        back = LayerColor::create(Color4B(20, 40, 90, 255), 200, 200);
+        root->addChild(back);
         a = add("red.png", 50, 50);
         b = add("soft.png", 70, 60);  // overlaps a, blends over it
         c = add("halves.png", 150, 150);
@@ -54,6 +55,7 @@ public:
         glClear(GL_COLOR_BUFFER_BIT);
     }
 
+    LayerColor* back = nullptr;  // opaque, the whole picture: nothing under it is drawn
     Sprite *a = nullptr, *b = nullptr, *c = nullptr, *d = nullptr;
     ClippingRectNode* clip = nullptr;
 };
@@ -76,6 +78,9 @@ TEST_F(KeptFramePixels, RedrawingTheDamageGivesTheSamePictureAsAWholeRedraw) {
          [](KeptFramePixels& f) { f.clip->setClippingRegion(Rect(90, 10, 50, 50)); }, true},
         {"reorder", [](KeptFramePixels& f) { f.a->setLocalZOrder(5); }, true},
         {"everything", [](KeptFramePixels& f) { f.a->getParent()->setPosition(3, -2); }, false},
+        // The backdrop stops covering: what lies under it is drawn again.
+        {"see-through backdrop", [](KeptFramePixels& f) { f.back->setOpacity(128); }, false},
+        {"backdrop moved aside", [](KeptFramePixels& f) { f.back->setPosition(30, 0); }, false},
     };
     for (const Case& k : cases)
         for (bool inFramebuffer : {false, true}) {

@@ -102,6 +102,11 @@ test('a game is started, played and continued after a reload', async (t) => {
     const cpu = await idleCpu(page, 5000);
     const audio = await page.evaluate(() => `audio ${GD.ctx && GD.ctx.state}, music ${GD.music && GD.music.state}`);
     t.diagnostic(`idle menu (${audio}): ${describeCpu(cpu)}`);
+    // The icon moving alone is drawn at the lower decoration rate (20 a
+    // second for 0.72 s of each 2.12 s, and the menu's timers): at the
+    // display's 60 it would be over 20 frames a second. A loaded machine
+    // only draws fewer.
+    assert.ok(cpu.framesPerSecond < 14, `the idle menu draws ${cpu.framesPerSecond.toFixed(1)} frames a second`);
     assert.equal(s.cur_score, played.cur_score);
     await clickAt(page, await settledButton(page, 'menu', '_btn_conitune'));
     s = await waitFor(page, 'the continued board', (st) => st.screen === SCREEN_GAME && st.settled);

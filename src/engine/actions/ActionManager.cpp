@@ -45,7 +45,8 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
             owned = std::make_unique<Element>();
             // Room for every record made so far to be spare at once, so
             // that compact() never allocates.
-            _spare.reserve(_elements.size() + 1);
+            const size_t made = _elements.size() + _spare.size() + 1;
+            if (_spare.capacity() < made) _spare.reserve(std::max(made, _spare.capacity() * 2));
         } else {
             owned = std::move(_spare.back());
             _spare.pop_back();

@@ -1,23 +1,62 @@
 #include "engine/core/Scheduler.h"
 
 #include <algorithm>
+#include <iterator>
 #include <limits>
 
 namespace eng {
+
+namespace {
+// Room for n, growing by doubling: a list that must never allocate when
+// something is put aside grows when something new is made instead.
+template <class List>
+void reserveFor(List& list, size_t n) {
+    if (list.capacity() < n) list.reserve(std::max(n, list.capacity() * 2));
+}
+}  // namespace
 
 Scheduler::Scheduler() = default;
 Scheduler::~Scheduler() = default;
 
 Scheduler::TargetRecord* Scheduler::acquireRecord(const void* target, bool paused) {
-    auto& rec = _records[target];
-    if (!rec) {
-        rec = std::make_unique<TargetRecord>();
-        rec->paused = paused;
+    auto it = _records.find(target);
+    if (it == _records.end()) {
+        if (_spareRecords.empty()) {
+            it = _records.emplace(target, std::make_unique<TargetRecord>()).first;
+            reserveFor(_spareRecords, ++_recordsMade);
+        } else {
+            Records::node_type node = std::move(_spareRecords.back());
+            _spareRecords.pop_back();
+            node.key() = target;
+            *node.mapped() = TargetRecord();
+            it = _records.insert(std::move(node)).position;
+        }
+        it->second->paused = paused;
     }
     // A target that already has entries keeps its state: pauseTarget and
     // resumeTarget own it from then on.
-    ++rec->entries;
-    return rec.get();
+    ++it->second->entries;
+    return it->second.get();
+}
+
+void Scheduler::dropRecord(Records::iterator it) {
+    _spareRecords.push_back(_records.extract(it));
+}
+
+std::unique_ptr<Scheduler::UpdateEntry> Scheduler::newUpdate() {
+    if (_spareUpdates.empty()) {
+        reserveFor(_spareUpdates, ++_updatesMade);
+        return std::make_unique<UpdateEntry>();
+    }
+    std::unique_ptr<UpdateEntry> entry = std::move(_spareUpdates.back());
+    _spareUpdates.pop_back();
+    return entry;
+}
+
+void Scheduler::recycle(std::unique_ptr<UpdateEntry> entry) {
+    entry->callback = nullptr;  // lets go of what the callback holds now
+    entry->dead = false;
+    _spareUpdates.push_back(std::move(entry));
 }
 
 void Scheduler::releaseRecord(const void* target) {
@@ -28,7 +67,7 @@ void Scheduler::releaseRecord(const void* target) {
             // Entries still point at the record until compaction.
             _needsCompact = true;
         } else {
-            _records.erase(it);
+            dropRecord(it);
         }
     }
 }
@@ -44,7 +83,7 @@ void Scheduler::scheduleUpdate(std::function<void(float)> callback, const void* 
                                int priority, bool paused) {
     if (!callback || !target) return;
     unscheduleUpdate(target);
-    auto entry = std::make_unique<UpdateEntry>();
+    std::unique_ptr<UpdateEntry> entry = newUpdate();
     entry->callback = std::move(callback);
     entry->target = target;
     entry->record = acquireRecord(target, paused);
@@ -66,7 +105,9 @@ void Scheduler::unscheduleUpdate(const void* target) {
             if (_ticking) {
                 _needsCompact = true;
             } else {
+                std::unique_ptr<UpdateEntry> done = std::move(list[i]);
                 list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
+                recycle(std::move(done));
             }
             return true;
         }
@@ -246,20 +287,30 @@ double Scheduler::getTimeToNextRun() const {
 
 void Scheduler::compact() {
     for (auto& e : _pendingUpdates) {
-        if (!e->dead) insertUpdate(std::move(e));
+        if (e->dead)
+            recycle(std::move(e));
+        else
+            insertUpdate(std::move(e));
     }
     _pendingUpdates.clear();
     if (!_needsCompact) return;
     _needsCompact = false;
-    _updates.erase(
-        std::remove_if(_updates.begin(), _updates.end(), [](const auto& e) { return e->dead; }),
-        _updates.end());
+    size_t kept = 0;
+    for (size_t i = 0; i < _updates.size(); ++i) {
+        if (_updates[i]->dead)
+            recycle(std::move(_updates[i]));
+        else
+            _updates[kept++] = std::move(_updates[i]);
+    }
+    _updates.resize(kept);
     _timers.erase(
         std::remove_if(_timers.begin(), _timers.end(), [](const auto& t) { return t->dead; }),
         _timers.end());
     for (auto it = _records.begin(); it != _records.end();) {
         if (it->second->entries <= 0) {
-            it = _records.erase(it);
+            auto next = std::next(it);
+            dropRecord(it);
+            it = next;
         } else {
             ++it;
         }

@@ -100,14 +100,26 @@ private:
         bool dead = false;
     };
 
+    using Records = std::unordered_map<const void*, std::unique_ptr<TargetRecord>>;
+
     TargetRecord* acquireRecord(const void* target, bool paused);
     void releaseRecord(const void* target);
+    void dropRecord(Records::iterator it);
+    std::unique_ptr<UpdateEntry> newUpdate();
+    void recycle(std::unique_ptr<UpdateEntry> entry);
     void insertUpdate(std::unique_ptr<UpdateEntry> entry);
     void compact();
 
-    std::unordered_map<const void*, std::unique_ptr<TargetRecord>> _records;
+    Records _records;
     std::vector<std::unique_ptr<UpdateEntry>> _updates;  // sorted by priority, stable
     std::vector<std::unique_ptr<UpdateEntry>> _pendingUpdates;
+    // Records and update entries of targets that stopped, kept for the next
+    // ones (a pop's particle systems each schedule an update): with room for
+    // every one made so far, so putting one aside never allocates.
+    std::vector<Records::node_type> _spareRecords;
+    std::vector<std::unique_ptr<UpdateEntry>> _spareUpdates;
+    size_t _recordsMade = 0;
+    size_t _updatesMade = 0;
     std::vector<std::unique_ptr<Timer>> _timers;
     bool _ticking = false;
     bool _needsCompact = false;

@@ -453,7 +453,17 @@ void Renderer::drawKeptFrame() {
     glViewport(ox, oy, _pixelW, _pixelH);
     glEnable(GL_SCISSOR_TEST);
     for (const PixelRect& rect : _damage) {
-        for (const PendingBatch& b : _pending) {
+        // What an opaque picture covers whole (a background) need not be
+        // drawn first: the rectangle's drawing starts at the last one.
+        size_t start = 0;
+        for (size_t i = _pending.size(); i-- > 0;) {
+            if (covers(_pending[i], rect)) {
+                start = i;
+                break;
+            }
+        }
+        for (size_t i = start; i < _pending.size(); ++i) {
+            const PendingBatch& b = _pending[i];
             if (!b.bounds.intersects(rect)) continue;
             const PixelRect clip = b.scissored ? rect.intersect(b.scissor) : rect;
             if (clip.empty()) continue;
@@ -517,6 +527,29 @@ void Renderer::flushGL() {
     submitGL(tex, _program.get(),
              drawnBlend(_texture.get(), _program.get(), _blend, _vertices.data(), _vertices.size()),
              _vertices.data(), _vertices.size(), _indices.data(), _indices.size());
+}
+
+bool Renderer::covers(const PendingBatch& b, const PixelRect& rect) const {
+    // One quad as drawQuads makes it: corners bl, br, tl, tr, two triangles
+    // sharing the br-tl diagonal, so together exactly the rectangle.
+    if (b.clear || b.vertexCount != 4 || b.indexCount != 6) return false;
+    if (b.scissored && !(b.scissor.intersect(rect) == rect)) return false;
+    const V3F_C4B_T2F* v = &_frameVertices[b.vertexStart];
+    const uint16_t* idx = &_frameIndices[b.indexStart];
+    const uint16_t quad[6] = {0, 1, 2, 2, 1, 3};
+    if (!std::equal(quad, quad + 6, idx)) return false;
+    if (v[0].x != v[2].x || v[1].x != v[3].x || v[0].y != v[1].y || v[2].y != v[3].y ||
+        !(v[0].x != v[1].x) || !(v[0].y != v[2].y))
+        return false;
+    if (drawnBlend(b.texture.get(), b.program.get(), b.blend, v, 4) != BlendFunc::DISABLE)
+        return false;
+    // The pixels whose centres lie inside, rounded inward.
+    const float sx = static_cast<float>(_pixelW) / _designSize.width;
+    const float sy = static_cast<float>(_pixelH) / _designSize.height;
+    const float x0 = std::min(v[0].x, v[1].x) * sx, x1 = std::max(v[0].x, v[1].x) * sx;
+    const float y0 = std::min(v[0].y, v[2].y) * sy, y1 = std::max(v[0].y, v[2].y) * sy;
+    return std::ceil(x0) <= rect.x0 && std::ceil(y0) <= rect.y0 && std::floor(x1) >= rect.x1 &&
+           std::floor(y1) >= rect.y1;
 }
 
 BlendFunc Renderer::drawnBlend(const Texture2D* texture, const GLProgram* program,

@@ -175,6 +175,9 @@ private:
     // opaque texture, opaque vertex colours, the standard program and an
     // alpha blend), which spares a software rasteriser reading back and
     // mixing every pixel under a background picture.
+    // True when the batch paints every pixel of rect over whatever lies
+    // there: one axis-aligned quad drawn without blending that contains it.
+    bool covers(const PendingBatch& b, const PixelRect& rect) const;
     BlendFunc drawnBlend(const Texture2D* texture, const GLProgram* program, const BlendFunc& blend,
                          const V3F_C4B_T2F* vertices, size_t vertexCount) const;
     void submitGL(unsigned texture, GLProgram* program, const BlendFunc& blend,

@@ -135,6 +135,9 @@ bool ParticleSystem::initWithSharedConfig(std::shared_ptr<const ParticleConfig> 
     _config = std::move(shared);
     _totalParticles = config.maxParticles;
     _particles.reserve(size_t(_totalParticles));
+    // The quads of the most particles it can have, made with the system
+    // rather than regrown in the frames that draw its first particles.
+    _quads.reserve(size_t(_totalParticles));
     _mode = config.emitterType == ParticleConfig::Radial ? Mode::RADIUS : Mode::GRAVITY;
     switch (config.positionType) {
         case 1:

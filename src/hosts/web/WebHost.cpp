@@ -26,6 +26,8 @@ constexpr double kMaxStepSeconds = 0.1;
 // The mouse's pointer id for the runner's one finger; browsers number
 // touches from 0 up.
 constexpr int64_t kMouse = -1;
+// The usual display's frame, in seconds.
+constexpr double kDisplayFrame = 1.0 / 60;
 }  // namespace
 
 WebHost::WebHost() : _runner(*this) {}
@@ -305,7 +307,17 @@ void WebHost::frame() {
     }
     if (done == hostkit::HostRunner::Frame::Drawn) {
         const double idle = _runner.idleTime();
-        if (idle > 0) sleep(idle);
+        if (idle > 0) {
+            sleep(idle);
+        } else {
+            // Frames keep coming. When the runner asks for fewer than the
+            // display's (a small decoration moving alone), the page waits
+            // out the rest of the interval, less half a display frame: the
+            // animation frame after the wait comes up to one frame late.
+            const double spent = (emscripten_get_now() - now) / 1000.0;
+            const double wait = _runner.frameInterval() - spent - kDisplayFrame / 2;
+            if (wait > kDisplayFrame / 2) sleep(wait);
+        }
     } else {
         sleep(std::numeric_limits<double>::infinity());  // hidden: until it is shown again
     }

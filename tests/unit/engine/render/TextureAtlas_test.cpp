@@ -6,15 +6,18 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
 #include "engine/formats/Image.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/LabelAtlas.h"
+#include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Sprite.h"
 #include "engine/storage/FileUtils.h"
 #include "support/SheetFixture.h"
@@ -52,7 +55,8 @@ protected:
         write("image/sub.plist", indexXml("sub.png", {{"half.png", "{{0,0},{8,16}}"}}));
         write("image/atlas.plist", indexXml("atlas.png", {{"image/known.png", "{{0,16},{16,16}}"},
                                                           {"image/sub.png", "{{32,16},{16,16}}"},
-                                                          {"fonts/map.png", "{{0,16},{16,16}}"}}));
+                                                          {"fonts/map.png", "{{0,16},{16,16}}"},
+                                                          {"spark.png", "{{48,0},{16,16}}"}}));
         FileUtils::getInstance().setAssetRoot(root);
         textures.removeAllTextures();
     }
@@ -61,6 +65,10 @@ protected:
         textures.removeAllTextures();
         FileUtils::getInstance().setAssetRoot(previousRoot);
         setLogSink(nullptr);
+    }
+    static std::string readFile(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
     void write(const std::string& path, const std::string& text) {
         std::ofstream(root + path, std::ios::binary) << text;
@@ -114,6 +122,41 @@ TEST_F(TextureAtlas, ACharacterMapInTheAtlasTakesItsCellsFromItsRectangle) {
     EXPECT_FLOAT_EQ(label->getQuad(1).tl.v, 24.0f / 32);
     EXPECT_FLOAT_EQ(label->getQuad(1).br.u, 16.0f / 64);
     EXPECT_FLOAT_EQ(label->getQuad(1).br.v, 1.0f);
+}
+
+// Sparks (additive) and hearts (alpha blended) of a packed picture draw
+// with the sprites of the atlas in one draw call: additive light over a
+// premultiplied texture is the premultiplied blend at alpha 0.
+TEST_F(TextureAtlas, ParticlesOfAPackedPictureShareTheSpritesDrawCall) {
+    const std::string fixture =
+        readFile(std::string(GLEAMDROP_SOURCE_DIR) + "/tests/fixtures/formats/particle_file.plist");
+    ASSERT_FALSE(fixture.empty());
+    write("hearts.plist", fixture);  // SRC_ALPHA, ONE_MINUS_SRC_ALPHA
+    std::string additive = fixture;
+    const std::string dst = "<key>blendFuncDestination</key>\n\t<integer>771</integer>";
+    ASSERT_NE(additive.find(dst), std::string::npos);
+    additive.replace(additive.find(dst), dst.size(),
+                     "<key>blendFuncDestination</key>\n\t<integer>1</integer>");
+    write("sparks.plist", additive);
+
+    Node* root = Node::create();
+    root->addChild(Sprite::create("image/known.png"));
+    for (const char* file : {"sparks.plist", "hearts.plist"}) {
+        ParticleSystem* p = ParticleSystem::create(file);
+        ASSERT_NE(p, nullptr) << file;
+        EXPECT_EQ(p->getTexture(), textures.getTextureForKey("image/atlas.png")) << file;
+        EXPECT_EQ(p->getTextureCoords(), Rect(48.0f / 64, 0, 16.0f / 64, 16.0f / 32)) << file;
+        p->setPosition(100, 100);
+        p->update(0.5f);
+        ASSERT_GT(p->getParticleCount(), 0u) << file;
+        root->addChild(p);
+    }
+    Renderer r;
+    r.beginFrame(Size(480, 800), 480, 800);
+    root->visit(&r, AffineTransform::IDENTITY);
+    r.endFrame();
+    ASSERT_EQ(r.batches().size(), 1u);
+    EXPECT_EQ(r.batches()[0].blend, BlendFunc::ALPHA_PREMULTIPLIED);
 }
 
 TEST_F(TextureAtlas, ADamagedIndexLeavesEveryPictureToItsOwnFile) {
