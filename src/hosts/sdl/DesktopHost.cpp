@@ -587,8 +587,10 @@ int DesktopHost::run(const std::function<std::unique_ptr<eng::Application>()>& m
             // processor from it; input that comes meanwhile is taken at once
             // and the next frame still waits for its time.
             while (after < nextFrame) {
-                const auto ms = static_cast<int>((nextFrame - after) * 1000 / freq);
-                if (ms <= 0 || !SDL_WaitEventTimeout(nullptr, ms)) break;
+                // Rounded up, as the idle wait: a frame early would find a
+                // timer due at the deadline not yet due, and wake once more.
+                const auto ms = static_cast<int>((nextFrame - after) * 1000 / freq + 1);
+                if (!SDL_WaitEventTimeout(nullptr, ms)) break;
                 handleEvents();
                 after = SDL_GetPerformanceCounter();
             }
