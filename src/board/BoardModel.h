@@ -134,6 +134,25 @@ private:
     Grid _grid;  // every constructor fills it
 };
 
+namespace boardmodel_detail {
+// A fixed-capacity tile list: the flood fill's output without allocation.
+template <class Tile>
+struct TileList {
+    Tile* items[kBoardRows * kBoardCols];
+    int n = 0;
+    void push_back(Tile* t) { items[n++] = t; }
+    size_t size() const { return static_cast<size_t>(n); }
+    Tile* const* begin() const { return items; }
+    Tile* const* end() const { return items + n; }
+};
+// The gravity rules report each moved tile; the model reads the moves off
+// the tiles' cells instead.
+struct NoSink {
+    template <class T>
+    void insert(T*) {}
+};
+}  // namespace boardmodel_detail
+
 template <class Store>
 class BasicBoard {
 public:
@@ -207,7 +226,7 @@ private:
     BoardEvents tap(int row, int col);
     BoardEvents hammer(int row, int col);
     BoardEvents popCells(const std::vector<BoardCell>& cells);
-    BoardEvents popGroup(Tile* const* group, int n, bool scores);
+    BoardEvents popGroup(const boardmodel_detail::TileList<Tile>& group, bool scores);
     void endIfNoPair(BoardEvents& ev);
     void hideShown();
 
@@ -306,25 +325,6 @@ void BasicBoard<Store>::hideShown() {
     _shown.clear();
 }
 
-namespace boardmodel_detail {
-// A fixed-capacity tile list: the flood fill's output without allocation.
-template <class Tile>
-struct TileList {
-    Tile* items[kBoardRows * kBoardCols];
-    int n = 0;
-    void push_back(Tile* t) { items[n++] = t; }
-    size_t size() const { return static_cast<size_t>(n); }
-    Tile* const* begin() const { return items; }
-    Tile* const* end() const { return items + n; }
-};
-// The gravity rules report each moved tile; the model reads the moves off
-// the tiles' cells instead.
-struct NoSink {
-    template <class T>
-    void insert(T*) {}
-};
-}  // namespace boardmodel_detail
-
 template <class Store>
 BoardEvents BasicBoard<Store>::tap(int row, int col) {
     BoardEvents ev;
@@ -358,7 +358,7 @@ BoardEvents BasicBoard<Store>::tap(int row, int col) {
         ev.refused = true;
         return ev;
     }
-    return popGroup(group.items, group.n, true);
+    return popGroup(group, true);
 }
 
 template <class Store>
@@ -370,8 +370,9 @@ BoardEvents BasicBoard<Store>::hammer(int row, int col) {
     }
     --tools.hammers;
     hideShown();
-    Tile* t = Rules::at(grid(), row, col);
-    return popGroup(&t, 1, false);
+    boardmodel_detail::TileList<Tile> struck;
+    struck.push_back(Rules::at(grid(), row, col));
+    return popGroup(struck, false);
 }
 
 template <class Store>
@@ -385,38 +386,31 @@ BoardEvents BasicBoard<Store>::popCells(const std::vector<BoardCell>& cells) {
         ev.refused = true;
         return ev;
     }
-    return popGroup(group.items, group.n, true);
+    return popGroup(group, true);
 }
 
 template <class Store>
-BoardEvents BasicBoard<Store>::popGroup(Tile* const* group, int n, bool scores) {
+BoardEvents BasicBoard<Store>::popGroup(const boardmodel_detail::TileList<Tile>& group,
+                                        bool scores) {
     BoardEvents ev;
-    // Every live tile knows its cell, so the cells before the pop are the
-    // tiles' own fields; the grid as it was says which tile stood where.
+    // The grid as it was says which tile stood in each cell; a tile the pop
+    // moves gets its new cell written into it.
     Tile* before[kBoardRows][kBoardCols];
     if (recordEvents)
         for (int r = 0; r < kBoardRows; ++r)
             for (int c = 0; c < kBoardCols; ++c) before[r][c] = Rules::at(grid(), r, c);
     int minCol = kBoardCols, maxCol = -1;
-    for (int i = 0; i < n; ++i) {
-        Tile* t = group[i];
+    for (Tile* t : group) {
         if (recordEvents) ev.popped.push_back({t->row, t->col});
         t->state = StarState::ELIMINATED;
         minCol = std::min(minCol, t->col);
         maxCol = std::max(maxCol, t->col);
     }
-    ev.poppedCount = n;
-    ev.popColor = static_cast<int>(group[0]->color);
-    const Tile* const* first = group;
-    struct Group {
-        const Tile* const* b;
-        const Tile* const* e;
-        const Tile* const* begin() const { return b; }
-        const Tile* const* end() const { return e; }
-    } gone{first, first + n};
+    ev.poppedCount = group.n;
+    ev.popColor = static_cast<int>(group.items[0]->color);
     boardmodel_detail::NoSink moved;
     for (int c = minCol; c <= maxCol; ++c)
-        Rules::adjustColumn(grid(), c, gone, store.geometry(), moved);
+        Rules::adjustColumn(grid(), c, group, store.geometry(), moved);
     ev.leftmostClosed = Rules::closeColumns(grid(), minCol, maxCol, store.geometry(), moved);
     if (recordEvents)
         for (int r = 0; r < kBoardRows; ++r)
@@ -425,7 +419,7 @@ BoardEvents BasicBoard<Store>::popGroup(Tile* const* group, int n, bool scores) 
                 if (StarStates::isDeleted(t->state)) continue;
                 if (t->row != r || t->col != c) ev.moves.push_back({{r, c}, {t->row, t->col}});
             }
-    if (scores) ev.points = BoardScore::groupPoints(n);
+    if (scores) ev.points = BoardScore::groupPoints(group.n);
     return ev;
 }
 

@@ -2,9 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "support/SheetFixture.h"
+
+extern char** environ;
 
 namespace {
 
@@ -27,6 +32,31 @@ TEST(DesktopHost, OnlyPlainWebLinksAreHandedToTheOpener) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(desktop::DesktopHost::isOpenableUrl(c.url), c.ok) << c.url;
+}
+
+// The defaults the game sets for its libraries (no Compose table, one
+// rasteriser thread) are its own: the user's value wins, and the browser the
+// game opens gets the user's environment without them.
+TEST(DesktopHost, OwnEnvironmentDefaultsGiveWayToTheUserAndStayOutOfChildren) {
+    setenv("GLEAMDROP_TEST_USERS", "mine", 1);
+    unsetenv("GLEAMDROP_TEST_OWN");
+    desktop::DesktopHost host;
+    host.setOwnDefault("GLEAMDROP_TEST_USERS", "game's");
+    host.setOwnDefault("GLEAMDROP_TEST_OWN", "game's");
+    EXPECT_STREQ(std::getenv("GLEAMDROP_TEST_USERS"), "mine");
+    EXPECT_STREQ(std::getenv("GLEAMDROP_TEST_OWN"), "game's");
+    const std::vector<std::string> child = host.childEnvironment();
+    auto has = [&](const std::string& entry) {
+        return std::find(child.begin(), child.end(), entry) != child.end();
+    };
+    EXPECT_TRUE(has("GLEAMDROP_TEST_USERS=mine"));
+    EXPECT_FALSE(has("GLEAMDROP_TEST_OWN=game's"));
+    EXPECT_TRUE(has(std::string("PATH=") + std::getenv("PATH")));
+    size_t entries = 0;
+    for (char** e = environ; *e; ++e) ++entries;
+    EXPECT_EQ(child.size(), entries - 1);
+    unsetenv("GLEAMDROP_TEST_USERS");
+    unsetenv("GLEAMDROP_TEST_OWN");
 }
 
 TEST(DesktopHost, AssetFolderFromTheEnvironmentWinsWhenItExists) {

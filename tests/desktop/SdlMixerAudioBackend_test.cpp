@@ -258,7 +258,9 @@ TEST(SdlMixerAudioBackendOpening, DecodingFaultsAreLoggedOnceAndEndingWaitsForNo
     });
     {
         desktop::SdlMixerAudioBackend audio;
-        for (int i = 0; i < 6; ++i) audio.preloadEffect(big);
+        // Asked again and again while the loader decodes: each sound is
+        // decoded once and freed once (the sanitizer build counts leaks).
+        for (int i = 0; i < 200; ++i) audio.preloadEffect(i % 2 ? big : pop);
         audio.preloadEffect(dir + "junk.ogg");
         audio.preloadEffect(dir + "junk.ogg");
         const bool open = audio.isOpen();

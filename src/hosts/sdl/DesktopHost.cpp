@@ -74,6 +74,24 @@ std::string DesktopHost::findAssetRoot() {
     return "assets";
 }
 
+void DesktopHost::setOwnDefault(const char* name, const char* value) {
+    if (std::getenv(name)) return;  // the user's choice wins
+    setenv(name, value, 1);
+    _ownDefaults.emplace_back(name);
+}
+
+std::vector<std::string> DesktopHost::childEnvironment() const {
+    std::vector<std::string> out;
+    for (char** e = environ; *e; ++e) {
+        const std::string entry = *e;
+        const bool own = std::any_of(_ownDefaults.begin(), _ownDefaults.end(), [&](auto& name) {
+            return entry.compare(0, name.size() + 1, name + "=") == 0;
+        });
+        if (!own) out.push_back(entry);
+    }
+    return out;
+}
+
 bool DesktopHost::isOpenableUrl(const std::string& url) {
     return eng::isWebLink(url);
 }
@@ -90,7 +108,11 @@ bool DesktopHost::openURL(const std::string& url) {
     char prog[] = "xdg-open";
     char* argv[] = {prog, arg.data(), nullptr};
     pid_t pid = 0;
-    int err = posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ);
+    std::vector<std::string> entries = childEnvironment();
+    std::vector<char*> env;
+    for (std::string& e : entries) env.push_back(e.data());
+    env.push_back(nullptr);
+    int err = posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, env.data());
     if (err != 0) {
         eng::log("desktop: cannot start xdg-open for %s", url.c_str());
         return false;
@@ -324,7 +346,12 @@ bool DesktopHost::openWindow(std::string& error) {
     // each draw; the few small rectangles this game redraws are done sooner
     // on this thread alone. Read when the context is made; a value the user
     // set wins, and GPU drivers ignore it.
-    setenv("LP_NUM_THREADS", "0", 0);
+    setOwnDefault("LP_NUM_THREADS", "0");
+    // Xlib parses the locale's whole Compose table (thousands of lines,
+    // a third of a start on a busy machine) for the window's input method.
+    // The game takes no typed text, so it does without the table unless the
+    // user names one.
+    setOwnDefault("XCOMPOSEFILE", "/dev/null");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error = std::string("cannot start the video system: ") + SDL_GetError();
         return false;

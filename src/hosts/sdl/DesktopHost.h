@@ -46,6 +46,13 @@ public:
     // closed or the app ends. Returns the process exit code.
     int run(const std::function<std::unique_ptr<eng::Application>()>& makeApp);
 
+    // Sets an environment variable the libraries read (Mesa, Xlib) unless the
+    // user set it; programs the game starts (the browser) do not inherit it.
+    void setOwnDefault(const char* name, const char* value);
+    // The environment ("NAME=value") a program the game starts is given:
+    // the process's, without what setOwnDefault set.
+    std::vector<std::string> childEnvironment() const;
+
     // --- eng::Platform
     const char* name() const override { return "desktop"; }
     eng::Size frameSize() const override;
@@ -129,6 +136,7 @@ private:
     bool _firstFrameLogged = false;
     std::chrono::steady_clock::time_point _created;  // when the host was made
     std::vector<pid_t> _children;                    // openers still to be reaped
+    std::vector<std::string> _ownDefaults;           // variables setOwnDefault set
     // GL draw calls of the last drawn frames and when (seconds since the
     // loop began), logged on the way out for comparing with other games.
     struct DrawnFrame {

@@ -250,21 +250,29 @@ SdlMixerAudioBackend::Music* SdlMixerAudioBackend::loadMusic(const std::string& 
     return m;
 }
 
+void SdlMixerAudioBackend::queueDecoding(const std::string& path, std::string bytes, bool first) {
+    // Already queued, being decoded, or decoded and not yet collected.
+    if (_decoding.count(path) || _decoded.count(path)) return;
+    if (first)
+        _queue.emplace_front(path, std::move(bytes));
+    else
+        _queue.emplace_back(path, std::move(bytes));
+    _decoding.insert(path);
+    _changed.notify_all();
+}
+
 Mix_Chunk* SdlMixerAudioBackend::loadChunk(const std::string& path) {
     collect();
     auto it = _chunks.find(path);
     if (it != _chunks.end()) return it->second;
     std::string bytes;
     std::unique_lock<std::mutex> lock(_mutex);
-    if (_decoding.count(path) == 0) {
+    if (_decoding.count(path) == 0 && _decoded.count(path) == 0) {
         lock.unlock();
         bytes = readSound(path);
         if (bytes.empty() || !_loader) return nullptr;
         lock.lock();
-        // Wanted now: ahead of the preloads still waiting.
-        _queue.emplace_front(path, std::move(bytes));
-        _decoding.insert(path);
-        _changed.notify_all();
+        queueDecoding(path, std::move(bytes), true);  // wanted now: ahead of the preloads
     }
     _changed.wait(lock, [&] { return _decoding.count(path) == 0; });
     lock.unlock();
@@ -403,11 +411,7 @@ unsigned int SdlMixerAudioBackend::playEffect(const std::string& path, bool loop
         if (bytes.empty()) return 0;
         std::lock_guard<std::mutex> lock(_mutex);
         if (!opened()) {
-            if (_decoding.count(path) == 0) {
-                _queue.emplace_front(path, std::move(bytes));
-                _decoding.insert(path);
-                _changed.notify_all();
-            }
+            queueDecoding(path, std::move(bytes), true);
             const unsigned int id = takeId();
             _wantedPlays.push_back(WantedPlay{path, id, loop});
             return id;
@@ -451,10 +455,7 @@ void SdlMixerAudioBackend::preloadEffect(const std::string& path) {
     std::string bytes = readSound(path);
     if (bytes.empty()) return;
     std::lock_guard<std::mutex> lock(_mutex);
-    if (_decoding.count(path) || !_loader) return;
-    _queue.emplace_back(path, std::move(bytes));
-    _decoding.insert(path);
-    _changed.notify_all();
+    if (_loader) queueDecoding(path, std::move(bytes), false);
 }
 
 void SdlMixerAudioBackend::unloadEffect(const std::string& path) {

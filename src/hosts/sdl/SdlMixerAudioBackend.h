@@ -89,6 +89,9 @@ private:
     // Music from file bytes; problem says why not (any thread).
     Music* decodeMusic(const std::string& path, std::string bytes, std::string& problem);
     Mix_Chunk* loadChunk(const std::string& path);
+    // Under _mutex: has the loader decode the file's bytes (first: before
+    // what is already waiting), unless it has that sound already or to do.
+    void queueDecoding(const std::string& path, std::string bytes, bool first);
     // Plays a decoded effect on a free channel (more when all are busy) as
     // id; false when it cannot. Either thread, under _mutex.
     bool startEffect(Mix_Chunk* chunk, bool loop, unsigned int id);

@@ -38,6 +38,14 @@ protected:
     std::unique_ptr<FileSettingsBackend> file() {
         return std::make_unique<FileSettingsBackend>(path);
     }
+    // Opens store on a new in-memory backend, which it owns; the backend is
+    // returned to look at (and to make its writes fail).
+    static MemorySettingsBackend* openInMemory(SettingsStore& store) {
+        auto backend = std::make_unique<MemorySettingsBackend>();
+        MemorySettingsBackend* mem = backend.get();
+        store.open(std::move(backend));
+        return mem;
+    }
     void writeRaw(const std::string& bytes) {
         std::FILE* f = std::fopen(path.c_str(), "wb");
         ASSERT_NE(f, nullptr);
@@ -99,10 +107,8 @@ TEST_F(SettingsStoreTest, EveryTypeAndAwkwardStringSurvivesARestart) {
 }
 
 TEST_F(SettingsStoreTest, EverySetterHasStoredTheWholeStoreWhenItReturns) {
-    auto backend = std::make_unique<MemorySettingsBackend>();
-    MemorySettingsBackend* mem = backend.get();
     SettingsStore store;
-    store.open(std::move(backend));
+    MemorySettingsBackend* mem = openInMemory(store);
     auto storedNow = [&] {
         SettingsStore::Values v;
         EXPECT_TRUE(SettingsStore::decode(mem->blob(), v));
@@ -125,10 +131,8 @@ TEST_F(SettingsStoreTest, EverySetterHasStoredTheWholeStoreWhenItReturns) {
 // Several keys set together go out in one write: all stored, or (the write
 // failing) all kept in memory and stored by the next write.
 TEST_F(SettingsStoreTest, SeveralKeysSetTogetherAreOneWriteOfAllOrNone) {
-    auto backend = std::make_unique<MemorySettingsBackend>();
-    MemorySettingsBackend* mem = backend.get();
     SettingsStore store;
-    store.open(std::move(backend));
+    MemorySettingsBackend* mem = openInMemory(store);
     ASSERT_TRUE(store.setInt("newHammerNum", 1));
     const std::string before = mem->blob();
     using S = SettingsStore;
@@ -290,10 +294,8 @@ TEST(SettingsCodec, RefusesWellChecksummedNonsense) {
 }
 
 TEST_F(SettingsStoreTest, FailedWriteIsReportedKeptInMemoryAndStoredByTheNextWrite) {
-    auto backend = std::make_unique<MemorySettingsBackend>();
-    MemorySettingsBackend* mem = backend.get();
     SettingsStore store;
-    store.open(std::move(backend));
+    MemorySettingsBackend* mem = openInMemory(store);
     ASSERT_TRUE(store.setInt("newHammerNum", 5));
     const std::string before = mem->blob();
 
