@@ -5,24 +5,15 @@ file(GLOB _desktop_tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/desktop/*
 set(_desktop_gl_tests ${CMAKE_CURRENT_SOURCE_DIR}/desktop/SubBufferCopy_test.cpp)
 list(REMOVE_ITEM _desktop_tests ${_desktop_gl_tests})
 if(TARGET gleamdrop_sdl_host AND _desktop_tests)
-  add_executable(desktop_tests ${_desktop_tests})
-  target_compile_options(desktop_tests PRIVATE ${GLEAMDROP_WARNINGS})
-  target_link_libraries(desktop_tests PRIVATE gleamdrop_sdl_host gleamdrop_test_support)
-  gtest_discover_tests(desktop_tests DISCOVERY_MODE PRE_TEST
-    WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
-    PROPERTIES LABELS desktop_tests ENVIRONMENT "SDL_AUDIODRIVER=dummy")
+  gleamdrop_sdl_test_program(desktop_tests desktop_tests "SDL_AUDIODRIVER=dummy" ${_desktop_tests})
 endif()
 if(TARGET gleamdrop_sdl_host)
-  add_executable(desktop_gl_tests ${_desktop_gl_tests})
-  target_compile_options(desktop_gl_tests PRIVATE ${GLEAMDROP_WARNINGS})
-  target_link_libraries(desktop_gl_tests PRIVATE gleamdrop_sdl_host gleamdrop_test_support)
   # Mesa's software driver and D-Bus keep allocations past the end of the
   # process, some of them in a driver already unloaded, so the leak checker
   # reports them without a name to suppress them by. The address and
   # undefined-behaviour checks stay on.
-  gtest_discover_tests(desktop_gl_tests DISCOVERY_MODE PRE_TEST
-    WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
-    PROPERTIES LABELS desktop_tests ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
+  gleamdrop_sdl_test_program(desktop_gl_tests desktop_tests "ASAN_OPTIONS=detect_leaks=0"
+    ${_desktop_gl_tests})
 endif()
 
 # The real window under a virtual display with a window manager: resized,
