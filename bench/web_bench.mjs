@@ -7,7 +7,8 @@
 //                            [--reloads 3] [--reduced-motion] SITE [SITE...]
 //
 // SITE is a folder holding a built web site (build-web/site-test by
-// default; copy one aside to compare it with a later build). For each build
+// default; copy one aside to compare it with a later build), optionally
+// with the page's query after a "?" (build-web/site-test?renderer=gl). For each build
 // and round it takes:
 //   first menu  ms from the start of a reload's navigation until the first
 //               frame is handed to the screen (the page's own figure), the
@@ -37,7 +38,10 @@ function parseArgs(argv) {
     else if (a === '--reloads') opts.reloads = Math.max(1, number());
     else if (a === '--reduced-motion') opts.reducedMotion = true;
     else if (a.startsWith('--')) throw new Error(`unknown option ${a}`);
-    else opts.sites.push(resolve(a));
+    else {
+      const q = a.indexOf('?');
+      opts.sites.push(q < 0 ? resolve(a) : resolve(a.slice(0, q)) + a.slice(q));
+    }
   }
   if (opts.sites.length === 0) opts.sites.push(defaultSite);
   return opts;
@@ -51,12 +55,13 @@ export function median(values) {
 
 // One build once: a fresh browser, the first load, then the reloads timed,
 // then the menu left alone.
-async function measure(folder, opts) {
-  const browser = await openBrowser(folder);
+async function measure(site, opts) {
+  const q = site.indexOf('?');
+  const browser = await openBrowser(q < 0 ? site : site.slice(0, q));
   try {
     const { page, url } = browser;
     if (opts.reducedMotion) await page.emulateMedia({ reducedMotion: 'reduce' });
-    await loadGame(page, url);
+    await loadGame(page, q < 0 ? url : url + site.slice(q));
     const reloads = [];
     for (let i = 0; i < opts.reloads; i++) reloads.push(Number(await loadGame(page)));
     await page.waitForTimeout(opts.settle);
