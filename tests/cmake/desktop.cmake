@@ -3,7 +3,10 @@
 file(GLOB _desktop_tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/desktop/*_test.cpp)
 # The tests that open a real GL window on their own virtual display.
 set(_desktop_gl_tests ${CMAKE_CURRENT_SOURCE_DIR}/desktop/SubBufferCopy_test.cpp)
-list(REMOVE_ITEM _desktop_tests ${_desktop_gl_tests})
+# The tests that open a real window without GL on their own virtual display:
+# a program of their own, so that no GL test loads the driver into it.
+set(_desktop_window_tests ${CMAKE_CURRENT_SOURCE_DIR}/desktop/SurfacePresenter_test.cpp)
+list(REMOVE_ITEM _desktop_tests ${_desktop_gl_tests} ${_desktop_window_tests})
 if(TARGET gleamdrop_sdl_host AND _desktop_tests)
   gleamdrop_sdl_test_program(desktop_tests desktop_tests "SDL_AUDIODRIVER=dummy" ${_desktop_tests})
 endif()
@@ -14,6 +17,8 @@ if(TARGET gleamdrop_sdl_host)
   # undefined-behaviour checks stay on.
   gleamdrop_sdl_test_program(desktop_gl_tests desktop_tests "ASAN_OPTIONS=detect_leaks=0"
     ${_desktop_gl_tests})
+  gleamdrop_sdl_test_program(desktop_window_tests desktop_tests "SDL_AUDIODRIVER=dummy"
+    ${_desktop_window_tests})
 endif()
 
 # The real window under a virtual display with a window manager: resized,
