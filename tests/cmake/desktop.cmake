@@ -5,7 +5,8 @@ file(GLOB _desktop_tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/desktop/*
 set(_desktop_gl_tests ${CMAKE_CURRENT_SOURCE_DIR}/desktop/SubBufferCopy_test.cpp)
 # The tests that open a real window without GL on their own virtual display:
 # a program of their own, so that no GL test loads the driver into it.
-set(_desktop_window_tests ${CMAKE_CURRENT_SOURCE_DIR}/desktop/SurfacePresenter_test.cpp)
+set(_desktop_window_tests ${CMAKE_CURRENT_SOURCE_DIR}/desktop/SurfacePresenter_test.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/desktop/SoftwareWindow_test.cpp)
 list(REMOVE_ITEM _desktop_tests ${_desktop_gl_tests} ${_desktop_window_tests})
 if(TARGET gleamdrop_sdl_host AND _desktop_tests)
   gleamdrop_sdl_test_program(desktop_tests desktop_tests "SDL_AUDIODRIVER=dummy" ${_desktop_tests})

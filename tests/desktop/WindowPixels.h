@@ -36,9 +36,11 @@ inline int maskShift(unsigned long mask) {
     return n;
 }
 
+// False when the window is not on the screen (yet).
 inline bool grabWindow(Display* display, unsigned long window, WindowPixels& out) {
+    // Reading an unmapped window is an X error, which ends the program.
     XWindowAttributes a{};
-    if (!XGetWindowAttributes(display, window, &a)) return false;
+    if (!XGetWindowAttributes(display, window, &a) || a.map_state != IsViewable) return false;
     XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned>(a.width),
                               static_cast<unsigned>(a.height), AllPlanes, ZPixmap);
     if (!image) return false;
