@@ -23,13 +23,20 @@ if(TARGET gleamdrop_sdl_host)
 endif()
 
 # The real window under a virtual display with a window manager: resized,
-# full screen and opened again, its picture checked (tests/desktop/window_picture.py).
+# full screen and opened again, its picture checked (tests/desktop/window_picture.py),
+# drawn with GL and without.
 find_program(GLEAMDROP_PYTHON3 python3)
 if(TARGET gleamdrop AND GLEAMDROP_PYTHON3)
-  add_test(NAME DesktopWindow.PictureKeepsItsShapeAndTheWindowItsPlace
-    COMMAND ${GLEAMDROP_PYTHON3} ${CMAKE_CURRENT_SOURCE_DIR}/desktop/window_picture.py
-      $<TARGET_FILE:gleamdrop>
-    WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
-  set_tests_properties(DesktopWindow.PictureKeepsItsShapeAndTheWindowItsPlace PROPERTIES
-    LABELS desktop_window SKIP_RETURN_CODE 77 TIMEOUT 120)
+  foreach(_renderer gl software)
+    set(_name DesktopWindow.PictureKeepsItsShapeAndTheWindowItsPlace)
+    if(_renderer STREQUAL "software")
+      set(_name ${_name}WithoutGL)
+    endif()
+    add_test(NAME ${_name}
+      COMMAND ${GLEAMDROP_PYTHON3} ${CMAKE_CURRENT_SOURCE_DIR}/desktop/window_picture.py
+        $<TARGET_FILE:gleamdrop> ${_renderer}
+      WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
+    set_tests_properties(${_name} PROPERTIES
+      LABELS desktop_window SKIP_RETURN_CODE 77 TIMEOUT 120)
+  endforeach()
 endif()
