@@ -689,6 +689,7 @@ int DesktopHost::run(const std::function<std::unique_ptr<eng::Application>()>& m
     _runner.shutDown();
     if (_gl) SDL_GL_DeleteContext(_gl);
     _gl = nullptr;
+    _presenter = SurfacePresenter();  // its image belongs to the window's connection
     SDL_DestroyWindow(_window);
     _window = nullptr;
     _audio.reset();

@@ -4,12 +4,18 @@
 // shared-memory image the server reads directly) and only those rectangles
 // are sent to the screen. The surface keeps what was copied into it, so an
 // uncovered window is shown again without redrawing anything.
+//
+// Small damage on X11 (a twinkle, a moving icon) goes to the server as a
+// plain image instead (WindowImage.h): SDL's shared-memory update waits for
+// the server's answer, one more wake-up per frame, which on a screen where
+// only that moves doubles the wake-ups.
 #include <SDL2/SDL_rect.h>
 
 #include <cstdint>
 #include <vector>
 
 #include "engine/render/FrameDiff.h"
+#include "hosts/sdl/WindowImage.h"
 
 struct SDL_Window;
 struct SDL_Surface;
@@ -50,6 +56,8 @@ public:
     void showAgain();
     // The surface's SDL pixel format, 0 before the first present.
     uint32_t surfaceFormat() const { return _format; }
+    // The most pixels a frame's damage may have to go as plain images.
+    static constexpr long kMaxImagePixels = 128 * 128;
 
 private:
     SDL_Surface* surface();
@@ -64,6 +72,7 @@ private:
     bool _whole = true;
     bool _shown = false;
     std::vector<SDL_Rect> _rects;  // reused from frame to frame
+    WindowImage _image;            // over the current surface; empty when not on X11
 };
 
 }  // namespace desktop
