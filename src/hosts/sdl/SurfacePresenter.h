@@ -49,6 +49,10 @@ public:
     // error is logged).
     bool present(const PictureView& picture, const std::vector<eng::PixelRect>& damage,
                  int offsetX = 0, int offsetY = 0);
+    // Makes the window's surface now (on X11 a shared-memory image the
+    // server attaches), while the caller would otherwise wait, instead of in
+    // the first present. A later change of size makes it again.
+    void prepare() { surface(); }
     // The next present shows everything.
     void invalidate() { _whole = true; }
     // Sends the whole surface to the screen again as it is (the window was
