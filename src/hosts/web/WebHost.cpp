@@ -1,6 +1,7 @@
 #include "hosts/web/WebHost.h"
 
 #include <emscripten.h>
+#include <emscripten/eventloop.h>
 #include <emscripten/html5.h>
 
 #include <algorithm>
@@ -375,11 +376,10 @@ void WebHost::frame() {
         } else {
             // Frames keep coming. When the runner asks for fewer than the
             // display's (a small decoration moving alone), the page waits
-            // out the rest of the interval, less half a display frame: the
-            // animation frame after the wait comes up to one frame late.
+            // out the rest of the interval and draws the next one then.
+            const double interval = _runner.frameInterval();
             const double spent = (emscripten_get_now() - now) / 1000.0;
-            const double wait = _runner.frameInterval() - spent - kDisplayFrame / 2;
-            if (wait > kDisplayFrame / 2) sleep(wait);
+            if (interval > kDisplayFrame * 1.5) sleep(std::max(0.0, interval - spent));
         }
     } else {
         sleep(std::numeric_limits<double>::infinity());  // hidden: until it is shown again
@@ -402,10 +402,25 @@ void WebHost::sleep(double seconds) {
     if (_sleeping) return;
     _sleeping = true;
     emscripten_pause_main_loop();
-    // An earlier timeout still pending may wake the page sooner: that costs
-    // one frame that finds nothing to do and sleeps again.
     if (!std::isinf(seconds))
-        emscripten_async_call(wakeThunk, this, static_cast<int>(std::ceil(seconds * 1000.0)));
+        _timeout = emscripten_set_timeout(timeoutThunk, std::ceil(seconds * 1000.0), this);
+}
+
+void WebHost::timeoutThunk(void* self) {
+    static_cast<WebHost*>(self)->timedFrame();
+}
+
+void WebHost::timedFrame() {
+    _timeout = 0;
+    if (!_sleeping || !_running) return;
+    // The frame the wait was for is drawn here and now, not in an animation
+    // frame: asking for one makes the browser run its whole frame pipeline
+    // for the page, which costs about as much again as the small picture
+    // itself. Only when frames then keep coming at the display's rate do
+    // the animation frames take over again.
+    _sleeping = false;
+    frame();
+    if (!_sleeping && _running) emscripten_resume_main_loop();
 }
 
 void WebHost::startAudioThunk(void* self) {
@@ -413,13 +428,11 @@ void WebHost::startAudioThunk(void* self) {
     if (host->_running && host->_audio) host->_audio->startLoading();
 }
 
-void WebHost::wakeThunk(void* self) {
-    static_cast<WebHost*>(self)->wake();
-}
-
 void WebHost::wake() {
     if (!_sleeping || !_running) return;
     _sleeping = false;
+    if (_timeout != 0) emscripten_clear_timeout(_timeout);
+    _timeout = 0;
     emscripten_resume_main_loop();
 }
 
