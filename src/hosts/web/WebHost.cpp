@@ -31,6 +31,9 @@ constexpr double kMaxStepSeconds = 0.1;
 constexpr int64_t kMouse = -1;
 // The usual display's frame, in seconds.
 constexpr double kDisplayFrame = 1.0 / 60;
+// When a renderer picked from the last visit is looked at again: after the
+// first frame and the sounds' start, while the menu comes in.
+constexpr int kRecheckAfterMs = 1500;
 }  // namespace
 
 WebHost::WebHost() : _runner(*this) {}
@@ -291,8 +294,18 @@ EMSCRIPTEN_WEBGL_CONTEXT_HANDLE WebHost::makeGLContext() {
 bool WebHost::openCanvas() {
     const int asked = gd_renderer_asked();  // 0: ours to pick, 1: GL, 2: software
     _software = asked == 2;
+    bool hadGL = false;
+    if (asked == 0 && gd_renderer_remembered() == 2) {
+        // As the last visit found: no WebGL context is made only to be
+        // dropped. Once the game is on the screen, the page looks again.
+        eng::log(
+            "web: the browser's WebGL ran on the processor last time; the game draws there itself");
+        _software = true;
+        _recheckRenderer = true;
+    }
     if (!_software) {
         _gl = makeGLContext();
+        hadGL = true;
         if (_gl <= 0) {
             if (asked == 1) {
                 eng::log("web: this browser gives no WebGL context; the game cannot be drawn");
@@ -311,11 +324,12 @@ bool WebHost::openCanvas() {
             _software = true;
         }
     }
-    if (_software && gd_canvas2d_open() == 0) {
+    if (_software && gd_canvas2d_open(hadGL ? 1 : 0) == 0) {
         eng::log("web: this browser gives no canvas to draw on; the game cannot be drawn");
         return false;
     }
     if (!_software) emscripten_webgl_make_context_current(_gl);
+    if (asked == 0 && !_recheckRenderer) gd_renderer_remember(_software ? 1 : 0);
     gd_canvas_renderer(_software ? 1 : 0);
     return true;
 }
@@ -395,6 +409,8 @@ void WebHost::frame() {
         // The sounds load in a task of their own, after this one has handed
         // the frame to the screen.
         emscripten_async_call(startAudioThunk, this, 0);
+        if (_recheckRenderer)
+            emscripten_async_call([](void*) { gd_renderer_recheck(); }, nullptr, kRecheckAfterMs);
     }
 }
 

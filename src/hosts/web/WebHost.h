@@ -131,6 +131,7 @@ private:
     bool _sleeping = false;
     long _timeout = 0;  // the pending wait's timer, 0 for none
     bool _software = false;
+    bool _recheckRenderer = false;  // picked from the last visit: look again
     // The pixels of one rectangle on their way to the 2D canvas.
     std::vector<uint8_t> _rgba;
     double _lastFrameMs = 0;
