@@ -15,8 +15,14 @@ Gleamdrop also reports the GL draw calls of the frames it drew in the window.
 Prints medians and each figure's ratio to Gleamdrop's (menu) run.
 Usage: bench_peers.py [--game build/gleamdrop] [--runs 5] [--idle 10]
                       [--against other/gleamdrop] [--no-peers]
+                      [--screens menu,game] [--same-board]
 --against runs a second build of the game (say, main's) in the same turns,
-for a before/after comparison; --no-peers leaves the three peers out.
+for a before/after comparison; --no-peers leaves the three peers out;
+--screens picks the game's rows. The board is dealt from the wall clock, so
+each game-screen run deals a new one and the hint animates a group of another
+size; --same-board starts the game with its wall clock stopped (--wall-clock;
+frames and timers run on) so every game-screen run, of either build, plays the
+same board.
 """
 import argparse
 import mmap
@@ -32,6 +38,9 @@ import time
 
 PEER_PACKAGES = ["swell-foop", "klickety", "sgt-puzzles"]
 TOOLS_PACKAGES = {"xvfb": "Xvfb", "xdotool": "xdotool", "dbus-daemon": "dbus-run-session"}
+# Any fixed moment does (2026-12-24 12:00 UTC); it deals the same level-1
+# board every time.
+FIXED_WALL_CLOCK = "--wall-clock=1798113600"
 SCREEN = (1024, 1024)
 CLK_TCK = os.sysconf("SC_CLK_TCK")
 
@@ -245,20 +254,32 @@ def main():
                     help="seconds after start before the quiet window")
     ap.add_argument("--against", help="another build of the game, measured in the same turns")
     ap.add_argument("--no-peers", action="store_true", help="only the game (and --against)")
+    ap.add_argument("--screens", default="menu,game",
+                    help="the game's rows: menu, game or both (comma separated)")
+    ap.add_argument("--same-board", action="store_true",
+                    help="every game-screen run deals the same board (a stopped wall clock)")
     args = ap.parse_args()
+    screens = set(args.screens.split(","))
+    if not screens or not screens <= {"menu", "game"}:
+        print("bench-peers: --screens takes menu, game or menu,game", file=sys.stderr)
+        return 2
 
     if not ensure_packages(list(TOOLS_PACKAGES)):
         return 1
     have_peers = not args.no_peers and ensure_packages(PEER_PACKAGES)
     def game_progs(game, label):
-        return [
-            {"name": label + ", menu", "cmd": [game], "settle": args.settle + 6},
+        progs = []
+        if "menu" in screens:
+            progs.append({"name": label + ", menu", "cmd": [game], "settle": args.settle + 6})
+        if "game" in screens:
             # "New Game" on the 480 × 800 window; the hint starts 5 s after the board rests.
-            {"name": label + ", game screen left alone", "cmd": [game],
-             "tap": (240, 330), "settle": args.settle + 9},
-        ]
+            cmd = [game] + ([FIXED_WALL_CLOCK] if args.same_board else [])
+            progs.append({"name": label + ", game screen left alone", "cmd": cmd,
+                          "tap": (240, 330), "settle": args.settle + 9})
+        return progs
 
     progs = game_progs(os.path.abspath(args.game), "Gleamdrop")
+    rows = len(progs)
     if args.against:
         progs += game_progs(os.path.abspath(args.against), "Gleamdrop (%s)" % args.against)
     if have_peers:
@@ -303,7 +324,7 @@ def main():
         print("\nThis build / %s, same turns\n" % args.against)
         print("| screen | idle CPU | wake-ups/s | first frame | peak RSS |")
         print("|---|---|---|---|---|")
-        for mine, theirs in zip(progs[0:2], progs[2:4]):
+        for mine, theirs in zip(progs[0:rows], progs[rows:2 * rows]):
             def ratio(key):
                 a, b = fig(mine["name"], key), fig(theirs["name"], key)
                 return "%.2f" % (a / b) if a is not None and b else "–"
@@ -312,8 +333,8 @@ def main():
                                                   ratio("wakeups"), ratio("first"), ratio("rss")))
     peers = [p["name"] for p in progs if not p["name"].startswith("Gleamdrop")]
     if peers:
-        print("\nRatios, Gleamdrop (menu) / peer (idle CPU and wake-ups: the difference, "
-              "since the peers sit at 0)\n")
+        print("\nRatios, %s / peer (idle CPU and wake-ups: the difference, "
+              "since the peers sit at 0)\n" % progs[0]["name"])
         print("| peer | first frame | peak RSS | idle CPU (points) | wake-ups/s (difference) |")
         print("|---|---|---|---|---|")
         base = progs[0]["name"]
