@@ -12,65 +12,14 @@
 #include <SDL2/SDL_syswm.h>
 #include <X11/Xutil.h>
 // clang-format on
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <tuple>
 
-extern char** environ;
+#include "support/VirtualDisplay.h"
 
 namespace {
-
-// A private Xvfb for the whole suite: the test never draws on the user's
-// display, and runs side by side with others without meeting them.
-class VirtualDisplay {
-public:
-    bool start() {
-        int fds[2];
-        if (pipe(fds) != 0) return false;
-        const std::string fd = std::to_string(fds[1]);
-        char prog[] = "Xvfb";
-        std::string args[] = {"-displayfd", fd, "-screen", "0", "640x480x24", "-nolisten", "tcp"};
-        char* argv[] = {prog,           args[0].data(), args[1].data(),
-                        args[2].data(), args[3].data(), args[4].data(),
-                        args[5].data(), args[6].data(), nullptr};
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addclose(&actions, fds[0]);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", 0, 0);
-        const int err = posix_spawnp(&_pid, "Xvfb", &actions, nullptr, argv, environ);
-        posix_spawn_file_actions_destroy(&actions);
-        close(fds[1]);
-        if (err != 0) {
-            _pid = 0;
-            close(fds[0]);
-            return false;
-        }
-        std::string number;
-        char c = 0;
-        while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-        close(fds[0]);
-        if (number.empty()) return false;
-        _display = ":" + number;
-        return true;
-    }
-    const std::string& name() const { return _display; }
-    ~VirtualDisplay() {
-        if (_pid > 0) {
-            kill(_pid, SIGTERM);
-            waitpid(_pid, nullptr, 0);
-        }
-    }
-
-private:
-    pid_t _pid = 0;
-    std::string _display;
-};
 
 struct Rgb {
     uint8_t r, g, b;
@@ -136,7 +85,7 @@ protected:
         return Rgb{uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p)};
     }
 
-    VirtualDisplay _xvfb;
+    eng::test::VirtualDisplay _xvfb;
     SDL_Window* _window = nullptr;
     SDL_GLContext _gl = nullptr;
     Display* _display = nullptr;

@@ -5,7 +5,8 @@ and its tiles stay square; a click reaches the button under it through the
 letterbox; the window opens again where it was left.
 
 Reads the screen from Xvfb's frame-buffer file (XWD format), drives the
-window with xdotool. Usage: window_picture.py path/to/gleamdrop
+window with xdotool. Usage: window_picture.py path/to/gleamdrop [gl|software]
+(the renderer the game is started with; the game's own choice without one)
 """
 import os
 import shutil
@@ -174,7 +175,7 @@ def design_to_screen(pic, x, y):
 
 
 def start_game(game, env, screen):
-    proc = subprocess.Popen([game], env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+    proc = subprocess.Popen(game, env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
     wid = xdo("search", "--sync", "--onlyvisible", "--name", "^Gleamdrop$").split()[0]
     time.sleep(1.5)  # the menu pops in
     return proc, wid
@@ -191,9 +192,9 @@ def stop_game(proc):
 
 
 def main():
-    if len(sys.argv) != 2:
-        fail("usage: window_picture.py path/to/gleamdrop")
-    game = os.path.abspath(sys.argv[1])
+    if len(sys.argv) not in (2, 3):
+        fail("usage: window_picture.py path/to/gleamdrop [gl|software]")
+    game = [os.path.abspath(sys.argv[1])] + ["--renderer=" + a for a in sys.argv[2:]]
     for tool in ("Xvfb", "xdotool", "xwininfo", "openbox"):
         if not shutil.which(tool):
             print("SKIP: %s is not installed" % tool)

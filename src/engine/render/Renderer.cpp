@@ -41,6 +41,17 @@ constexpr size_t kReserveVertices = 4096 * 4;
 // Damage is merged into this many rectangles at most; each costs one pass
 // over the batches that touch it.
 constexpr size_t kMaxDamageRects = 4;
+
+uint8_t unitByte(float v) {
+    return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+}
+// A clear colour as GL stores it: scaled in float, halves to even.
+uint32_t argbOf(const Color4F& c) {
+    auto byte = [](float v) {
+        return static_cast<uint8_t>(std::nearbyint(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+    };
+    return SoftwareRaster::toArgb(byte(c.r), byte(c.g), byte(c.b), byte(c.a));
+}
 }  // namespace
 
 Renderer::Renderer(Backend backend) : _backend(backend) {
@@ -68,6 +79,9 @@ Renderer::Renderer(Backend backend) : _backend(backend) {
         _ibo = bufs[1];
         glDisable(GL_DEPTH_TEST);
         glDisable(GL_CULL_FACE);
+    } else if (_backend == Backend::Software) {
+        _soft = std::make_unique<SoftwareRaster>();
+        sizeSoftwareFrame();
     }
 }
 
@@ -123,6 +137,24 @@ void Renderer::beginFrame(const Size& designSize, int pixelWidth, int pixelHeigh
         glViewport(_offX, _offY, _pixelW, _pixelH);
         glDisable(GL_SCISSOR_TEST);
     }
+    if (_soft) sizeSoftwareFrame();
+}
+
+void Renderer::setWindowSize(int width, int height) {
+    _winW = std::max(width, 0);
+    _winH = std::max(height, 0);
+}
+
+void Renderer::sizeSoftwareFrame() {
+    const int w = _winW > 0 ? _winW : _pixelW + 2 * std::max(_offX, 0);
+    const int h = _winH > 0 ? _winH : _pixelH + 2 * std::max(_offY, 0);
+    if (w == _soft->width() && h == _soft->height()) return;
+    _soft->resize(w, h);
+    _forceFull = true;  // the new framebuffer holds no picture
+}
+
+const SoftwareFrame* Renderer::softwareFrame() const {
+    return _soft ? &_soft->frame() : nullptr;
 }
 
 void Renderer::setScreenOffset(int x, int y) {
@@ -135,15 +167,17 @@ void Renderer::setScreenOffset(int x, int y) {
 void Renderer::clear(const Color4F& c) {
     flush();
     if (_kept) {
-        auto byte = [](float v) {
-            return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
-        };
         DrawState state;
         state.clear = true;
-        state.clearColor = Color4B(byte(c.r), byte(c.g), byte(c.b), byte(c.a));
+        state.clearColor = Color4B(unitByte(c.r), unitByte(c.g), unitByte(c.b), unitByte(c.a));
         _lists[_list].add(state, nullptr, 0, nullptr, 0, viewportPixels());
         _pending.push_back(PendingBatch{nullptr, nullptr, BlendFunc::DISABLE, 0, 0, 0, 0,
                                         viewportPixels(), false, PixelRect(), true, c, 0, 0});
+        return;
+    }
+    if (_soft) {
+        // As glClear: the whole window, bars included.
+        _soft->fill(PixelRect{0, 0, _soft->width(), _soft->height()}, argbOf(c));
         return;
     }
     if (_backend != Backend::GLES2) return;
@@ -169,6 +203,7 @@ void Renderer::endFrame() {
             }
             _changed = !_damage.empty();
             if (_changed && _backend == Backend::GLES2) drawKeptFrame();
+            if (_changed && _soft) drawKeptFrameSoftware();
             _forceFull = false;
             _list ^= 1;
         }
@@ -346,6 +381,13 @@ void Renderer::flush() {
         _frameIndices.insert(_frameIndices.end(), _indices.begin(), _indices.end());
     } else if (_backend == Backend::GLES2) {
         flushGL();
+    } else if (_soft) {
+        ++_stats.submittedDrawCalls;
+        drawSoftware(
+            _texture.get(), _program.get(),
+            drawnBlend(_texture.get(), _program.get(), _blend, _vertices.data(), _vertices.size()),
+            _vertices.data(), _indices.data(), _indices.size(),
+            _clip.on ? _clip.pixels.intersect(viewportPixels()) : viewportPixels());
     }
     _vertices.clear();
     _indices.clear();
@@ -436,22 +478,8 @@ void Renderer::releaseTarget() {
     _fboW = _fboH = 0;
 }
 
-void Renderer::drawKeptFrame() {
-    GLint screen = 0;
-    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &screen);
-    if (_fbo) glBindFramebuffer(GL_FRAMEBUFFER, _fbo);
-    // Drawn straight to the screen (no offscreen target), the picture sits
-    // at the screen offset; in the target it starts at its corner.
-    const int ox = _fbo ? 0 : _offX, oy = _fbo ? 0 : _offY;
-    if (!_fbo && _forceFull) {
-        // A whole new picture on the screen itself: the bars around a moved
-        // or resized picture are cleared with it.
-        glDisable(GL_SCISSOR_TEST);
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT);
-    }
-    glViewport(ox, oy, _pixelW, _pixelH);
-    glEnable(GL_SCISSOR_TEST);
+template <class ClearFn, class DrawFn>
+void Renderer::walkDamage(const ClearFn& clearFn, const DrawFn& drawFn) const {
     for (const PixelRect& rect : _damage) {
         // What an opaque picture covers whole (a background) need not be
         // drawn first: the rectangle's drawing starts at the last one.
@@ -468,9 +496,7 @@ void Renderer::drawKeptFrame() {
             const PixelRect clip = b.scissored ? rect.intersect(b.scissor) : rect;
             if (clip.empty()) continue;
             if (b.clear) {
-                glScissor(clip.x0 + ox, clip.y0 + oy, clip.x1 - clip.x0, clip.y1 - clip.y0);
-                glClearColor(b.clearColor.r, b.clearColor.g, b.clearColor.b, b.clearColor.a);
-                glClear(GL_COLOR_BUFFER_BIT);
+                clearFn(clip, b.clearColor);
                 continue;
             }
             // Only the run of submissions from the first to the last that
@@ -484,14 +510,41 @@ void Renderer::drawKeptFrame() {
             if (first == b.segmentCount) continue;
             const Segment& from = _segments[b.segmentStart + first];
             const Segment& to = _segments[b.segmentStart + last];
+            drawFn(b, clip, b.indexStart + from.indexStart,
+                   to.indexStart + to.indexCount - from.indexStart);
+        }
+    }
+}
+
+void Renderer::drawKeptFrame() {
+    GLint screen = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &screen);
+    if (_fbo) glBindFramebuffer(GL_FRAMEBUFFER, _fbo);
+    // Drawn straight to the screen (no offscreen target), the picture sits
+    // at the screen offset; in the target it starts at its corner.
+    const int ox = _fbo ? 0 : _offX, oy = _fbo ? 0 : _offY;
+    if (!_fbo && _forceFull) {
+        // A whole new picture on the screen itself: the bars around a moved
+        // or resized picture are cleared with it.
+        glDisable(GL_SCISSOR_TEST);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    glViewport(ox, oy, _pixelW, _pixelH);
+    glEnable(GL_SCISSOR_TEST);
+    walkDamage(
+        [&](const PixelRect& clip, const Color4F& c) {
+            glScissor(clip.x0 + ox, clip.y0 + oy, clip.x1 - clip.x0, clip.y1 - clip.y0);
+            glClearColor(c.r, c.g, c.b, c.a);
+            glClear(GL_COLOR_BUFFER_BIT);
+        },
+        [&](const PendingBatch& b, const PixelRect& clip, size_t first, size_t count) {
             glScissor(clip.x0 + ox, clip.y0 + oy, clip.x1 - clip.x0, clip.y1 - clip.y0);
             const V3F_C4B_T2F* vertices = &_frameVertices[b.vertexStart];
             submitGL(b.texture->ensureUploaded(), b.program.get(),
                      drawnBlend(b.texture.get(), b.program.get(), b.blend, vertices, b.vertexCount),
-                     vertices, b.vertexCount, &_frameIndices[b.indexStart + from.indexStart],
-                     to.indexStart + to.indexCount - from.indexStart);
-        }
-    }
+                     vertices, b.vertexCount, &_frameIndices[first], count);
+        });
     glDisable(GL_SCISSOR_TEST);
     if (!_fbo) return;
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(screen));
@@ -513,6 +566,48 @@ void Renderer::drawKeptFrame() {
     }
     const uint16_t idx[6] = {0, 1, 2, 2, 1, 3};
     submitGL(_fboTexture, _defaultProgram.get(), BlendFunc::DISABLE, quad, 4, idx, 6);
+}
+
+void Renderer::drawKeptFrameSoftware() {
+    // The framebuffer keeps its pixels: only the damage is drawn into it.
+    if (_forceFull) _soft->fill(PixelRect{0, 0, _soft->width(), _soft->height()}, 0xFF000000u);
+    walkDamage(
+        [&](const PixelRect& clip, const Color4F& c) {
+            _soft->fill(
+                PixelRect{clip.x0 + _offX, clip.y0 + _offY, clip.x1 + _offX, clip.y1 + _offY},
+                argbOf(c));
+        },
+        [&](const PendingBatch& b, const PixelRect& clip, size_t first, size_t count) {
+            ++_stats.submittedDrawCalls;
+            const V3F_C4B_T2F* vertices = &_frameVertices[b.vertexStart];
+            drawSoftware(
+                b.texture.get(), b.program.get(),
+                drawnBlend(b.texture.get(), b.program.get(), b.blend, vertices, b.vertexCount),
+                vertices, &_frameIndices[first], count, clip);
+        });
+}
+
+void Renderer::drawSoftware(Texture2D* texture, GLProgram* program, const BlendFunc& blend,
+                            const V3F_C4B_T2F* vertices, const uint16_t* indices, size_t indexCount,
+                            const PixelRect& clip) {
+    if (!texture) texture = _white.get();
+    const std::vector<uint8_t>& pixels = texture->ensurePixels();
+    if (pixels.empty()) return;
+    SoftwareRaster::Draw d;
+    d.vertices = vertices;
+    d.indices = indices;
+    d.indexCount = indexCount;
+    d.texture = SoftwareRaster::Texture{pixels.data(), texture->getPixelsWide(),
+                                        texture->getPixelsHigh(), texture->isAntiAliased()};
+    d.shading = program && program != _defaultProgram.get() &&
+                        program->fragmentSource() == ShaderCache::positionTextureColorGrayFragment()
+                    ? SoftwareRaster::Shading::Gray
+                    : SoftwareRaster::Shading::Color;
+    d.blend = blend;
+    d.viewport = SoftwareRaster::Viewport{
+        _designSize.width, _designSize.height, _offX, _offY, _pixelW, _pixelH};
+    d.clip = PixelRect{clip.x0 + _offX, clip.y0 + _offY, clip.x1 + _offX, clip.y1 + _offY};
+    _soft->draw(d);
 }
 
 void Renderer::flushGL() {
@@ -630,7 +725,25 @@ PixelRect Renderer::scissorPixels() const {
 
 bool Renderer::readPixels(int x, int y, int width, int height, std::vector<uint8_t>& out) {
     out.clear();
-    if (_backend != Backend::GLES2 || width <= 0 || height <= 0) return false;
+    if (width <= 0 || height <= 0) return false;
+    if (_soft) {
+        flush();
+        if (x < 0 || y < 0 || x + width > _soft->width() || y + height > _soft->height())
+            return false;
+        out.resize(static_cast<size_t>(width) * height * 4);
+        uint8_t* o = out.data();
+        for (int r = height - 1; r >= 0; --r) {
+            for (int c = 0; c < width; ++c) {
+                const uint32_t p = _soft->pixel(x + c, y + r);
+                *o++ = static_cast<uint8_t>(p >> 16);
+                *o++ = static_cast<uint8_t>(p >> 8);
+                *o++ = static_cast<uint8_t>(p);
+                *o++ = static_cast<uint8_t>(p >> 24);
+            }
+        }
+        return true;
+    }
+    if (_backend != Backend::GLES2) return false;
     flush();
     size_t row = static_cast<size_t>(width) * 4;
     std::vector<uint8_t> raw(row * static_cast<size_t>(height));

@@ -11,6 +11,12 @@
 //    arrays, VAOs and desktop GL are avoided on purpose.
 //  - Null: no GL call at all, but batching and the counters behave exactly
 //    as with GL, so unit tests and benchmarks can check draw calls.
+//  - Software: no GL call and no context either; the same batches are
+//    rasterised on the CPU (SoftwareRaster) into a framebuffer the renderer
+//    owns, which the host shows (softwareFrame()). For desktops without a
+//    GPU, where a software GL driver costs far more memory and start-up.
+//    Only the two standard programs are known to it; any other program
+//    draws as "ShaderPositionTextureColor".
 //
 // Frame protocol (the director drives it):
 //   beginFrame(designSize, pixelW, pixelH); clear(colour);
@@ -18,6 +24,7 @@
 //   endFrame();                           // flushes; stats() are the frame's
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine/base/Color.h"
@@ -26,13 +33,14 @@
 #include "engine/render/FrameDiff.h"
 #include "engine/render/GLProgram.h"
 #include "engine/render/RenderTypes.h"
+#include "engine/render/SoftwareRaster.h"
 #include "engine/render/Texture2D.h"
 
 namespace eng {
 
 class Renderer {
 public:
-    enum class Backend { Null, GLES2 };
+    enum class Backend { Null, GLES2, Software };
 
     // Counters since the last beginFrame().
     struct FrameStats {
@@ -82,6 +90,11 @@ public:
     void setScreenOffset(int x, int y);
     int screenOffsetX() const { return _offX; }
     int screenOffsetY() const { return _offY; }
+    // The window's size in pixels, which the software framebuffer covers
+    // (the viewport at the screen offset, the bars around it black). Until
+    // a host sets it, the window is the viewport with bars as wide as the
+    // offset on both sides. Other back ends only keep it.
+    void setWindowSize(int width, int height);
     // Flushes what is queued; the frame's stats stay readable until the next beginFrame.
     void endFrame();
 
@@ -138,9 +151,14 @@ public:
     void setMergeBatches(bool on) { _merge = on; }
     bool isMergingBatches() const { return _merge; }
 
-    // --- read-back (GLES2 only): RGBA of the given pixel rectangle, rows top
-    // to bottom (origin bottom left, as GL counts). False with the Null back end.
+    // --- read-back: RGBA of the given window pixel rectangle, rows top to
+    // bottom (origin bottom left, as GL counts). False with the Null back
+    // end, and for a rectangle outside the software framebuffer.
     bool readPixels(int x, int y, int width, int height, std::vector<uint8_t>& out);
+
+    // The Software back end's picture of the whole window after endFrame
+    // (words 0xAARRGGBB, rows top to bottom); null with the other back ends.
+    const SoftwareFrame* softwareFrame() const;
 
     const FrameStats& stats() const { return _stats; }
     const std::vector<Batch>& batches() const { return _batches; }
@@ -193,6 +211,18 @@ private:
     bool ensureTarget();
     void releaseTarget();
     void drawKeptFrame();
+    void drawKeptFrameSoftware();
+    // Calls clearFn(clip, colour) or drawFn(batch, clip, firstIndex,
+    // indexCount), in drawing order, for each piece of the frame that the
+    // damaged rectangles need redrawn (clip in viewport pixels).
+    template <class ClearFn, class DrawFn>
+    void walkDamage(const ClearFn& clearFn, const DrawFn& drawFn) const;
+    // Rasterises indices of the batch's vertices with the software back end.
+    void drawSoftware(Texture2D* texture, GLProgram* program, const BlendFunc& blend,
+                      const V3F_C4B_T2F* vertices, const uint16_t* indices, size_t indexCount,
+                      const PixelRect& clip);
+    // Sizes the software framebuffer to the window; a new size holds no picture.
+    void sizeSoftwareFrame();
     // The scissor a batch is drawn with: off, or the pixel rectangle (and
     // the world rectangle it came from).
     struct Clip {
@@ -247,6 +277,9 @@ private:
     unsigned _fbo = 0;
     unsigned _fboTexture = 0;
     int _fboW = 0, _fboH = 0;
+
+    std::unique_ptr<SoftwareRaster> _soft;
+    int _winW = 0, _winH = 0;  // as the host set them; 0: not set
 
     unsigned _vbo = 0;
     unsigned _ibo = 0;

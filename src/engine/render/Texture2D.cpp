@@ -87,6 +87,11 @@ bool Texture2D::reloadPixels() {
     return true;
 }
 
+const std::vector<uint8_t>& Texture2D::ensurePixels() {
+    if (_pixels.empty() && !reloadPixels()) _pixels.clear();
+    return _pixels;
+}
+
 Texture2D::~Texture2D() {
     releaseGL();
 }

@@ -70,6 +70,9 @@ public:
     // The stored pixels (premultiplied when hasPremultipliedAlpha()); empty
     // for a texture with a path after its upload.
     const std::vector<uint8_t>& pixels() const { return _pixels; }
+    // The stored pixels, read again from the file when a GL upload let them
+    // go: for drawing without GL. Empty when they cannot be had.
+    const std::vector<uint8_t>& ensurePixels();
 
     // --- GL side; call only with the GL renderer's context current.
     // Uploads if needed and returns the texture object (0 when GL is not live).

@@ -42,7 +42,7 @@ void HostRunner::startServices(const Options& options) {
         gex::setSdkHost(_options.sdk);
         _sdkInstalled = true;
     }
-    if (_options.gles2) makeRenderer();
+    if (_options.gles2 || _options.software) makeRenderer();
     director->setFrameSize(_platform.frameSize());
 }
 
@@ -192,7 +192,8 @@ void HostRunner::surfaceRecreated() {
 }
 
 void HostRunner::makeRenderer() {
-    _renderer = std::make_unique<eng::Renderer>(eng::Renderer::Backend::GLES2);
+    _renderer = std::make_unique<eng::Renderer>(_options.software ? eng::Renderer::Backend::Software
+                                                                  : eng::Renderer::Backend::GLES2);
     // The picture is kept between frames: a still screen draws nothing, a
     // small animation redraws only the pixels it touches.
     _renderer->setKeptFrame(_options.keptFrame);

@@ -44,6 +44,9 @@ public:
         std::function<void()> deliverAnswers;
         // A GL context is current: draw through a GLES2 renderer.
         bool gles2 = false;
+        // Draw through the engine's CPU renderer instead (no GL context
+        // needed); the host shows its softwareFrame(). Wins over gles2.
+        bool software = false;
         // The renderer keeps the picture between frames and a still frame
         // draws (and presents) nothing. Off for a surface that is presented
         // after every frame whatever was drawn (Android's GL surface view
@@ -77,7 +80,7 @@ public:
     // Start-up, in this order: the platform becomes current, the director
     // starts afresh, the asset root, the settings store and the sound system
     // come from the platform, the bridge is installed, the renderer (with
-    // options.gles2) is attached and the director learns the frame size.
+    // options.gles2 or options.software) is attached and the director learns the frame size.
     void startServices(const Options& options);
     // Takes the application object and runs its launch step (before the
     // first frame). False when there is none or it refused;

@@ -215,7 +215,7 @@ eng::Size DesktopHost::frameSize() const {
     // The picture's part of the drawable surface: the game sees a screen of
     // its own shape, whatever shape the window has.
     int w = kDesignW, h = kDesignH;
-    if (_window) SDL_GL_GetDrawableSize(_window, &w, &h);
+    if (_window) drawableSize(w, h);
     const hostkit::Letterbox box = hostkit::Letterbox::fit(eng::Size(kDesignW, kDesignH), w, h);
     return eng::Size(static_cast<float>(box.width), static_cast<float>(box.height));
 }
@@ -319,8 +319,26 @@ void DesktopHost::rememberWindowPlace() {
     store.setInt(kWindowH, static_cast<int>(_windowPlace.size.height));
 }
 
+void DesktopHost::drawableSize(int& w, int& h) const {
+    if (_software) {
+        SDL_GetWindowSizeInPixels(_window, &w, &h);
+    } else {
+        SDL_GL_GetDrawableSize(_window, &w, &h);
+    }
+}
+
 void DesktopHost::swapBuffers() {
     if (!_window) return;
+    if (_software) {
+        eng::Renderer* r = eng::Director::getInstance()->getRenderer();
+        const eng::SoftwareFrame* frame = r ? r->softwareFrame() : nullptr;
+        if (!frame) return;
+        // The frame covers the window, bars included; damage is counted in the picture.
+        _presenter.present(
+            PictureView{frame->pixels, frame->width, frame->height, frame->stridePixels},
+            r->damage(), r->screenOffsetX(), r->screenOffsetY());
+        return;
+    }
     if (_subBuffer) {
         if (eng::Renderer* r = eng::Director::getInstance()->getRenderer()) {
             const std::vector<eng::PixelRect>& damage = r->damage();
@@ -349,7 +367,23 @@ void DesktopHost::showWholeBackBuffer() {
     // Only what a drawn frame filled: right after a resize the back buffer
     // still has its old size until the next frame, and the X server refuses
     // (fatally) a copy larger than it.
-    if (_shownW > 0 && _shownH > 0) _subBuffer.copy(0, 0, _shownW, _shownH);
+    if (_software) {
+        _presenter.showAgain();
+    } else if (_shownW > 0 && _shownH > 0) {
+        _subBuffer.copy(0, 0, _shownW, _shownH);
+    }
+}
+
+bool DesktopHost::makeGLContext(std::string& error) {
+    _gl = SDL_GL_CreateContext(_window);
+    if (!_gl) {
+        error = std::string("cannot create an OpenGL ES 2 context: ") + SDL_GetError();
+        return false;
+    }
+    SDL_GL_MakeCurrent(_window, _gl);
+    _vsync = SDL_GL_SetSwapInterval(1) == 0;
+    _subBuffer = SubBufferCopy::find(_window);
+    return true;
 }
 
 bool DesktopHost::openWindow(std::string& error) {
@@ -371,6 +405,12 @@ bool DesktopHost::openWindow(std::string& error) {
     }
     // The sound device opens on the backend's own thread from here on.
     _audio = std::make_unique<SdlMixerAudioBackend>();
+    _software =
+        resolveRendererChoice(_rendererChoice, machineRendererFacts()) == RendererChoice::Software;
+    // Without GL, SDL's window surface must be the window system's own image
+    // (on X11 shared memory the server reads), not a texture of a GL
+    // renderer SDL would otherwise make behind it, loading the GL driver after all.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
@@ -388,31 +428,41 @@ bool DesktopHost::openWindow(std::string& error) {
         scale = std::min({1.0, (usable.h - 40) / double(kDesignH), usable.w / double(kDesignW)});
         if (scale <= 0.1) scale = 0.1;
     }
-    int w = static_cast<int>(kDesignW * scale), h = static_cast<int>(kDesignH * scale);
-    _window = SDL_CreateWindow(
-        "Gleamdrop", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
-        SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
-    if (!_window) {
-        error = std::string("cannot open the window: ") + SDL_GetError();
-        return false;
+    const int w = static_cast<int>(kDesignW * scale), h = static_cast<int>(kDesignH * scale);
+    auto create = [&] {
+        const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN |
+                             (_software ? 0 : SDL_WINDOW_OPENGL);
+        _window = SDL_CreateWindow("Gleamdrop", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w,
+                                   h, flags);
+        if (!_window) error = std::string("cannot open the window: ") + SDL_GetError();
+        return _window != nullptr;
+    };
+    if (!create()) return false;
+    if (!_software && !makeGLContext(error)) {
+        // Asked for GL by name: no quiet change of renderer.
+        if (_rendererChoice == RendererChoice::GL) return false;
+        eng::log("desktop: %s; drawing without GL instead", error.c_str());
+        error.clear();
+        SDL_DestroyWindow(_window);
+        _window = nullptr;
+        _software = true;
+        if (!create()) return false;
     }
-    _gl = SDL_GL_CreateContext(_window);
-    if (!_gl) {
-        error = std::string("cannot create an OpenGL ES 2 context: ") + SDL_GetError();
-        return false;
-    }
-    SDL_GL_MakeCurrent(_window, _gl);
-    _vsync = SDL_GL_SetSwapInterval(1) == 0;
-    _subBuffer = SubBufferCopy::find(_window);
+    if (_software) _presenter = SurfacePresenter(_window);
     // The size the driver made the back buffer with (see updateFrameSize).
-    SDL_GL_GetDrawableSize(_window, &_drawableW, &_drawableH);
+    drawableSize(_drawableW, _drawableH);
     return true;
 }
 
 void DesktopHost::updateFrameSize() {
     if (!_window) return;
     int w = kDesignW, h = kDesignH;
-    SDL_GL_GetDrawableSize(_window, &w, &h);
+    drawableSize(w, h);
+    if (_software) {
+        // The CPU renderer's frame covers the whole window, bars included.
+        if (eng::Renderer* r = eng::Director::getInstance()->getRenderer()) r->setWindowSize(w, h);
+        _presenter.invalidate();
+    }
     if (_subBuffer && (w != _drawableW || h != _drawableH)) {
         // Mesa's software driver sizes its back buffer anew only at a swap:
         // without swaps it keeps the old size, and copying the resized
@@ -437,7 +487,7 @@ eng::Vec2 DesktopHost::toFramePixels(int x, int y) const {
     int ww = kDesignW, wh = kDesignH, dw = kDesignW, dh = kDesignH;
     if (_window) {
         SDL_GetWindowSize(_window, &ww, &wh);
-        SDL_GL_GetDrawableSize(_window, &dw, &dh);
+        drawableSize(dw, dh);
     }
     return _letterbox.toPicture(toDrawable(eng::Vec2(float(x), float(y)),
                                            eng::Size(float(ww), float(wh)),
@@ -539,7 +589,8 @@ int DesktopHost::run(const std::function<std::unique_ptr<eng::Application>()>& m
     hostkit::HostRunner::Options options;
     options.sdk = _sdk.get();
     options.deliverAnswers = [this] { _sdk->deliverAnswers(); };
-    options.gles2 = true;
+    options.gles2 = !_software;
+    options.software = _software;
     options.keepsFramebuffer = static_cast<bool>(_subBuffer);
     options.maxStep = kMaxStep;
     auto msSinceStart = [this] {
@@ -552,15 +603,16 @@ int DesktopHost::run(const std::function<std::unique_ptr<eng::Application>()>& m
     // The store is open now: the window goes where it was last time.
     restoreWindowPlace();
     if (_reducedMotion != Choice::Keep) gex::setMotionReduced(_reducedMotion == Choice::On);
-    eng::log(
-        "desktop: %dx%d drawable, vsync %s, %s, assets in %s", static_cast<int>(frameSize().width),
-        static_cast<int>(frameSize().height), _vsync ? "on" : "off (paced)",
-        _subBuffer ? "frames shown by their damage" : "frames swapped whole", _assetRoot.c_str());
+    eng::log("desktop: %dx%d drawable, %s, vsync %s, %s, assets in %s",
+             static_cast<int>(frameSize().width), static_cast<int>(frameSize().height),
+             _software ? "drawn without GL" : "drawn with GL", _vsync ? "on" : "off (paced)",
+             _software || _subBuffer ? "frames shown by their damage" : "frames swapped whole",
+             _assetRoot.c_str());
 
     int code = 0;
     const bool launched = _runner.launch(std::move(app));
-    eng::log("desktop: window and GL context %.0f ms, services and launch %.0f ms", windowMs,
-             msSinceStart() - windowMs);
+    eng::log("desktop: window%s %.0f ms, services and launch %.0f ms",
+             _software ? "" : " and GL context", windowMs, msSinceStart() - windowMs);
     if (!launched) {
         eng::log("desktop: the application did not start");
         code = 1;
@@ -585,8 +637,10 @@ int DesktopHost::run(const std::function<std::unique_ptr<eng::Application>()>& m
                 last = nextFrame = SDL_GetPerformanceCounter();
                 continue;
             }
-            if (director->wasFramePresented())
+            if (director->wasFramePresented()) {
                 noteDrawnFrame(double(SDL_GetPerformanceCounter() - started) / double(freq));
+                if (_frameShown && !_frameShown()) _runner.requestQuit();
+            }
             if (!_firstFrameLogged && director->wasFramePresented()) {
                 // Cold start: host created to first frame on screen.
                 _firstFrameLogged = true;
@@ -646,7 +700,7 @@ int DesktopHost::run(const std::function<std::unique_ptr<eng::Application>()>& m
     // The runner destroys the app first (its destructor saves) while the
     // window and its GL context still exist.
     _runner.shutDown();
-    SDL_GL_DeleteContext(_gl);
+    if (_gl) SDL_GL_DeleteContext(_gl);
     _gl = nullptr;
     SDL_DestroyWindow(_window);
     _window = nullptr;

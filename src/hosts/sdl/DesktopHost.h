@@ -1,6 +1,8 @@
 #pragma once
 // The desktop host: an SDL2 window showing the 480 × 800 design area scaled
-// to fit the display, an OpenGL ES 2 context, SDL2_mixer sound, settings in
+// to fit the display, drawn either through an OpenGL ES 2 context or by the
+// engine's CPU renderer into the window's surface (no GL loaded at all; see
+// RendererChoice.h for which), SDL2_mixer sound, settings in
 // $XDG_DATA_HOME/gleamdrop/, and the frame loop that drives the director and
 // the application delegate.
 //
@@ -28,7 +30,9 @@
 #include "engine/platform/Platform.h"
 #include "hosts/common/HostRunner.h"
 #include "hosts/common/Letterbox.h"
+#include "hosts/sdl/RendererChoice.h"
 #include "hosts/sdl/SubBufferCopy.h"
+#include "hosts/sdl/SurfacePresenter.h"
 
 struct SDL_Window;
 union SDL_Event;
@@ -93,6 +97,16 @@ public:
     // soon as the settings store is open (Keep: leave the stored one).
     enum class Choice { Keep, On, Off };
     void setReducedMotionChoice(Choice choice) { _reducedMotion = choice; }
+    // The renderer asked for (before run()); auto by default.
+    void setRendererChoice(RendererChoice choice) { _rendererChoice = choice; }
+    // What the window draws with once open: GL or Software.
+    RendererChoice rendererInUse() const {
+        return _software ? RendererChoice::Software : RendererChoice::GL;
+    }
+    SDL_Window* window() const { return _window; }
+    // Called after each frame shown in the window (tests look at it there);
+    // returning false ends the loop as closing the window would.
+    void setFrameShownHook(std::function<bool()> hook) { _frameShown = std::move(hook); }
 
     // Switches between a window and the whole screen (F11, Alt+Enter).
     void toggleFullScreen();
@@ -110,6 +124,9 @@ public:
 
 private:
     bool openWindow(std::string& error);
+    bool makeGLContext(std::string& error);
+    // The window's size in pixels (larger than in window units on a high-density screen).
+    void drawableSize(int& w, int& h) const;
     void handleEvents();
     void updateFrameSize();
     void restoreWindowPlace();
@@ -122,6 +139,10 @@ private:
 
     SDL_Window* _window = nullptr;
     SDL_GLContext _gl = nullptr;
+    RendererChoice _rendererChoice = RendererChoice::Auto;
+    bool _software = false;       // drawn by the CPU renderer, shown by _presenter
+    SurfacePresenter _presenter;  // set with _software
+    std::function<bool()> _frameShown;
     std::unique_ptr<SdlSdkHost> _sdk;
     // Made right after the video system, so that the sound device opens
     // while the window and its GL context are made; the services take it.

@@ -1,0 +1,462 @@
+#include "engine/render/SoftwareRaster.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace eng {
+
+namespace {
+
+// Sub-pixel precision of snapped positions, as GL rasterisers keep it.
+constexpr int kSubBits = 8;
+constexpr int64_t kSub = 1 << kSubBits;
+constexpr int64_t kHalf = kSub / 2;
+// Texture coordinates step in 1/65536 texel.
+constexpr int kTexBits = 16;
+// Far-off positions are held here (in pixels) so that the edge products
+// stay within 64 bits; such geometry is far outside any window anyway.
+constexpr float kFar = 4.0e6f;
+// Spans are shaded in pieces of at most this many pixels.
+constexpr int kChunk = 256;
+
+int64_t floorDiv(int64_t a, int64_t b) {
+    // b > 0
+    int64_t q = a / b;
+    if ((a % b) != 0 && (a < 0)) --q;
+    return q;
+}
+int64_t ceilDiv(int64_t a, int64_t b) {
+    return -floorDiv(-a, b);
+}
+
+// round(a * b / 255) for a, b in 0..255.
+inline uint32_t mul255(uint32_t a, uint32_t b) {
+    uint32_t t = a * b + 128;
+    return (t + (t >> 8)) >> 8;
+}
+// The same on the two channels in bits 0-7 and 16-23 of p at once.
+inline uint32_t mulPair(uint32_t p, uint32_t f) {
+    uint32_t t = (p & 0x00FF00FFu) * f + 0x00800080u;
+    return ((t + ((t >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+}
+// All four channels of an ARGB word scaled by f / 255.
+inline uint32_t mulWord(uint32_t p, uint32_t f) {
+    return mulPair(p, f) | (mulPair(p >> 8, f) << 8);
+}
+// Per-channel sum, each channel held at 255.
+inline uint32_t addSat(uint32_t a, uint32_t b) {
+    uint32_t lo = (a & 0x00FF00FFu) + (b & 0x00FF00FFu);
+    uint32_t hi = ((a >> 8) & 0x00FF00FFu) + ((b >> 8) & 0x00FF00FFu);
+    // A carry into bit 8 of a lane means it overflowed: fill the lane.
+    lo |= ((lo >> 8) & 0x00010001u) * 0xFF;
+    hi |= ((hi >> 8) & 0x00010001u) * 0xFF;
+    return (lo & 0x00FF00FFu) | ((hi & 0x00FF00FFu) << 8);
+}
+// (a * (256 - w) + b * w + 128) >> 8 on every channel, w in 0..256.
+inline uint32_t lerpWord(uint32_t a, uint32_t b, uint32_t w) {
+    const uint32_t iw = 256 - w;
+    uint32_t lo = ((a & 0x00FF00FFu) * iw + (b & 0x00FF00FFu) * w + 0x00800080u) >> 8;
+    uint32_t hi = (((a >> 8) & 0x00FF00FFu) * iw + ((b >> 8) & 0x00FF00FFu) * w + 0x00800080u);
+    return (lo & 0x00FF00FFu) | (hi & 0xFF00FF00u);
+}
+
+inline uint32_t texel(const uint8_t* rgba, int index) {
+    const uint8_t* p = rgba + static_cast<size_t>(index) * 4;
+    return SoftwareRaster::toArgb(p[0], p[1], p[2], p[3]);
+}
+
+inline int clampInt(int64_t v, int lo, int hi) {
+    return static_cast<int>(std::min<int64_t>(std::max<int64_t>(v, lo), hi));
+}
+
+enum class BlendKind { Replace, Premultiplied, Alpha, Additive, Other };
+
+BlendKind kindOf(const BlendFunc& b) {
+    if (b == BlendFunc::DISABLE) return BlendKind::Replace;
+    if (b == BlendFunc::ALPHA_PREMULTIPLIED) return BlendKind::Premultiplied;
+    if (b == BlendFunc::ALPHA_NON_PREMULTIPLIED) return BlendKind::Alpha;
+    if (b == BlendFunc::ADDITIVE) return BlendKind::Additive;
+    return BlendKind::Other;
+}
+
+// One factor for one channel (c: 0-2 colour, 3 alpha), 0..255.
+uint32_t factor(uint32_t f, int c, const uint32_t s[4], const uint32_t d[4]) {
+    switch (f) {
+        case blend::ZERO:
+            return 0;
+        case blend::ONE:
+            return 255;
+        case blend::SRC_COLOR:
+            return s[c];
+        case blend::ONE_MINUS_SRC_COLOR:
+            return 255 - s[c];
+        case blend::SRC_ALPHA:
+            return s[3];
+        case blend::ONE_MINUS_SRC_ALPHA:
+            return 255 - s[3];
+        case blend::DST_ALPHA:
+            return d[3];
+        case blend::ONE_MINUS_DST_ALPHA:
+            return 255 - d[3];
+        case blend::DST_COLOR:
+            return d[c];
+        case blend::ONE_MINUS_DST_COLOR:
+            return 255 - d[c];
+        case blend::SRC_ALPHA_SATURATE:
+            return c == 3 ? 255 : std::min(s[3], 255 - d[3]);
+        default:
+            return 0;
+    }
+}
+
+// Blends n source pixels over dst. The channel order of a word does not
+// matter to any factor but the alpha, which is the top byte.
+void blendSpan(const BlendFunc& bf, const uint32_t* src, uint32_t* dst, int n) {
+    switch (kindOf(bf)) {
+        case BlendKind::Replace:
+            std::memcpy(dst, src, static_cast<size_t>(n) * 4);
+            return;
+        case BlendKind::Premultiplied:
+            for (int i = 0; i < n; ++i) {
+                const uint32_t s = src[i];
+                dst[i] = addSat(s, mulWord(dst[i], 255 - (s >> 24)));
+            }
+            return;
+        case BlendKind::Alpha:
+            for (int i = 0; i < n; ++i) {
+                const uint32_t s = src[i], a = s >> 24;
+                dst[i] = addSat(mulWord(s, a), mulWord(dst[i], 255 - a));
+            }
+            return;
+        case BlendKind::Additive:
+            for (int i = 0; i < n; ++i) {
+                const uint32_t s = src[i];
+                dst[i] = addSat(mulWord(s, s >> 24), dst[i]);
+            }
+            return;
+        case BlendKind::Other:
+            break;
+    }
+    for (int i = 0; i < n; ++i) {
+        // Channels in the order r, g, b, a.
+        const uint32_t s[4] = {(src[i] >> 16) & 255, (src[i] >> 8) & 255, src[i] & 255,
+                               src[i] >> 24};
+        const uint32_t d[4] = {(dst[i] >> 16) & 255, (dst[i] >> 8) & 255, dst[i] & 255,
+                               dst[i] >> 24};
+        uint32_t out[4];
+        for (int c = 0; c < 4; ++c) {
+            const uint32_t v =
+                mul255(s[c], factor(bf.src, c, s, d)) + mul255(d[c], factor(bf.dst, c, s, d));
+            out[c] = std::min<uint32_t>(v, 255);
+        }
+        dst[i] = SoftwareRaster::toArgb(static_cast<uint8_t>(out[0]), static_cast<uint8_t>(out[1]),
+                                        static_cast<uint8_t>(out[2]), static_cast<uint8_t>(out[3]));
+    }
+}
+
+// GL's window coordinates of a design point, snapped.
+struct Snapped {
+    int64_t x, y;
+    bool ok;
+};
+
+Snapped snap(const SoftwareRaster::Viewport& vp, float x, float y) {
+    // As the vertex stage and the viewport transform compute it.
+    const float ndcX = x * (2.0f / vp.designWidth) - 1.0f;
+    const float ndcY = y * (2.0f / vp.designHeight) - 1.0f;
+    const float hw = static_cast<float>(vp.width) * 0.5f, hh = static_cast<float>(vp.height) * 0.5f;
+    const float wx = ndcX * hw + (static_cast<float>(vp.x0) + hw);
+    const float wy = ndcY * hh + (static_cast<float>(vp.y0) + hh);
+    if (!(wx == wx) || !(wy == wy)) return Snapped{0, 0, false};
+    const float cx = std::clamp(wx, -kFar, kFar), cy = std::clamp(wy, -kFar, kFar);
+    return Snapped{std::llround(static_cast<double>(cx) * kSub),
+                   std::llround(static_cast<double>(cy) * kSub), true};
+}
+
+}  // namespace
+
+// Where a row of pixels starts in texture and colour terms.
+struct SoftwareRaster::Span {
+    double u, v, du, dv;  // texture coordinates at the first pixel centre, and per pixel
+    float r, g, b, a;     // vertex colour (0..1) at the first pixel centre
+    float dr, dg, db, da;
+    bool flatColor;  // the colour is the same along the whole span
+};
+
+void SoftwareRaster::resize(int width, int height) {
+    width = std::max(width, 1);
+    height = std::max(height, 1);
+    if (width == _width && height == _height) return;
+    _width = width;
+    _height = height;
+    _pixels.assign(static_cast<size_t>(width) * height, 0xFF000000u);
+    _frame = SoftwareFrame{_pixels.data(), width, height, width};
+    if (_scratch.size() < static_cast<size_t>(kChunk)) _scratch.resize(kChunk);
+}
+
+uint32_t SoftwareRaster::pixel(int x, int y) const {
+    if (x < 0 || y < 0 || x >= _width || y >= _height) return 0;
+    return _pixels[static_cast<size_t>(_height - 1 - y) * _width + x];
+}
+
+void SoftwareRaster::fill(const PixelRect& rect, uint32_t argb) {
+    const PixelRect r = rect.intersect(PixelRect{0, 0, _width, _height});
+    if (r.empty()) return;
+    for (int y = r.y0; y < r.y1; ++y) std::fill(row(y) + r.x0, row(y) + r.x1, argb);
+}
+
+void SoftwareRaster::draw(const Draw& d) {
+    const PixelRect clip = d.clip.intersect(PixelRect{0, 0, _width, _height});
+    if (clip.empty() || !d.vertices || !d.indices || !d.texture.rgba) return;
+    const V3F_C4B_T2F* v = d.vertices;
+    const uint16_t* idx = d.indices;
+    size_t i = 0;
+    while (i + 3 <= d.indexCount) {
+        // Two triangles of a quad as drawQuads makes them, (bl, br, tl) and
+        // (tl, br, tr), upright and with the texture upright in it: drawn
+        // as one rectangle, which covers exactly the pixels of the pair.
+        if (i + 6 <= d.indexCount && idx[i + 3] == idx[i + 2] && idx[i + 4] == idx[i + 1]) {
+            const V3F_C4B_T2F &bl = v[idx[i]], &br = v[idx[i + 1]], &tl = v[idx[i + 2]],
+                              &tr = v[idx[i + 5]];
+            if (bl.y == br.y && tl.y == tr.y && bl.x == tl.x && br.x == tr.x && bl.u == tl.u &&
+                br.u == tr.u && bl.v == br.v && tl.v == tr.v && bl.color == br.color &&
+                bl.color == tl.color && bl.color == tr.color) {
+                drawQuad(d, &bl, &tr, clip);
+                i += 6;
+                continue;
+            }
+        }
+        drawTriangle(d, &v[idx[i]], &v[idx[i + 1]], &v[idx[i + 2]], clip);
+        i += 3;
+    }
+}
+
+void SoftwareRaster::drawQuad(const Draw& d, const V3F_C4B_T2F* bl, const V3F_C4B_T2F* tr,
+                              const PixelRect& clip) {
+    const Snapped a = snap(d.viewport, bl->x, bl->y), b = snap(d.viewport, tr->x, tr->y);
+    if (!a.ok || !b.ok || a.x == b.x || a.y == b.y) return;
+    // Left and right, bottom and top, whichever way round the quad is.
+    const bool flipX = a.x > b.x, flipY = a.y > b.y;
+    const int64_t xl = flipX ? b.x : a.x, xr = flipX ? a.x : b.x;
+    const int64_t yb = flipY ? b.y : a.y, yt = flipY ? a.y : b.y;
+    const double ul = flipX ? tr->u : bl->u, ur = flipX ? bl->u : tr->u;
+    const double vb = flipY ? tr->v : bl->v, vt = flipY ? bl->v : tr->v;
+    // Pixel centres c with left <= c < right, bottom <= c < top.
+    const int x0 = clampInt(ceilDiv(xl - kHalf, kSub), clip.x0, clip.x1);
+    const int x1 = clampInt(ceilDiv(xr - kHalf, kSub), clip.x0, clip.x1);
+    const int y0 = clampInt(ceilDiv(yb - kHalf, kSub), clip.y0, clip.y1);
+    const int y1 = clampInt(ceilDiv(yt - kHalf, kSub), clip.y0, clip.y1);
+    if (x0 >= x1 || y0 >= y1) return;
+    const double fxl = static_cast<double>(xl) / kSub, fxr = static_cast<double>(xr) / kSub;
+    const double fyb = static_cast<double>(yb) / kSub, fyt = static_cast<double>(yt) / kSub;
+    const double dudx = (ur - ul) / (fxr - fxl), dvdy = (vt - vb) / (fyt - fyb);
+    Span s;
+    s.du = dudx;
+    s.dv = 0;
+    s.u = ul + (x0 + 0.5 - fxl) * dudx;
+    const Color4B c = bl->color;
+    s.r = c.r / 255.0f;
+    s.g = c.g / 255.0f;
+    s.b = c.b / 255.0f;
+    s.a = c.a / 255.0f;
+    s.dr = s.dg = s.db = s.da = 0;
+    s.flatColor = true;
+    for (int y = y0; y < y1; ++y) {
+        s.v = vb + (y + 0.5 - fyb) * dvdy;
+        shadeSpan(d, s, row(y) + x0, x1 - x0);
+    }
+}
+
+void SoftwareRaster::drawTriangle(const Draw& d, const V3F_C4B_T2F* p0, const V3F_C4B_T2F* p1,
+                                  const V3F_C4B_T2F* p2, const PixelRect& clip) {
+    Snapped s0 = snap(d.viewport, p0->x, p0->y), s1 = snap(d.viewport, p1->x, p1->y),
+            s2 = snap(d.viewport, p2->x, p2->y);
+    if (!s0.ok || !s1.ok || !s2.ok) return;
+    int64_t area = (s1.x - s0.x) * (s2.y - s0.y) - (s2.x - s0.x) * (s1.y - s0.y);
+    if (area == 0) return;
+    // Counter-clockwise (y up) from here on: the inside is left of each edge.
+    if (area < 0) {
+        std::swap(s1, s2);
+        std::swap(p1, p2);
+        area = -area;
+    }
+    const Snapped sv[3] = {s0, s1, s2};
+    const V3F_C4B_T2F* pv[3] = {p0, p1, p2};
+    struct Edge {
+        int64_t dx, dy, x, y, bias;
+    } edges[3];
+    for (int e = 0; e < 3; ++e) {
+        const Snapped &from = sv[e], &to = sv[(e + 1) % 3];
+        Edge& E = edges[e];
+        E.dx = to.x - from.x;
+        E.dy = to.y - from.y;
+        E.x = from.x;
+        E.y = from.y;
+        // A centre exactly on a left or bottom edge is inside.
+        E.bias = (E.dy < 0 || (E.dy == 0 && E.dx > 0)) ? 1 : 0;
+    }
+    const int64_t minY = std::min({s0.y, s1.y, s2.y}), maxY = std::max({s0.y, s1.y, s2.y});
+    const int64_t minX = std::min({s0.x, s1.x, s2.x}), maxX = std::max({s0.x, s1.x, s2.x});
+    const int yFrom = clampInt(floorDiv(minY - kHalf, kSub), clip.y0, clip.y1);
+    const int yTo = clampInt(floorDiv(maxY - kHalf, kSub) + 1, clip.y0, clip.y1);
+    const int xFrom = clampInt(floorDiv(minX - kHalf, kSub), clip.x0, clip.x1);
+    const int xTo = clampInt(floorDiv(maxX - kHalf, kSub) + 1, clip.x0, clip.x1);
+    if (yFrom >= yTo || xFrom >= xTo) return;
+
+    // Attribute planes over window pixels: f(x, y) = f0 + fx (x - x0) + fy (y - y0).
+    const double x0 = static_cast<double>(s0.x) / kSub, y0 = static_cast<double>(s0.y) / kSub;
+    const double ex1 = static_cast<double>(s1.x - s0.x) / kSub,
+                 ey1 = static_cast<double>(s1.y - s0.y) / kSub;
+    const double ex2 = static_cast<double>(s2.x - s0.x) / kSub,
+                 ey2 = static_cast<double>(s2.y - s0.y) / kSub;
+    const double det = ex1 * ey2 - ex2 * ey1;
+    struct Plane {
+        double f0, fx, fy;
+        double at(double x, double y, double ox, double oy) const {
+            return f0 + fx * (x - ox) + fy * (y - oy);
+        }
+    };
+    auto plane = [&](double f0, double f1, double f2) {
+        const double a = f1 - f0, b = f2 - f0;
+        return Plane{f0, (a * ey2 - b * ey1) / det, (b * ex1 - a * ex2) / det};
+    };
+    const Plane pu = plane(pv[0]->u, pv[1]->u, pv[2]->u);
+    const Plane pvv = plane(pv[0]->v, pv[1]->v, pv[2]->v);
+    const Plane pr = plane(pv[0]->color.r / 255.0, pv[1]->color.r / 255.0, pv[2]->color.r / 255.0);
+    const Plane pg = plane(pv[0]->color.g / 255.0, pv[1]->color.g / 255.0, pv[2]->color.g / 255.0);
+    const Plane pb = plane(pv[0]->color.b / 255.0, pv[1]->color.b / 255.0, pv[2]->color.b / 255.0);
+    const Plane pa = plane(pv[0]->color.a / 255.0, pv[1]->color.a / 255.0, pv[2]->color.a / 255.0);
+    const bool flat = pv[0]->color == pv[1]->color && pv[0]->color == pv[2]->color;
+
+    for (int y = yFrom; y < yTo; ++y) {
+        const int64_t py = static_cast<int64_t>(y) * kSub + kHalf;
+        int64_t lo = xFrom, hi = xTo;
+        for (const Edge& E : edges) {
+            const int64_t a = -E.dy * kSub;
+            const int64_t c = E.dx * (py - E.y) - E.dy * (kHalf - E.x) + E.bias - 1;
+            // E(i) = a i + c over the row's pixel centres; inside when >= 0.
+            if (a > 0) {
+                lo = std::max(lo, ceilDiv(-c, a));
+            } else if (a < 0) {
+                hi = std::min(hi, floorDiv(c, -a) + 1);
+            } else if (c < 0) {
+                hi = lo;
+            }
+        }
+        if (lo >= hi) continue;
+        const double cx = static_cast<double>(lo) + 0.5, cy = static_cast<double>(y) + 0.5;
+        Span s;
+        s.u = pu.at(cx, cy, x0, y0);
+        s.v = pvv.at(cx, cy, x0, y0);
+        s.du = pu.fx;
+        s.dv = pvv.fx;
+        s.r = static_cast<float>(pr.at(cx, cy, x0, y0));
+        s.g = static_cast<float>(pg.at(cx, cy, x0, y0));
+        s.b = static_cast<float>(pb.at(cx, cy, x0, y0));
+        s.a = static_cast<float>(pa.at(cx, cy, x0, y0));
+        s.dr = static_cast<float>(pr.fx);
+        s.dg = static_cast<float>(pg.fx);
+        s.db = static_cast<float>(pb.fx);
+        s.da = static_cast<float>(pa.fx);
+        s.flatColor = flat;
+        if (flat) {
+            const Color4B c = pv[0]->color;
+            s.r = c.r / 255.0f;
+            s.g = c.g / 255.0f;
+            s.b = c.b / 255.0f;
+            s.a = c.a / 255.0f;
+        }
+        shadeSpan(d, s, row(y) + lo, static_cast<int>(hi - lo));
+    }
+}
+
+void SoftwareRaster::shadeSpan(const Draw& d, const Span& s0, uint32_t* dst, int count) {
+    const Texture& t = d.texture;
+    const bool replace = d.blend == BlendFunc::DISABLE;
+    const bool white = s0.flatColor && s0.r == 1.0f && s0.g == 1.0f && s0.b == 1.0f && s0.a == 1.0f;
+    Span s = s0;
+    while (count > 0) {
+        const int n = std::min(count, kChunk);
+        uint32_t* out = replace ? dst : _scratch.data();
+        // Texture coordinates in 1/65536 texel from the first texel's edge;
+        // linear filtering samples around texel centres, half a texel on.
+        const double texU = s.u * t.width - (t.linear ? 0.5 : 0.0);
+        const double texV = s.v * t.height - (t.linear ? 0.5 : 0.0);
+        const double lim = 1.0e9;
+        const int64_t su = std::llround(std::clamp(texU * 65536.0, -lim, lim));
+        const int64_t dsu = std::llround(std::clamp(s.du * t.width * 65536.0, -lim, lim));
+        const int64_t sv = std::llround(std::clamp(texV * 65536.0, -lim, lim));
+        const int64_t dsv = std::llround(std::clamp(s.dv * t.height * 65536.0, -lim, lim));
+        const int wMax = t.width - 1, hMax = t.height - 1;
+        if (!t.linear) {
+            for (int i = 0; i < n; ++i) {
+                const int x = clampInt((su + dsu * i) >> kTexBits, 0, wMax);
+                const int y = clampInt((sv + dsv * i) >> kTexBits, 0, hMax);
+                out[i] = texel(t.rgba, y * t.width + x);
+            }
+        } else if (dsv == 0 && dsu == (int64_t(1) << kTexBits) && (su & 0xFFFF) == 0) {
+            // Texel for pixel: a row of the texture, mixed with the next row
+            // when the picture sits between texel rows.
+            const int64_t yy = sv >> kTexBits;
+            const uint32_t wy = static_cast<uint32_t>((sv >> 8) & 255);
+            const int ya = clampInt(yy, 0, hMax), yb = clampInt(yy + 1, 0, hMax);
+            const int64_t first = su >> kTexBits;
+            for (int i = 0; i < n; ++i) {
+                const int x = clampInt(first + i, 0, wMax);
+                const uint32_t top = texel(t.rgba, ya * t.width + x);
+                out[i] = wy ? lerpWord(top, texel(t.rgba, yb * t.width + x), wy) : top;
+            }
+        } else {
+            for (int i = 0; i < n; ++i) {
+                const int64_t fu = su + dsu * i, fv = sv + dsv * i;
+                const int64_t xi = fu >> kTexBits, yi = fv >> kTexBits;
+                const uint32_t wx = static_cast<uint32_t>((fu >> 8) & 255);
+                const uint32_t wy = static_cast<uint32_t>((fv >> 8) & 255);
+                const int xa = clampInt(xi, 0, wMax), xb = clampInt(xi + 1, 0, wMax);
+                const int ya = clampInt(yi, 0, hMax), yb = clampInt(yi + 1, 0, hMax);
+                const uint32_t top = lerpWord(texel(t.rgba, ya * t.width + xa),
+                                              texel(t.rgba, ya * t.width + xb), wx);
+                const uint32_t bottom = lerpWord(texel(t.rgba, yb * t.width + xa),
+                                                 texel(t.rgba, yb * t.width + xb), wx);
+                out[i] = lerpWord(top, bottom, wy);
+            }
+        }
+        if (!white) {
+            // The fragment: vertex colour times texel, rounded to 8 bits.
+            for (int i = 0; i < n; ++i) {
+                const float k = s.flatColor ? 0.0f : static_cast<float>(i);
+                auto ch = [](uint32_t tx, float c) {
+                    const float v = std::clamp(c, 0.0f, 1.0f) * static_cast<float>(tx) + 0.5f;
+                    return static_cast<uint32_t>(v);
+                };
+                const uint32_t p = out[i];
+                out[i] = (ch(p >> 24, s.a + k * s.da) << 24) |
+                         (ch((p >> 16) & 255, s.r + k * s.dr) << 16) |
+                         (ch((p >> 8) & 255, s.g + k * s.dg) << 8) | ch(p & 255, s.b + k * s.db);
+            }
+        }
+        if (d.shading == Shading::Gray) {
+            for (int i = 0; i < n; ++i) {
+                const uint32_t p = out[i];
+                const uint32_t g =
+                    (((p >> 16) & 255) * 299 + ((p >> 8) & 255) * 587 + (p & 255) * 114 + 500) /
+                    1000;
+                out[i] = (p & 0xFF000000u) | (g << 16) | (g << 8) | g;
+            }
+        }
+        if (!replace) blendSpan(d.blend, out, dst, n);
+        dst += n;
+        count -= n;
+        s.u += s.du * n;
+        s.v += s.dv * n;
+        if (!s.flatColor) {
+            s.r += s.dr * n;
+            s.g += s.dg * n;
+            s.b += s.db * n;
+            s.a += s.da * n;
+        }
+    }
+}
+
+}  // namespace eng
