@@ -15,14 +15,15 @@ Gleamdrop also reports the GL draw calls of the frames it drew in the window.
 Prints medians and each figure's ratio to Gleamdrop's (menu) run.
 Usage: bench_peers.py [--game build/gleamdrop] [--runs 5] [--idle 10]
                       [--against other/gleamdrop] [--no-peers]
-                      [--screens menu,game] [--same-board]
+                      [--screens menu,game] [--same-board] [--renderer gl|software]
 --against runs a second build of the game (say, main's) in the same turns,
 for a before/after comparison; --no-peers leaves the three peers out;
 --screens picks the game's rows. The board is dealt from the wall clock, so
 each game-screen run deals a new one and the hint animates a group of another
 size; --same-board starts the game with its wall clock stopped (--wall-clock;
 frames and timers run on) so every game-screen run, of either build, plays the
-same board.
+same board. --renderer hands the game (both builds) its --renderer choice;
+without it the game picks (on a machine without a GPU: software).
 """
 import argparse
 import mmap
@@ -38,9 +39,9 @@ import time
 
 PEER_PACKAGES = ["swell-foop", "klickety", "sgt-puzzles"]
 TOOLS_PACKAGES = {"xvfb": "Xvfb", "xdotool": "xdotool", "dbus-daemon": "dbus-run-session"}
-# Any fixed moment does (2026-12-24 12:00 UTC); it deals the same level-1
-# board every time.
-FIXED_WALL_CLOCK = "--wall-clock=1798113600"
+# 2026-12-24 12:00:04 UTC: a level-1 board whose hint group (8 tiles in a
+# 29.6k-pixel box at 480 x 800) is of the size random boards' groups have most.
+FIXED_WALL_CLOCK = "--wall-clock=1798113604"
 SCREEN = (1024, 1024)
 CLK_TCK = os.sysconf("SC_CLK_TCK")
 
@@ -256,6 +257,8 @@ def main():
     ap.add_argument("--no-peers", action="store_true", help="only the game (and --against)")
     ap.add_argument("--screens", default="menu,game",
                     help="the game's rows: menu, game or both (comma separated)")
+    ap.add_argument("--renderer", choices=["auto", "gl", "software"],
+                    help="the game's --renderer (both builds)")
     ap.add_argument("--same-board", action="store_true",
                     help="every game-screen run deals the same board (a stopped wall clock)")
     args = ap.parse_args()
@@ -269,11 +272,12 @@ def main():
     have_peers = not args.no_peers and ensure_packages(PEER_PACKAGES)
     def game_progs(game, label):
         progs = []
+        base = [game] + (["--renderer=" + args.renderer] if args.renderer else [])
         if "menu" in screens:
-            progs.append({"name": label + ", menu", "cmd": [game], "settle": args.settle + 6})
+            progs.append({"name": label + ", menu", "cmd": base, "settle": args.settle + 6})
         if "game" in screens:
             # "New Game" on the 480 × 800 window; the hint starts 5 s after the board rests.
-            cmd = [game] + ([FIXED_WALL_CLOCK] if args.same_board else [])
+            cmd = base + ([FIXED_WALL_CLOCK] if args.same_board else [])
             progs.append({"name": label + ", game screen left alone", "cmd": cmd,
                           "tap": (240, 330), "settle": args.settle + 9})
         return progs
