@@ -14,16 +14,17 @@ Gleamdrop also reports the GL draw calls of the frames it drew in the window.
 
 Prints medians and each figure's ratio to Gleamdrop's (menu) run.
 Usage: bench_peers.py [--game build/gleamdrop] [--runs 5] [--idle 10]
-                      [--against other/gleamdrop] [--no-peers]
-                      [--screens menu,game] [--same-board] [--renderer gl|software]
+                      [--renderer gl|software|auto ...] [--against other/gleamdrop] [--no-peers]
+                      [--screens menu,game] [--same-board]
+--renderer (may be given more than once) starts the game with --renderer=...,
+each as a program of its own in the turns; without it the game picks its own.
 --against runs a second build of the game (say, main's) in the same turns,
-for a before/after comparison; --no-peers leaves the three peers out;
---screens picks the game's rows. The board is dealt from the wall clock, so
-each game-screen run deals a new one and the hint animates a group of another
-size; --same-board starts the game with its wall clock stopped (--wall-clock;
-frames and timers run on) so every game-screen run, of either build, plays the
-same board. --renderer hands the game (both builds) its --renderer choice;
-without it the game picks (on a machine without a GPU: software).
+with the same renderers, for a before/after comparison; --no-peers leaves the
+three peers out; --screens picks the game's rows. The board is dealt from the
+wall clock, so each game-screen run deals a new one and the hint animates a
+group of another size; --same-board starts the game with its wall clock
+stopped (--wall-clock; frames and timers run on) so every game-screen run, of
+either build, plays the same board.
 """
 import argparse
 import mmap
@@ -255,10 +256,10 @@ def main():
                     help="seconds after start before the quiet window")
     ap.add_argument("--against", help="another build of the game, measured in the same turns")
     ap.add_argument("--no-peers", action="store_true", help="only the game (and --against)")
+    ap.add_argument("--renderer", action="append", choices=["auto", "gl", "software"],
+                    help="start the game with this renderer (repeat for several)")
     ap.add_argument("--screens", default="menu,game",
                     help="the game's rows: menu, game or both (comma separated)")
-    ap.add_argument("--renderer", choices=["auto", "gl", "software"],
-                    help="the game's --renderer (both builds)")
     ap.add_argument("--same-board", action="store_true",
                     help="every game-screen run deals the same board (a stopped wall clock)")
     args = ap.parse_args()
@@ -270,22 +271,35 @@ def main():
     if not ensure_packages(list(TOOLS_PACKAGES)):
         return 1
     have_peers = not args.no_peers and ensure_packages(PEER_PACKAGES)
-    def game_progs(game, label):
+    def game_progs(cmd, label, renderer):
         progs = []
-        base = [game] + (["--renderer=" + args.renderer] if args.renderer else [])
         if "menu" in screens:
-            progs.append({"name": label + ", menu", "cmd": base, "settle": args.settle + 6})
+            progs.append({"name": label + ", menu", "cmd": cmd, "settle": args.settle + 6,
+                          "screen": "menu", "renderer": renderer})
         if "game" in screens:
             # "New Game" on the 480 × 800 window; the hint starts 5 s after the board rests.
-            cmd = base + ([FIXED_WALL_CLOCK] if args.same_board else [])
-            progs.append({"name": label + ", game screen left alone", "cmd": cmd,
-                          "tap": (240, 330), "settle": args.settle + 9})
+            board = [FIXED_WALL_CLOCK] if args.same_board else []
+            progs.append({"name": label + ", game screen left alone", "cmd": cmd + board,
+                          "tap": (240, 330), "settle": args.settle + 9, "screen": "game screen",
+                          "renderer": renderer})
         return progs
 
-    progs = game_progs(os.path.abspath(args.game), "Gleamdrop")
-    rows = len(progs)
+    def build_progs(game, label):
+        progs = []
+        for renderer in args.renderer or [None]:
+            if renderer:
+                progs += game_progs([game, "--renderer=" + renderer],
+                                    "%s (%s)" % (label, renderer), renderer)
+            else:
+                progs += game_progs([game], label, None)
+        return progs
+
+    progs = build_progs(os.path.abspath(args.game), "Gleamdrop")
+    mine = list(progs)
+    theirs = []
     if args.against:
-        progs += game_progs(os.path.abspath(args.against), "Gleamdrop (%s)" % args.against)
+        theirs = build_progs(os.path.abspath(args.against), "Gleamdrop (%s)" % args.against)
+        progs += theirs
     if have_peers:
         progs += [
             {"name": "Swell Foop", "cmd": ["/usr/games/swell-foop"], "settle": args.settle},
@@ -328,31 +342,35 @@ def main():
         print("\nThis build / %s, same turns\n" % args.against)
         print("| screen | idle CPU | wake-ups/s | first frame | peak RSS |")
         print("|---|---|---|---|---|")
-        for mine, theirs in zip(progs[0:rows], progs[rows:2 * rows]):
+        for m in mine:
+            t = next(p for p in theirs
+                     if p["screen"] == m["screen"] and p["renderer"] == m["renderer"])
+
             def ratio(key):
-                a, b = fig(mine["name"], key), fig(theirs["name"], key)
+                a, b = fig(m["name"], key), fig(t["name"], key)
                 return "%.2f" % (a / b) if a is not None and b else "–"
 
-            print("| %s | %s | %s | %s | %s |" % (mine["name"].split(", ", 1)[1], ratio("cpu"),
-                                                  ratio("wakeups"), ratio("first"), ratio("rss")))
+            print("| %s | %s | %s | %s | %s |" % (m["name"], ratio("cpu"), ratio("wakeups"),
+                                                  ratio("first"), ratio("rss")))
     peers = [p["name"] for p in progs if not p["name"].startswith("Gleamdrop")]
     if peers:
-        print("\nRatios, %s / peer (idle CPU and wake-ups: the difference, "
-              "since the peers sit at 0)\n" % progs[0]["name"])
-        print("| peer | first frame | peak RSS | idle CPU (points) | wake-ups/s (difference) |")
-        print("|---|---|---|---|---|")
-        base = progs[0]["name"]
-        for n in peers:
-            def ratio(key):
-                a, b = fig(base, key), fig(n, key)
-                return "%.2f" % (a / b) if a is not None and b else "–"
+        for base in [m["name"] for m in mine if m["screen"] == "menu"]:
+            print("\nRatios, %s / peer (idle CPU and wake-ups: the difference, "
+                  "since the peers sit at 0)\n" % base)
+            print("| peer | first frame | peak RSS | idle CPU (points) | wake-ups/s (difference) |")
+            print("|---|---|---|---|---|")
+            for n in peers:
+                def ratio(key):
+                    a, b = fig(base, key), fig(n, key)
+                    return "%.2f" % (a / b) if a is not None and b else "–"
 
-            def diff(key, fmt):
-                a, b = fig(base, key), fig(n, key)
-                return fmt % (a - b) if a is not None and b is not None else "–"
+                def diff(key, fmt):
+                    a, b = fig(base, key), fig(n, key)
+                    return fmt % (a - b) if a is not None and b is not None else "–"
 
-            print("| %s | %s | %s | %s | %s |" % (n, ratio("first"), ratio("rss"),
-                                                   diff("cpu", "%+.2f"), diff("wakeups", "%+.1f")))
+                print("| %s | %s | %s | %s | %s |" % (
+                    n, ratio("first"), ratio("rss"), diff("cpu", "%+.2f"),
+                    diff("wakeups", "%+.1f")))
     return 0
 
 

@@ -7,7 +7,8 @@
 // the level-end bonus and the next level's fill, drawn through a renderer
 // that keeps its frame as the desktop's does. And the frames of the idle
 // hint drawn for real (software GL, as on the desktop without a GPU): the
-// CPU a game screen left alone costs.
+// CPU a game screen left alone costs. The busiest frame is also drawn by
+// the renderer's own software back end.
 #include <GLES2/gl2.h>
 #include <benchmark/benchmark.h>
 #include <time.h>
@@ -149,9 +150,9 @@ void paintBoardOneColour() {
 // their particles and score labels, the columns closing, the level-end
 // bonus and the stage-clear display, the next level's words and its new
 // board falling in (12 s of frames, each timed on its own in CPU time).
-void BM_GameScreenBusiestFrameOfAHundredTilePop(benchmark::State& state) {
+void busiestFrameOfAHundredTilePop(benchmark::State& state, eng::Renderer::Backend backend) {
     GameRun run;
-    eng::Renderer renderer(eng::Renderer::Backend::Null);
+    eng::Renderer renderer(backend);
     renderer.setKeptFrame(true);
     eng::attachRenderer(*eng::Director::getInstance(), &renderer);
     double meanSum = 0;
@@ -192,7 +193,19 @@ void BM_GameScreenBusiestFrameOfAHundredTilePop(benchmark::State& state) {
     state.counters["busiest_at_frame"] = static_cast<double>(busiestAt);
     state.counters["most_draw_calls"] = mostDrawCalls;
 }
+void BM_GameScreenBusiestFrameOfAHundredTilePop(benchmark::State& state) {
+    busiestFrameOfAHundredTilePop(state, eng::Renderer::Backend::Null);
+}
 BENCHMARK(BM_GameScreenBusiestFrameOfAHundredTilePop)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(5);
+// The same drawn for real by the software back end, as on a desktop
+// without a GPU: the rasterising is part of the frame's CPU time.
+void BM_GameScreenBusiestFrameOfAHundredTilePopSoftware(benchmark::State& state) {
+    busiestFrameOfAHundredTilePop(state, eng::Renderer::Backend::Software);
+}
+BENCHMARK(BM_GameScreenBusiestFrameOfAHundredTilePopSoftware)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond)
     ->Iterations(5);

@@ -104,16 +104,12 @@ void Config::reset() {
 }
 
 void Config::initLoading() {
-    // A sheet that cannot be loaded leaves its frames missing; lookups then
-    // fall back to the error picture (gex::safeSpriteFrame).
-    eng::SpriteFrameCache& frames = eng::SpriteFrameCache::getInstance();
-    frames.addSpriteFramesWithFile("image/newPic.plist");
-    frames.addSpriteFramesWithFile("image/hammer.plist");
-
     // First launch: the starting tool counts go in with the flag, in one
     // write, so a process killed before it retries the whole step next time
     // instead of leaving the player with no tools (one write, not three:
-    // each costs two flushes to disk before the first frame).
+    // each costs two flushes to disk before the first frame). Written
+    // before the sheets are taken: the write then overlaps their decoding
+    // on the host's worker instead of adding to it.
     eng::SettingsStore& store = eng::SettingsStore::getInstance();
     if (!store.getBool(SettingsKeys::kFirstLaunch, false)) {
         using S = eng::SettingsStore;
@@ -123,6 +119,12 @@ void Config::initLoading() {
         first.emplace_back(SettingsKeys::kFirstLaunch, S::boolValue(true));
         store.setMany(first);
     }
+
+    // A sheet that cannot be loaded leaves its frames missing; lookups then
+    // fall back to the error picture (gex::safeSpriteFrame).
+    eng::SpriteFrameCache& frames = eng::SpriteFrameCache::getInstance();
+    frames.addSpriteFramesWithFile("image/newPic.plist");
+    frames.addSpriteFramesWithFile("image/hammer.plist");
 
     gex::ConfigMgr* docs = gex::ConfigMgr::sharedConfigMgr();
     const rapidjson::Value& root = docs->open(kIniFile, "every table reads as empty");

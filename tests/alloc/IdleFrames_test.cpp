@@ -27,12 +27,25 @@ namespace {
 
 // Which renderer the frames are drawn through.
 enum class Drawing {
-    Null,  // the renderer's own work (batching, the frame comparison), no GL
-    GLES2  // an offscreen context: the GL calls too (the driver's own work is not counted)
+    Null,     // the renderer's own work (batching, the frame comparison), no GL
+    GLES2,    // an offscreen context: the GL calls too (the driver's own work is not counted)
+    Software  // the renderer's own rasteriser: every pixel it draws counts
 };
 
+const char* nameOf(Drawing d) {
+    switch (d) {
+        case Drawing::Null:
+            return "NullRenderer";
+        case Drawing::GLES2:
+            return "GLES2";
+        case Drawing::Software:
+            return "Software";
+    }
+    return "?";
+}
+
 void PrintTo(Drawing d, std::ostream* os) {
-    *os << (d == Drawing::Null ? "the null renderer" : "GLES2");
+    *os << nameOf(d);
 }
 
 class IdleFrames : public GamePlay, public ::testing::WithParamInterface<Drawing> {
@@ -51,7 +64,9 @@ protected:
             // another); the game's GL calls count.
             alloccount::setForeignLibraries(kDriverLibraries, std::size(kDriverLibraries));
         } else {
-            renderer = std::make_unique<eng::Renderer>(eng::Renderer::Backend::Null);
+            renderer = std::make_unique<eng::Renderer>(GetParam() == Drawing::Software
+                                                           ? eng::Renderer::Backend::Software
+                                                           : eng::Renderer::Backend::Null);
         }
         renderer->setKeptFrame(true);
         eng::attachRenderer(*director(), renderer.get());
@@ -201,9 +216,10 @@ TEST_P(IdleFrames, DialogsAndToolsLeftAloneAllocateNothing) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Drawn, IdleFrames, ::testing::Values(Drawing::Null, Drawing::GLES2),
+INSTANTIATE_TEST_SUITE_P(Drawn, IdleFrames,
+                         ::testing::Values(Drawing::Null, Drawing::GLES2, Drawing::Software),
                          [](const ::testing::TestParamInfo<Drawing>& info) {
-                             return info.param == Drawing::Null ? "NullRenderer" : "GLES2";
+                             return nameOf(info.param);
                          });
 
 }  // namespace

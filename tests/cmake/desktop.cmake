@@ -18,7 +18,10 @@ if(TARGET gleamdrop_sdl_host)
   # undefined-behaviour checks stay on.
   gleamdrop_sdl_test_program(desktop_gl_tests desktop_tests "ASAN_OPTIONS=detect_leaks=0"
     ${_desktop_gl_tests})
-  gleamdrop_sdl_test_program(desktop_window_tests desktop_tests "SDL_AUDIODRIVER=dummy"
+  # One variable only (a list would be read as more properties); the game's
+  # test picks SDL's dummy audio driver itself.
+  gleamdrop_sdl_test_program(desktop_window_tests desktop_tests
+    "LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_SOURCE_DIR}/desktop/lsan_suppressions.txt"
     ${_desktop_window_tests})
 endif()
 

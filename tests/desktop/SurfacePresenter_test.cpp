@@ -1,6 +1,7 @@
 // A window drawn without GL shows exactly the picture's damaged rectangles,
 // the right way up and in the right colours, on a 24-bit screen (plain row
-// copies) and on a 16-bit one (the pixels converted): a real window on a
+// copies) and on a 16-bit one (the pixels converted), whether they go as
+// plain images (small) or through shared memory (large): a real window on a
 // private virtual display, read back from the server.
 #include "hosts/sdl/SurfacePresenter.h"
 
@@ -64,6 +65,7 @@ protected:
     }
 
     void TearDown() override {
+        _presenter = desktop::SurfacePresenter();
         if (_window) SDL_DestroyWindow(_window);
         SDL_Quit();
     }
@@ -95,21 +97,34 @@ TEST_P(SurfacePresenterTest, OnlyTheDamagedRectanglesReachTheWindow) {
     EXPECT_EQ(shownDifferences(picture.view()), "") << "the first present is whole";
 
     // Damage counted in a viewport 50 pixels in from the left, 10 up from
-    // the bottom: a rectangle at its bottom-left corner, one reaching the
+    // the bottom, in rectangles at its bottom-left corner and reaching the
     // window's top-right corner; and a change outside them, which must not
-    // show yet.
+    // show yet. First small rectangles, then ones too large for images.
     const int ox = 50, oy = 10;
-    const eng::PixelRect damage[] = {{0, 0, 40, 25}, {200, 200, kW - ox, kH - oy}};
-    const eng::PixelRect unreported{100, 100, 120, 130};
+    struct Round {
+        eng::PixelRect damage[2];
+        eng::PixelRect unreported;
+        int seed;
+    };
+    const Round rounds[] = {
+        {{{0, 0, 40, 25}, {200, 200, kW - ox, kH - oy}}, {100, 100, 120, 130}, 2},
+        {{{0, 0, 150, 120}, {160, 100, kW - ox, kH - oy}}, {60, 200, 80, 220}, 4},
+    };
     Picture shownSoFar = picture;
-    for (const eng::PixelRect& d : damage) {
-        const eng::PixelRect inWindow{d.x0 + ox, d.y0 + oy, d.x1 + ox, d.y1 + oy};
-        picture.fill(inWindow, 2);
-        shownSoFar.fill(inWindow, 2);
+    for (const Round& round : rounds) {
+        long pixels = 0;
+        for (const eng::PixelRect& d : round.damage) {
+            const eng::PixelRect inWindow{d.x0 + ox, d.y0 + oy, d.x1 + ox, d.y1 + oy};
+            picture.fill(inWindow, round.seed);
+            shownSoFar.fill(inWindow, round.seed);
+            pixels += d.area();
+        }
+        picture.fill(round.unreported, round.seed + 1);
+        ASSERT_TRUE(_presenter.present(picture.view(), {round.damage[0], round.damage[1]}, ox, oy));
+        EXPECT_EQ(shownDifferences(shownSoFar.view()), "")
+            << pixels << " pixels of damage, at most " << desktop::SurfacePresenter::kMaxImagePixels
+            << " go as images";
     }
-    picture.fill(unreported, 3);
-    ASSERT_TRUE(_presenter.present(picture.view(), {damage[0], damage[1]}, ox, oy));
-    EXPECT_EQ(shownDifferences(shownSoFar.view()), "");
 
     _presenter.invalidate();
     ASSERT_TRUE(_presenter.present(picture.view(), {}));

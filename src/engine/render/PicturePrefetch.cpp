@@ -14,7 +14,12 @@ PicturePrefetch& PicturePrefetch::getInstance() {
 }
 
 PicturePrefetch::~PicturePrefetch() {
-    if (_worker.joinable()) _worker.join();
+    join();
+}
+
+void PicturePrefetch::join() {
+    for (std::thread& worker : _workers) worker.join();
+    _workers.clear();
 }
 
 void PicturePrefetch::start(const std::string& root, std::vector<std::string> assetPaths) {
@@ -23,9 +28,13 @@ void PicturePrefetch::start(const std::string& root, std::vector<std::string> as
     (void)assetPaths;
 #else
     std::lock_guard<std::mutex> lock(_mutex);
-    if (_worker.joinable() || assetPaths.empty()) return;
+    if (!_workers.empty() || assetPaths.empty()) return;
     for (const std::string& p : assetPaths) _pictures[p];
-    _worker = std::thread(&PicturePrefetch::work, this, root, std::move(assetPaths));
+    // One worker a picture: the first screen waits for the slowest alone,
+    // not for all of them one after the other.
+    for (std::string& p : assetPaths)
+        _workers.emplace_back(&PicturePrefetch::work, this, root,
+                              std::vector<std::string>{std::move(p)});
 #endif
 }
 
@@ -73,7 +82,7 @@ bool PicturePrefetch::take(const std::string& assetPath, std::vector<uint8_t>& r
 }
 
 void PicturePrefetch::dropUnclaimed() {
-    if (_worker.joinable()) _worker.join();
+    join();
     std::lock_guard<std::mutex> lock(_mutex);
     _pictures.clear();
 }

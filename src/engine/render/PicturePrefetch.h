@@ -1,11 +1,11 @@
 #pragma once
-// Pictures decoded on a worker thread while the main thread does something
+// Pictures decoded on worker threads while the main thread does something
 // slow that needs none of them (a host opening its window and GL context):
 // the texture cache then takes a decoded picture instead of decoding it on
-// the main thread, waiting only if the worker is still at it.
+// the main thread, waiting only if a worker is still at it.
 //
-// The worker reads the files itself, straight from the folder it was given
-// (the engine's file services are the main thread's), and touches nothing
+// The workers read the files themselves, straight from the folder it was given
+// (the engine's file services are the main thread's), and touch nothing
 // else. Pictures nobody asked for are dropped by dropUnclaimed().
 #include <condition_variable>
 #include <cstdint>
@@ -23,8 +23,8 @@ public:
     static PicturePrefetch& getInstance();
     ~PicturePrefetch();
 
-    // Starts decoding each assetPath under root (a filesystem folder) on a
-    // worker thread, in the order given. Ignored while a worker runs; on a
+    // Starts decoding each assetPath under root (a filesystem folder), each
+    // on a worker thread of its own. Ignored while workers run; on a
     // platform without threads it does nothing.
     void start(const std::string& root, std::vector<std::string> assetPaths);
     // A decoded picture for assetPath, premultiplied (waits for it while it
@@ -32,7 +32,7 @@ public:
     // when the path was not prefetched or could not be decoded (the caller
     // loads it the usual way, which reports what is wrong).
     bool take(const std::string& assetPath, std::vector<uint8_t>& rgba, int& width, int& height);
-    // Waits for the worker and frees whatever was not taken.
+    // Waits for the workers and frees whatever was not taken.
     void dropUnclaimed();
     // True while pictures are waiting to be taken or decoded.
     bool pending() const;
@@ -45,11 +45,12 @@ private:
         std::vector<uint8_t> rgba;
     };
     void work(std::string root, std::vector<std::string> paths);
+    void join();
 
     mutable std::mutex _mutex;
     std::condition_variable _ready;
     std::map<std::string, Picture> _pictures;
-    std::thread _worker;
+    std::vector<std::thread> _workers;
 };
 
 }  // namespace eng

@@ -61,9 +61,30 @@ inline uint32_t lerpWord(uint32_t a, uint32_t b, uint32_t w) {
     return (lo & 0x00FF00FFu) | (hi & 0xFF00FF00u);
 }
 
-inline uint32_t texel(const uint8_t* rgba, int index) {
-    const uint8_t* p = rgba + static_cast<size_t>(index) * 4;
+// Texels are read as they are stored (RGBA bytes), filtered so (no
+// filtering step cares which channel is which) and turned into ARGB words
+// last.
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+inline uint32_t rawTexel(const uint8_t* p) {
+    uint32_t w;
+    std::memcpy(&w, p, 4);  // 0xAABBGGRR
+    return w;
+}
+// 0xAABBGGRR to 0xAARRGGBB: a swap of red and blue, which vectorises.
+inline uint32_t argbOfRaw(uint32_t w) {
+    return (w & 0xFF00FF00u) | ((w & 0xFFu) << 16) | ((w >> 16) & 0xFFu);
+}
+#else
+inline uint32_t rawTexel(const uint8_t* p) {
     return SoftwareRaster::toArgb(p[0], p[1], p[2], p[3]);
+}
+inline uint32_t argbOfRaw(uint32_t w) {
+    return w;
+}
+#endif
+// Texel index of an RGBA picture as an ARGB word.
+inline uint32_t texel(const uint8_t* rgba, int index) {
+    return argbOfRaw(rawTexel(rgba + static_cast<size_t>(index) * 4));
 }
 
 inline int clampInt(int64_t v, int lo, int hi) {
@@ -110,6 +131,16 @@ uint32_t factor(uint32_t f, int c, const uint32_t s[4], const uint32_t d[4]) {
     }
 }
 
+// Runs op over n pixels in blocks of a fixed 8 (which gcc vectorises at
+// -O2), then the rest one by one.
+template <class Op>
+inline void eachPixel(int n, const Op& op) {
+    int i = 0;
+    for (; i + 8 <= n; i += 8)
+        for (int k = 0; k < 8; ++k) op(i + k);
+    for (; i < n; ++i) op(i);
+}
+
 // Blends n source pixels over dst. The channel order of a word does not
 // matter to any factor but the alpha, which is the top byte.
 void blendSpan(const BlendFunc& bf, const uint32_t* src, uint32_t* dst, int n) {
@@ -118,22 +149,22 @@ void blendSpan(const BlendFunc& bf, const uint32_t* src, uint32_t* dst, int n) {
             std::memcpy(dst, src, static_cast<size_t>(n) * 4);
             return;
         case BlendKind::Premultiplied:
-            for (int i = 0; i < n; ++i) {
+            eachPixel(n, [&](int i) {
                 const uint32_t s = src[i];
                 dst[i] = addSat(s, mulWord(dst[i], 255 - (s >> 24)));
-            }
+            });
             return;
         case BlendKind::Alpha:
-            for (int i = 0; i < n; ++i) {
+            eachPixel(n, [&](int i) {
                 const uint32_t s = src[i], a = s >> 24;
                 dst[i] = addSat(mulWord(s, a), mulWord(dst[i], 255 - a));
-            }
+            });
             return;
         case BlendKind::Additive:
-            for (int i = 0; i < n; ++i) {
+            eachPixel(n, [&](int i) {
                 const uint32_t s = src[i];
                 dst[i] = addSat(mulWord(s, s >> 24), dst[i]);
-            }
+            });
             return;
         case BlendKind::Other:
             break;
@@ -371,10 +402,44 @@ void SoftwareRaster::drawTriangle(const Draw& d, const V3F_C4B_T2F* p0, const V3
     }
 }
 
+namespace {
+
+// Texels first + i (i < n) of one texture row; columns off the picture take
+// its edge texel (clamp to edge).
+void fetchRow(const uint8_t* row, int width, int64_t first, uint32_t* out, int n) {
+    int i = 0;
+    for (; i < n && first + i < 0; ++i) out[i] = texel(row, 0);
+    const int inside = static_cast<int>(std::clamp<int64_t>(width - first, i, n));
+    const uint8_t* from = row + (first + i) * 4;
+    uint32_t* to = out + i;
+    eachPixel(inside - i, [&](int k) { to[k] = texel(from, k); });
+    for (i = inside; i < n; ++i) out[i] = texel(row, width - 1);
+}
+
+// The same mixed with a second row by wy / 256.
+void fetchRows(const uint8_t* rowA, const uint8_t* rowB, uint32_t wy, int width, int64_t first,
+               uint32_t* out, int n) {
+    int i = 0;
+    for (; i < n && first + i < 0; ++i) out[i] = lerpWord(texel(rowA, 0), texel(rowB, 0), wy);
+    const int inside = static_cast<int>(std::clamp<int64_t>(width - first, i, n));
+    const uint8_t* a = rowA + (first + i) * 4;
+    const uint8_t* b = rowB + (first + i) * 4;
+    uint32_t* to = out + i;
+    eachPixel(inside - i, [&](int k) {
+        to[k] = argbOfRaw(lerpWord(rawTexel(a + 4 * k), rawTexel(b + 4 * k), wy));
+    });
+    for (i = inside; i < n; ++i)
+        out[i] = lerpWord(texel(rowA, width - 1), texel(rowB, width - 1), wy);
+}
+
+}  // namespace
+
 void SoftwareRaster::shadeSpan(const Draw& d, const Span& s0, uint32_t* dst, int count) {
     const Texture& t = d.texture;
     const bool replace = d.blend == BlendFunc::DISABLE;
     const bool white = s0.flatColor && s0.r == 1.0f && s0.g == 1.0f && s0.b == 1.0f && s0.a == 1.0f;
+    const size_t rowBytes = static_cast<size_t>(t.width) * 4;
+    auto rowOf = [&](int y) { return t.rgba + static_cast<size_t>(y) * rowBytes; };
     Span s = s0;
     while (count > 0) {
         const int n = std::min(count, kChunk);
@@ -389,23 +454,39 @@ void SoftwareRaster::shadeSpan(const Draw& d, const Span& s0, uint32_t* dst, int
         const int64_t sv = std::llround(std::clamp(texV * 65536.0, -lim, lim));
         const int64_t dsv = std::llround(std::clamp(s.dv * t.height * 65536.0, -lim, lim));
         const int wMax = t.width - 1, hMax = t.height - 1;
-        if (!t.linear) {
+        const int64_t one = int64_t(1) << kTexBits;
+        if (dsv == 0 && dsu == one && (!t.linear || (su & 0xFFFF) == 0)) {
+            // Texel for pixel along one texture row (a picture drawn at its
+            // size): copies, mixed with the next row when the picture sits
+            // between texel rows.
+            const int64_t yy = sv >> kTexBits;
+            const uint32_t wy = t.linear ? static_cast<uint32_t>((sv >> 8) & 255) : 0;
+            const uint8_t* rowA = rowOf(clampInt(yy, 0, hMax));
+            if (wy == 0)
+                fetchRow(rowA, t.width, su >> kTexBits, out, n);
+            else
+                fetchRows(rowA, rowOf(clampInt(yy + 1, 0, hMax)), wy, t.width, su >> kTexBits, out,
+                          n);
+        } else if (!t.linear) {
             for (int i = 0; i < n; ++i) {
                 const int x = clampInt((su + dsu * i) >> kTexBits, 0, wMax);
                 const int y = clampInt((sv + dsv * i) >> kTexBits, 0, hMax);
-                out[i] = texel(t.rgba, y * t.width + x);
+                out[i] = texel(rowOf(y), x);
             }
-        } else if (dsv == 0 && dsu == (int64_t(1) << kTexBits) && (su & 0xFFFF) == 0) {
-            // Texel for pixel: a row of the texture, mixed with the next row
-            // when the picture sits between texel rows.
-            const int64_t yy = sv >> kTexBits;
-            const uint32_t wy = static_cast<uint32_t>((sv >> 8) & 255);
-            const int ya = clampInt(yy, 0, hMax), yb = clampInt(yy + 1, 0, hMax);
-            const int64_t first = su >> kTexBits;
-            for (int i = 0; i < n; ++i) {
-                const int x = clampInt(first + i, 0, wMax);
-                const uint32_t top = texel(t.rgba, ya * t.width + x);
-                out[i] = wy ? lerpWord(top, texel(t.rgba, yb * t.width + x), wy) : top;
+        } else if (std::min(su, su + dsu * (n - 1)) >= 0 && std::min(sv, sv + dsv * (n - 1)) >= 0 &&
+                   std::max(su, su + dsu * (n - 1)) < (int64_t(wMax) << kTexBits) &&
+                   std::max(sv, sv + dsv * (n - 1)) < (int64_t(hMax) << kTexBits)) {
+            // Every sample and its neighbours inside the picture: no clamping,
+            // and the coordinates fit 32 bits.
+            auto fu = static_cast<int32_t>(su), fv = static_cast<int32_t>(sv);
+            const auto du = static_cast<int32_t>(dsu), dv = static_cast<int32_t>(dsv);
+            for (int i = 0; i < n; ++i, fu += du, fv += dv) {
+                const uint8_t* p = rowOf(fv >> kTexBits) + static_cast<size_t>(fu >> kTexBits) * 4;
+                const uint32_t wx = static_cast<uint32_t>(fu >> 8) & 255;
+                const uint32_t wy = static_cast<uint32_t>(fv >> 8) & 255;
+                out[i] = argbOfRaw(
+                    lerpWord(lerpWord(rawTexel(p), rawTexel(p + 4), wx),
+                             lerpWord(rawTexel(p + rowBytes), rawTexel(p + rowBytes + 4), wx), wy));
             }
         } else {
             for (int i = 0; i < n; ++i) {
@@ -414,18 +495,27 @@ void SoftwareRaster::shadeSpan(const Draw& d, const Span& s0, uint32_t* dst, int
                 const uint32_t wx = static_cast<uint32_t>((fu >> 8) & 255);
                 const uint32_t wy = static_cast<uint32_t>((fv >> 8) & 255);
                 const int xa = clampInt(xi, 0, wMax), xb = clampInt(xi + 1, 0, wMax);
-                const int ya = clampInt(yi, 0, hMax), yb = clampInt(yi + 1, 0, hMax);
-                const uint32_t top = lerpWord(texel(t.rgba, ya * t.width + xa),
-                                              texel(t.rgba, ya * t.width + xb), wx);
-                const uint32_t bottom = lerpWord(texel(t.rgba, yb * t.width + xa),
-                                                 texel(t.rgba, yb * t.width + xb), wx);
-                out[i] = lerpWord(top, bottom, wy);
+                const uint8_t* ra = rowOf(clampInt(yi, 0, hMax));
+                const uint8_t* rb = rowOf(clampInt(yi + 1, 0, hMax));
+                out[i] = lerpWord(lerpWord(texel(ra, xa), texel(ra, xb), wx),
+                                  lerpWord(texel(rb, xa), texel(rb, xb), wx), wy);
             }
         }
-        if (!white) {
-            // The fragment: vertex colour times texel, rounded to 8 bits.
+        if (!white && s.flatColor) {
+            // The fragment: vertex colour times texel, rounded to 8 bits; with
+            // one colour that is exactly round(colour * texel / 255).
+            const uint32_t cr = static_cast<uint32_t>(std::lround(s.r * 255.0f)),
+                           cg = static_cast<uint32_t>(std::lround(s.g * 255.0f)),
+                           cb = static_cast<uint32_t>(std::lround(s.b * 255.0f)),
+                           ca = static_cast<uint32_t>(std::lround(s.a * 255.0f));
+            eachPixel(n, [&](int i) {
+                const uint32_t p = out[i];
+                out[i] = (mul255(p >> 24, ca) << 24) | (mul255((p >> 16) & 255, cr) << 16) |
+                         (mul255((p >> 8) & 255, cg) << 8) | mul255(p & 255, cb);
+            });
+        } else if (!white) {
             for (int i = 0; i < n; ++i) {
-                const float k = s.flatColor ? 0.0f : static_cast<float>(i);
+                const float k = static_cast<float>(i);
                 auto ch = [](uint32_t tx, float c) {
                     const float v = std::clamp(c, 0.0f, 1.0f) * static_cast<float>(tx) + 0.5f;
                     return static_cast<uint32_t>(v);
@@ -437,13 +527,13 @@ void SoftwareRaster::shadeSpan(const Draw& d, const Span& s0, uint32_t* dst, int
             }
         }
         if (d.shading == Shading::Gray) {
-            for (int i = 0; i < n; ++i) {
+            eachPixel(n, [&](int i) {
                 const uint32_t p = out[i];
                 const uint32_t g =
                     (((p >> 16) & 255) * 299 + ((p >> 8) & 255) * 587 + (p & 255) * 114 + 500) /
                     1000;
                 out[i] = (p & 0xFF000000u) | (g << 16) | (g << 8) | g;
-            }
+            });
         }
         if (!replace) blendSpan(d.blend, out, dst, n);
         dst += n;

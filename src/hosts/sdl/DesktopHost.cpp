@@ -602,6 +602,8 @@ int DesktopHost::run(const std::function<std::unique_ptr<eng::Application>()>& m
     _runner.startServices(options);
     // The store is open now: the window goes where it was last time.
     restoreWindowPlace();
+    // At its size now: the launch waits for the first pictures meanwhile.
+    if (_software) _presenter.prepare();
     if (_reducedMotion != Choice::Keep) gex::setMotionReduced(_reducedMotion == Choice::On);
     eng::log("desktop: %dx%d drawable, %s, vsync %s, %s, assets in %s",
              static_cast<int>(frameSize().width), static_cast<int>(frameSize().height),
@@ -702,6 +704,7 @@ int DesktopHost::run(const std::function<std::unique_ptr<eng::Application>()>& m
     _runner.shutDown();
     if (_gl) SDL_GL_DeleteContext(_gl);
     _gl = nullptr;
+    _presenter = SurfacePresenter();  // its image belongs to the window's connection
     SDL_DestroyWindow(_window);
     _window = nullptr;
     _audio.reset();

@@ -24,6 +24,8 @@ SDL_Surface* SurfacePresenter::surface() {
         _format = s->format->format;
         _whole = true;
         _shown = false;
+        _image = WindowImage();  // over the old surface's pixels
+        _image = WindowImage::find(_window, s);
     }
     return s;
 }
@@ -81,9 +83,13 @@ bool SurfacePresenter::present(const PictureView& picture,
                  target);
     }
     if (locked) SDL_UnlockSurface(target);
+    long pixels = 0;
+    for (const SDL_Rect& r : _rects) pixels += static_cast<long>(r.w) * r.h;
     int result = 0;
     if (whole) {
         result = SDL_UpdateWindowSurface(_window);
+    } else if (_image && pixels <= kMaxImagePixels) {
+        for (const SDL_Rect& r : _rects) _image.send(r.x, r.y, r.w, r.h);
     } else if (!_rects.empty()) {
         result =
             SDL_UpdateWindowSurfaceRects(_window, _rects.data(), static_cast<int>(_rects.size()));

@@ -4,12 +4,18 @@
 // shared-memory image the server reads directly) and only those rectangles
 // are sent to the screen. The surface keeps what was copied into it, so an
 // uncovered window is shown again without redrawing anything.
+//
+// Small damage on X11 (a twinkle, a moving icon) goes to the server as a
+// plain image instead (WindowImage.h): SDL's shared-memory update waits for
+// the server's answer, one more wake-up per frame, which on a screen where
+// only that moves doubles the wake-ups.
 #include <SDL2/SDL_rect.h>
 
 #include <cstdint>
 #include <vector>
 
 #include "engine/render/FrameDiff.h"
+#include "hosts/sdl/WindowImage.h"
 
 struct SDL_Window;
 struct SDL_Surface;
@@ -43,6 +49,10 @@ public:
     // error is logged).
     bool present(const PictureView& picture, const std::vector<eng::PixelRect>& damage,
                  int offsetX = 0, int offsetY = 0);
+    // Makes the window's surface now (on X11 a shared-memory image the
+    // server attaches), while the caller would otherwise wait, instead of in
+    // the first present. A later change of size makes it again.
+    void prepare() { surface(); }
     // The next present shows everything.
     void invalidate() { _whole = true; }
     // Sends the whole surface to the screen again as it is (the window was
@@ -50,6 +60,8 @@ public:
     void showAgain();
     // The surface's SDL pixel format, 0 before the first present.
     uint32_t surfaceFormat() const { return _format; }
+    // The most pixels a frame's damage may have to go as plain images.
+    static constexpr long kMaxImagePixels = 128 * 128;
 
 private:
     SDL_Surface* surface();
@@ -64,6 +76,7 @@ private:
     bool _whole = true;
     bool _shown = false;
     std::vector<SDL_Rect> _rects;  // reused from frame to frame
+    WindowImage _image;            // over the current surface; empty when not on X11
 };
 
 }  // namespace desktop
