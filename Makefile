@@ -13,7 +13,7 @@ BUILD_QUIET := -- --quiet
 CTEST := ctest --output-on-failure -j $(JOBS)
 HIDE_PASSED := grep -Ev --line-buffered '  Passed  |^ +Start +[0-9]+: '
 
-.PHONY: check-format check-layers deps deps-game build build-asan build-web web test test-fast test-web run bench bench-peers soak clean check-includes assets fuzz fuzz-build balance
+.PHONY: check-format check-layers deps deps-game build build-asan build-web web test test-fast test-web run bench bench-peers bench-web soak clean check-includes assets fuzz fuzz-build balance
 
 # The web build: the system's Emscripten, whose JavaScript tools need the
 # system's node packages (acorn) on NODE_PATH.
@@ -59,9 +59,9 @@ web: build-web
 # registry it cannot reach (a proxy, a certificate) says why the test could
 # not start. `make test` runs it after its own build-web, not through a
 # second make that would configure and build the web site again.
-WEB_TEST = cd tests/web && { cmp -s package-lock.json node_modules/.installed-lock.json 2>/dev/null || \
-	  { npm ci --no-audit --no-fund --loglevel=error && cp package-lock.json node_modules/.installed-lock.json; }; } && \
-	  node --test
+WEB_NPM = (cd tests/web && { cmp -s package-lock.json node_modules/.installed-lock.json 2>/dev/null || \
+	  { npm ci --no-audit --no-fund --loglevel=error && cp package-lock.json node_modules/.installed-lock.json; }; })
+WEB_TEST = $(WEB_NPM) && cd tests/web && node --test
 test-web: build-web
 	@$(WEB_TEST)
 
@@ -111,6 +111,12 @@ bench: build
 # Xvfb (installs them and Xvfb as Debian packages when missing).
 bench-peers: build
 	python3 bench/bench_peers.py $(BENCH_PEERS_ARGS)
+
+# The web page's first drawn menu and idle cost in the browser test's
+# Chromium; BENCH_WEB_ARGS="--rounds 6 build-web/site-test other/site-test"
+# compares builds in turns.
+bench-web: build-web
+	@$(WEB_NPM) && node bench/web_bench.mjs $(BENCH_WEB_ARGS)
 
 # The balance report: whole seeded games with each player model on the
 # shipped data, written to docs/balance/ (report.md, survival.csv) with the

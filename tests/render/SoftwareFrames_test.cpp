@@ -20,6 +20,8 @@
 #include "engine/render/RenderSetup.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Scene.h"
+#include "game/FloatWord.h"
+#include "game/GameOverLayer.h"
 #include "game/PauseLayer.h"
 #include "play/GamePlay.h"
 
@@ -103,6 +105,33 @@ TEST_F(SoftwareFrames, AlongAGameTheyMatchTheGLPictures) {
     play(0.5f);
     ASSERT_NE(find<PauseLayer>(), nullptr);
     expectSamePictures("pause dialog");
+}
+
+TEST_F(SoftwareFrames, TheLevelEndMatchesTheGLPicture) {
+    startNewGame();
+    if (HasFatalFailure()) return;
+    for (int moves = 0; moves < 100 && inPlay(); ++moves) {
+        std::vector<Group> all = groups();
+        if (all.empty()) break;
+        pop(carefulPick(all));
+        if (HasFatalFailure()) return;
+    }
+    ASSERT_TRUE(playUntil([&] { return isShown(game()->getAwardWord()); }, 10));
+    play(0.5f);
+    expectSamePictures("level end");
+}
+
+TEST_F(SoftwareFrames, TheGameOverDialogWithItsGreyButtonMatchesTheGLPicture) {
+    // A lost level: the dialog, with the friends button greyed (no social page).
+    continueSavedGameAtLevel(7);
+    if (HasFatalFailure()) return;
+    // The relaunch made a new director; the kept frame draws on from its
+    // last picture.
+    eng::attachRenderer(*director(), kept.get());
+    ASSERT_EQ(playLevel(Policy::Largest), Outcome::Lost);
+    play(1.0f);
+    ASSERT_NE(find<GameOverLayer>(), nullptr);
+    expectSamePictures("game over");
 }
 
 }  // namespace

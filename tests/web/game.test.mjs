@@ -100,7 +100,7 @@ test('a game is started, played and continued after a reload', async (t) => {
     // icon still nods every 2.1 s): what the page costs while nobody plays.
     await page.waitForTimeout(9000);
     const cpu = await idleCpu(page, 5000);
-    const audio = await page.evaluate(() => `audio ${GD.ctx && GD.ctx.state}, music ${GD.music && GD.music.state}`);
+    const audio = await page.evaluate(() => `${GD.renderer} renderer, audio ${GD.ctx && GD.ctx.state}, music ${GD.music && GD.music.state}`);
     t.diagnostic(`idle menu (${audio}): ${describeCpu(cpu)}`);
     // The icon moving alone is drawn at the lower decoration rate (20 a
     // second for 0.72 s of each 2.12 s, and the menu's timers): at the

@@ -1,7 +1,9 @@
 // The web build from the keyboard and the browser's own controls: the
 // history Back button is the back key, the menu and the board are played
 // with keys, the page's reduced-motion preference reaches the game, and a
-// lost WebGL context (WEBGL_lose_context) is rebuilt in place.
+// lost WebGL context (WEBGL_lose_context) is rebuilt in place. The page is
+// asked for WebGL (?renderer=gl): this browser's WebGL is emulated on the
+// processor, where the page would pick the CPU renderer by itself.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { decodePng } from './png.mjs';
@@ -22,7 +24,7 @@ test('keys, the Back button, reduced motion and a lost WebGL context', async (t)
   const { page, url } = browser;
   try {
     await page.emulateMedia({ reducedMotion: 'reduce' });
-    await loadGame(page, url);
+    await loadGame(page, `${url}?renderer=gl`);
     let s = await waitFor(page, 'the menu', (st) => st.screen === SCREEN_MENU && st.menu._btn_start);
     assert.equal(s.reduced_motion, true, 'the page asks for reduced motion');
 

@@ -11,7 +11,9 @@
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/core/KeyDispatcher.h"
+#include "engine/render/Renderer.h"
 #include "engine/storage/SettingsStore.h"
+#include "hosts/common/RgbaCopy.h"
 #include "hosts/web/LocalStorageSettingsBackend.h"
 #include "hosts/web/WebAudioBackend.h"
 #include "hosts/web/WebJs.h"
@@ -72,9 +74,38 @@ void WebHost::updateFrameSize() {
     int w = std::max(1, static_cast<int>(std::lround(cssW * ratio)));
     int h = std::max(1, static_cast<int>(std::lround(cssH * ratio)));
     if (w == static_cast<int>(_frameSize.width) && h == static_cast<int>(_frameSize.height)) return;
-    emscripten_set_canvas_element_size(kCanvas, w, h);
+    if (_software)
+        gd_canvas2d_size(w, h);  // cleared: the renderer's next frame is drawn whole
+    else
+        emscripten_set_canvas_element_size(kCanvas, w, h);
     _frameSize = eng::Size(static_cast<float>(w), static_cast<float>(h));
     _runner.setFrameSize(_frameSize);
+}
+
+void WebHost::swapBuffers() {
+    if (!_software) return;
+    const eng::Renderer* renderer = eng::Director::getInstance()->getRenderer();
+    if (!renderer) return;
+    for (const eng::PixelRect& rect : renderer->damage()) showRect(rect);
+}
+
+void WebHost::showWholeFrame() {
+    if (!_software) return;
+    const eng::Renderer* renderer = eng::Director::getInstance()->getRenderer();
+    if (const eng::SoftwareFrame* frame = renderer ? renderer->softwareFrame() : nullptr)
+        showRect(eng::PixelRect{0, 0, frame->width, frame->height});
+}
+
+void WebHost::showRect(const eng::PixelRect& rect) {
+    const eng::Renderer* renderer = eng::Director::getInstance()->getRenderer();
+    const eng::SoftwareFrame* frame = renderer ? renderer->softwareFrame() : nullptr;
+    if (!frame) return;
+    const hostkit::ArgbPicture picture{frame->pixels, frame->width, frame->height,
+                                       frame->stridePixels};
+    const eng::PixelRect put = hostkit::copyAsOpaqueRgba(picture, rect, _rgba);
+    if (put.empty()) return;
+    // The canvas counts rows from its top.
+    gd_canvas2d_put(_rgba.data(), put.x0, frame->height - put.y1, put.x1 - put.x0, put.y1 - put.y0);
 }
 
 eng::Vec2 WebHost::toFramePixels(double clientX, double clientY) const {
@@ -238,7 +269,7 @@ void WebHost::enterForeground() {
     if (_running && _runner.enterForeground()) _lastFrameMs = emscripten_get_now();
 }
 
-bool WebHost::start(const std::function<std::unique_ptr<eng::Application>()>& makeApp) {
+EMSCRIPTEN_WEBGL_CONTEXT_HANDLE WebHost::makeGLContext() {
     EmscriptenWebGLContextAttributes attrs;
     emscripten_webgl_init_context_attributes(&attrs);
     attrs.majorVersion = 1;
@@ -253,18 +284,50 @@ bool WebHost::start(const std::function<std::unique_ptr<eng::Application>()>& ma
     attrs.enableExtensionsByDefault = EM_FALSE;
     // The canvas keeps the last picture: each frame draws only what changed.
     attrs.preserveDrawingBuffer = EM_TRUE;
-    _gl = emscripten_webgl_create_context(kCanvas, &attrs);
-    if (_gl <= 0) {
-        eng::log("web: this browser gives no WebGL context; the game cannot be drawn");
+    return emscripten_webgl_create_context(kCanvas, &attrs);
+}
+
+bool WebHost::openCanvas() {
+    const int asked = gd_renderer_asked();  // 0: ours to pick, 1: GL, 2: software
+    _software = asked == 2;
+    if (!_software) {
+        _gl = makeGLContext();
+        if (_gl <= 0) {
+            if (asked == 1) {
+                eng::log("web: this browser gives no WebGL context; the game cannot be drawn");
+                return false;
+            }
+            eng::log("web: this browser gives no WebGL context; drawing on the processor");
+            _software = true;
+        } else if (asked == 0 && gd_gl_is_software() != 0) {
+            // The browser would emulate GL on the processor and then copy
+            // the whole canvas for its compositor on every frame: the
+            // engine's own CPU renderer draws and hands over only what changed.
+            eng::log("web: the browser's WebGL runs on the processor; the game draws there itself");
+            emscripten_webgl_make_context_current(0);
+            emscripten_webgl_destroy_context(_gl);
+            _gl = 0;
+            _software = true;
+        }
+    }
+    if (_software && gd_canvas2d_open() == 0) {
+        eng::log("web: this browser gives no canvas to draw on; the game cannot be drawn");
         return false;
     }
-    emscripten_webgl_make_context_current(_gl);
+    if (!_software) emscripten_webgl_make_context_current(_gl);
+    gd_canvas_renderer(_software ? 1 : 0);
+    return true;
+}
+
+bool WebHost::start(const std::function<std::unique_ptr<eng::Application>()>& makeApp) {
+    if (!openCanvas()) return false;
 
     _sdk = std::make_unique<WebSdkHost>();
     hostkit::HostRunner::Options options;
     options.sdk = _sdk.get();
     options.deliverAnswers = [this] { _sdk->deliverAnswers(); };
-    options.gles2 = true;
+    options.gles2 = !_software;
+    options.software = _software;
     options.keepsFramebuffer = true;
     options.maxStep = kMaxStepSeconds;
     _runner.startServices(options);
@@ -376,4 +439,9 @@ void WebHost::finish() {
 // The page's history Back button (library_gleamdrop.js) is the back key.
 extern "C" EMSCRIPTEN_KEEPALIVE void gleamdrop_back_key() {
     if (auto* host = dynamic_cast<web::WebHost*>(eng::Platform::current())) host->backKey();
+}
+
+// The 2D canvas's pixels are back after the browser dropped them.
+extern "C" EMSCRIPTEN_KEEPALIVE void gleamdrop_show_whole_frame() {
+    if (auto* host = dynamic_cast<web::WebHost*>(eng::Platform::current())) host->showWholeFrame();
 }

@@ -1,6 +1,10 @@
 #pragma once
-// The web host: the page's <canvas id="canvas"> with a WebGL 1 context
-// drawing the 480 × 800 design area (the page keeps the canvas at 3 : 5),
+// The web host: the page's <canvas id="canvas"> showing the 480 × 800
+// design area (the page keeps the canvas at 3 : 5), drawn through a WebGL 1
+// context, or, when the browser's WebGL is itself a rasteriser on the
+// processor (or missing), by the engine's CPU renderer with only the
+// changed rectangles put on a 2D canvas (?renderer=gl or ?renderer=software
+// in the page's address forces either),
 // Web Audio sound, settings in localStorage, the asset tree preloaded into
 // the virtual file system at /assets, and the browser's animation frames
 // driving the director.
@@ -22,10 +26,12 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/base/Geometry.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Platform.h"
+#include "engine/render/FrameDiff.h"
 #include "hosts/common/HostRunner.h"
 
 namespace web {
@@ -51,9 +57,15 @@ public:
     // --- eng::Platform
     const char* name() const override { return "web"; }
     eng::Size frameSize() const override { return _frameSize; }
-    // The browser presents the canvas when an animation frame drew into
-    // it; the canvas keeps its pixels (they are the kept frame).
-    void swapBuffers() override {}
+    // WebGL: the browser presents the canvas when an animation frame drew
+    // into it; the canvas keeps its pixels (they are the kept frame). The
+    // CPU renderer: its damaged rectangles are put on the 2D canvas.
+    void swapBuffers() override;
+    // True when the game is drawn by the CPU renderer (after start()).
+    bool isSoftware() const { return _software; }
+    // Puts the CPU renderer's whole picture on the 2D canvas again (its
+    // pixels were lost); nothing with WebGL.
+    void showWholeFrame();
     std::string assetRoot() const override { return kAssetRoot; }
     std::unique_ptr<eng::SettingsBackend> createSettingsBackend() override;
     std::unique_ptr<eng::AudioBackend> createAudioBackend() override;
@@ -89,6 +101,13 @@ private:
     void updateFrameSize();
     eng::Vec2 toFramePixels(double clientX, double clientY) const;
     void installCallbacks();
+    // Makes the canvas's context: WebGL, or the 2D canvas of the CPU
+    // renderer (sets _software). False when neither can be had.
+    bool openCanvas();
+    static EMSCRIPTEN_WEBGL_CONTEXT_HANDLE makeGLContext();
+    // Puts rect (pixels, origin bottom left) of the CPU renderer's picture
+    // on the 2D canvas.
+    void showRect(const eng::PixelRect& rect);
 
     static EM_BOOL onMouse(int type, const EmscriptenMouseEvent* e, void* self);
     static EM_BOOL onTouch(int type, const EmscriptenTouchEvent* e, void* self);
@@ -108,6 +127,9 @@ private:
     bool _firstFrameDrawn = false;
     bool _contextLost = false;
     bool _sleeping = false;
+    bool _software = false;
+    // The pixels of one rectangle on their way to the 2D canvas.
+    std::vector<uint8_t> _rgba;
     double _lastFrameMs = 0;
     // Last: it shuts down (destroying the app) before the rest goes.
     hostkit::HostRunner _runner;

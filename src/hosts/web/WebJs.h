@@ -29,6 +29,17 @@ int gd_storage_save(const char* key, const char* value);
 // The bridge stand-ins.
 int gd_confirm(const char* message);
 int gd_open_url(const char* url);
+// The canvas. gd_renderer_asked: what the page's address asks for (0 the
+// host's pick, 1 GL, 2 software). gd_gl_is_software: 1 when the canvas's
+// WebGL is emulated on the processor. The 2D canvas the CPU renderer's
+// pictures are put on: gd_canvas2d_open (0 when there is none), its size,
+// and width x height RGBA pixels put at x, y from its top left.
+int gd_renderer_asked();
+int gd_gl_is_software();
+int gd_canvas2d_open();
+void gd_canvas2d_size(int width, int height);
+void gd_canvas2d_put(const void* rgba, int x, int y, int width, int height);
+void gd_canvas_renderer(int software);
 // Client pixels to the canvas's drawing-buffer pixels (out: x, y).
 int gd_canvas_point(double clientX, double clientY, float* out);
 // Page hooks.

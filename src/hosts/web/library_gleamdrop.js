@@ -393,18 +393,109 @@ mergeInto(LibraryManager.library, {
     }
   },
 
-  // ---- page ----------------------------------------------------------------
+  // ---- the canvas -------------------------------------------------------------
+  // The renderer the page's address asks for (?renderer=gl or
+  // ?renderer=software): 1 for GL, 2 for software, 0 for neither (the host
+  // picks).
+  gd_renderer_asked: function() {
+    try {
+      var asked = new URLSearchParams(window.location.search).get('renderer');
+      return asked === 'gl' ? 1 : asked === 'software' ? 2 : 0;
+    } catch (e) {
+      return 0;
+    }
+  },
+
+  // 1 when the canvas's WebGL context is drawn by a rasteriser on the
+  // processor (the browser found no usable GPU): every WebGL frame then
+  // costs a full emulated GL pipeline and a copy of the whole canvas for the
+  // page's compositor, far more than the game's own CPU renderer.
+  gd_gl_is_software: function() {
+    var canvas = Module['canvas'];
+    var gl = canvas && canvas.getContext('webgl');  // the context made for it
+    if (!gl) return 0;
+    var names = [String(gl.getParameter(gl.RENDERER))];
+    var info = gl.getExtension('WEBGL_debug_renderer_info');
+    if (info) names.push(String(gl.getParameter(info.UNMASKED_RENDERER_WEBGL)));
+    var software = /swiftshader|llvmpipe|softpipe|software|basic render/i;
+    return names.some(function(n) { return software.test(n); }) ? 1 : 0;
+  },
+
+  // Makes the canvas show the CPU renderer's pictures through a 2D context.
+  // A canvas keeps the kind of its first context, so one that had a WebGL
+  // context is swapped for a fresh copy of itself (same id and attributes).
+  // Where the browser can, the drawing goes through an OffscreenCanvas: its
+  // pictures reach the compositor without the page's own frame commit. 0
+  // when the browser gives no 2D context.
+  gd_canvas2d_open__deps: ['$GD'],
+  gd_canvas2d_open: function() {
+    var canvas = Module['canvas'];
+    if (!canvas) return 0;
+    var old = canvas.getContext('webgl');
+    if (old) {
+      var fresh = canvas.cloneNode(false);
+      canvas.parentNode.replaceChild(fresh, canvas);
+      Module['canvas'] = canvas = fresh;
+      var lose = old.getExtension('WEBGL_lose_context');
+      if (lose) lose.loseContext();  // its GPU-side resources go now
+    }
+    var target = canvas;
+    if (canvas.transferControlToOffscreen) {
+      try {
+        target = canvas.transferControlToOffscreen();
+      } catch (e) {
+        target = canvas;
+      }
+    }
+    var ctx = target.getContext('2d', {alpha: false});
+    if (!ctx) return 0;
+    GD.canvas2d = {target: target, ctx: ctx};
+    // A 2D canvas can lose its pixels too (the browser short of memory):
+    // once they are back the whole kept picture is shown again.
+    target.addEventListener('contextrestored', function() {
+      Module['_gleamdrop_show_whole_frame']();
+    });
+    return 1;
+  },
+
+  // The 2D canvas's size in pixels (a new size clears it).
+  gd_canvas2d_size__deps: ['$GD'],
+  gd_canvas2d_size: function(width, height) {
+    var t = GD.canvas2d.target;
+    if (t.width !== width) t.width = width;
+    if (t.height !== height) t.height = height;
+  },
+
+  // Puts width x height RGBA pixels (at data, rows top to bottom) on the 2D
+  // canvas with their top left corner at x, y (from the canvas's top left).
+  gd_canvas2d_put__deps: ['$GD'],
+  gd_canvas2d_put: function(data, x, y, width, height) {
+    var bytes = new Uint8ClampedArray(HEAPU8.buffer, data, width * height * 4);
+    GD.canvas2d.ctx.putImageData(new ImageData(bytes, width, height), x, y);
+  },
+
+  // Which renderer draws the game, for the page and its tests.
+  gd_canvas_renderer__deps: ['$GD'],
+  gd_canvas_renderer: function(software) {
+    GD.renderer = software ? 'software' : 'gl';
+  },
+
   // A point in client (CSS) pixels as drawing-buffer pixels of the canvas,
   // written to out[0], out[1]. 0 when there is no canvas.
+  gd_canvas_point__deps: ['$GD'],
   gd_canvas_point: function(clientX, clientY, out) {
     var canvas = Module['canvas'] || document.querySelector('#canvas');
     if (!canvas) return 0;
+    // A canvas drawn through an OffscreenCanvas keeps its first size.
+    var pixels = GD.canvas2d ? GD.canvas2d.target : canvas;
     var r = canvas.getBoundingClientRect();
     var w = r.width || 1, h = r.height || 1;
-    HEAPF32[out >> 2] = (clientX - r.left) * canvas.width / w;
-    HEAPF32[(out >> 2) + 1] = (clientY - r.top) * canvas.height / h;
+    HEAPF32[out >> 2] = (clientX - r.left) * pixels.width / w;
+    HEAPF32[(out >> 2) + 1] = (clientY - r.top) * pixels.height / h;
     return 1;
   },
+
+  // ---- page ----------------------------------------------------------------
 
   // The page's hooks (web/index.html): the first drawn frame, the end.
   // stepMs is when the frame's step began. Its picture reaches the page's

@@ -1,0 +1,79 @@
+// Which renderer draws the page, and that both draw the same picture: in
+// this test's browser WebGL is emulated on the processor, so the page picks
+// the game's own CPU renderer and puts only what changed on a 2D canvas;
+// ?renderer=gl keeps WebGL. The still menu (reduced motion) must look the
+// same either way, and a 2D canvas that lost its pixels gets the whole
+// picture back.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { decodePng } from './png.mjs';
+import { openBrowser, loadGame, gameState } from './browser.mjs';
+import { SCREEN_MENU, waitFor } from './play.mjs';
+
+// The still menu: its screenshot and the renderer in use. With reduced
+// motion nothing on it moves once its opening is over; then it draws only
+// for its timers, about once a second.
+async function stillMenu(page, url) {
+  await page.emulateMedia({ reducedMotion: 'reduce' });
+  await loadGame(page, url);
+  await waitFor(page, 'the menu', (st) => st.screen === SCREEN_MENU && st.menu._btn_start);
+  for (let until = Date.now() + 20000, last = -100; ;) {
+    const frames = (await gameState(page)).frames;
+    if (frames - last <= 3) break;
+    assert.ok(Date.now() < until, 'the menu comes to rest');
+    last = frames;
+    await page.waitForTimeout(1000);
+  }
+  return { renderer: await page.evaluate(() => GD.renderer), shot: decodePng(await page.screenshot()) };
+}
+
+// Pixels of a and b whose channels differ by more than `by`, and the largest difference.
+function difference(a, b, by) {
+  let over = 0, max = 0;
+  for (let y = 0; y < a.height; y++) {
+    for (let x = 0; x < a.width; x++) {
+      const p = a.at(x, y), q = b.at(x, y);
+      const d = Math.max(...p.map((v, k) => Math.abs(v - q[k])));
+      if (d > by) over++;
+      max = Math.max(max, d);
+    }
+  }
+  return { over, share: over / (a.width * a.height), max };
+}
+
+test('the CPU renderer draws where WebGL is emulated, as WebGL would, and restores lost pixels', async (t) => {
+  const browser = await openBrowser();
+  t.after(() => browser.close());
+  const { page, url } = browser;
+  try {
+    const soft = await stillMenu(page, url);
+    assert.equal(soft.renderer, 'software', 'the page picks the CPU renderer over emulated WebGL');
+    assert.ok(browser.log.some((l) => /WebGL runs on the processor/.test(l)), 'and says why');
+
+    // The browser dropped the 2D canvas's pixels and gave the canvas back:
+    // the kept picture is put on it whole (a frame would draw only what
+    // changed, if anything).
+    await page.evaluate(() => {
+      const { ctx, target } = GD.canvas2d;
+      ctx.fillStyle = '#000';
+      ctx.fillRect(0, 0, target.width, target.height);
+      target.dispatchEvent(new Event('contextrestored'));
+    });
+    await page.waitForTimeout(200);
+    const back = decodePng(await page.screenshot());
+    assert.equal(difference(soft.shot, back, 0).over, 0, 'the same picture after the loss');
+
+    const gl = await stillMenu(page, `${url}?renderer=gl`);
+    assert.equal(gl.renderer, 'gl');
+    // The two renderers round differently at edges and in blends; a wrong
+    // channel order, a flipped or shifted row, or a missed rectangle shows
+    // as far more.
+    const d = difference(soft.shot, gl.shot, 8);
+    t.diagnostic(`CPU renderer vs WebGL: ${(100 * d.share).toFixed(2)} % of the pixels differ by more than 8, at most by ${d.max}`);
+    assert.ok(d.share < 0.01, `${d.over} pixels differ by more than 8 (at most by ${d.max})`);
+
+    assert.equal((await stillMenu(page, `${url}?renderer=software`)).renderer, 'software');
+  } catch (err) {
+    throw new Error(`${err.message}\nbrowser log:\n${browser.log.join('\n')}`);
+  }
+});
