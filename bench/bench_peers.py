@@ -15,11 +15,16 @@ Gleamdrop also reports the GL draw calls of the frames it drew in the window.
 Prints medians and each figure's ratio to Gleamdrop's (menu) run.
 Usage: bench_peers.py [--game build/gleamdrop] [--runs 5] [--idle 10]
                       [--renderer gl|software|auto ...] [--against other/gleamdrop] [--no-peers]
+                      [--screens menu,game] [--same-board]
 --renderer (may be given more than once) starts the game with --renderer=...,
 each as a program of its own in the turns; without it the game picks its own.
 --against runs a second build of the game (say, main's) in the same turns,
-with its own default renderer, for a before/after comparison; --no-peers
-leaves the three peers out.
+with the same renderers, for a before/after comparison; --no-peers leaves the
+three peers out; --screens picks the game's rows. The board is dealt from the
+wall clock, so each game-screen run deals a new one and the hint animates a
+group of another size; --same-board starts the game with its wall clock
+stopped (--wall-clock; frames and timers run on) so every game-screen run, of
+either build, plays the same board.
 """
 import argparse
 import mmap
@@ -35,6 +40,9 @@ import time
 
 PEER_PACKAGES = ["swell-foop", "klickety", "sgt-puzzles"]
 TOOLS_PACKAGES = {"xvfb": "Xvfb", "xdotool": "xdotool", "dbus-daemon": "dbus-run-session"}
+# 2026-12-24 12:00:04 UTC: a level-1 board whose hint group (8 tiles in a
+# 29.6k-pixel box at 480 x 800) is of the size random boards' groups have most.
+FIXED_WALL_CLOCK = "--wall-clock=1798113604"
 SCREEN = (1024, 1024)
 CLK_TCK = os.sysconf("SC_CLK_TCK")
 
@@ -250,30 +258,47 @@ def main():
     ap.add_argument("--no-peers", action="store_true", help="only the game (and --against)")
     ap.add_argument("--renderer", action="append", choices=["auto", "gl", "software"],
                     help="start the game with this renderer (repeat for several)")
+    ap.add_argument("--screens", default="menu,game",
+                    help="the game's rows: menu, game or both (comma separated)")
+    ap.add_argument("--same-board", action="store_true",
+                    help="every game-screen run deals the same board (a stopped wall clock)")
     args = ap.parse_args()
+    screens = set(args.screens.split(","))
+    if not screens or not screens <= {"menu", "game"}:
+        print("bench-peers: --screens takes menu, game or menu,game", file=sys.stderr)
+        return 2
 
     if not ensure_packages(list(TOOLS_PACKAGES)):
         return 1
     have_peers = not args.no_peers and ensure_packages(PEER_PACKAGES)
-    def game_progs(cmd, label):
-        return [
-            {"name": label + ", menu", "cmd": cmd, "settle": args.settle + 6, "screen": "menu"},
+    def game_progs(cmd, label, renderer):
+        progs = []
+        if "menu" in screens:
+            progs.append({"name": label + ", menu", "cmd": cmd, "settle": args.settle + 6,
+                          "screen": "menu", "renderer": renderer})
+        if "game" in screens:
             # "New Game" on the 480 × 800 window; the hint starts 5 s after the board rests.
-            {"name": label + ", game screen left alone", "cmd": cmd,
-             "tap": (240, 330), "settle": args.settle + 9, "screen": "game screen"},
-        ]
+            board = [FIXED_WALL_CLOCK] if args.same_board else []
+            progs.append({"name": label + ", game screen left alone", "cmd": cmd + board,
+                          "tap": (240, 330), "settle": args.settle + 9, "screen": "game screen",
+                          "renderer": renderer})
+        return progs
 
-    game = os.path.abspath(args.game)
-    progs = []
-    for renderer in args.renderer or [None]:
-        if renderer:
-            progs += game_progs([game, "--renderer=" + renderer], "Gleamdrop (%s)" % renderer)
-        else:
-            progs += game_progs([game], "Gleamdrop")
+    def build_progs(game, label):
+        progs = []
+        for renderer in args.renderer or [None]:
+            if renderer:
+                progs += game_progs([game, "--renderer=" + renderer],
+                                    "%s (%s)" % (label, renderer), renderer)
+            else:
+                progs += game_progs([game], label, None)
+        return progs
+
+    progs = build_progs(os.path.abspath(args.game), "Gleamdrop")
     mine = list(progs)
     theirs = []
     if args.against:
-        theirs = game_progs([os.path.abspath(args.against)], "Gleamdrop (%s)" % args.against)
+        theirs = build_progs(os.path.abspath(args.against), "Gleamdrop (%s)" % args.against)
         progs += theirs
     if have_peers:
         progs += [
@@ -318,7 +343,8 @@ def main():
         print("| screen | idle CPU | wake-ups/s | first frame | peak RSS |")
         print("|---|---|---|---|---|")
         for m in mine:
-            t = next(p for p in theirs if p["screen"] == m["screen"])
+            t = next(p for p in theirs
+                     if p["screen"] == m["screen"] and p["renderer"] == m["renderer"])
 
             def ratio(key):
                 a, b = fig(m["name"], key), fig(t["name"], key)

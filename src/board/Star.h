@@ -101,9 +101,13 @@ public:
     int row = 0;                           // 0 = top row
     int col = 0;                           // 0 = left column
     eng::Sprite* selectOverlay = nullptr;  // child of the tile (owned by the tree)
-    float eliminateDelay = 0;              // seconds the tile stays visible after ELIMINATE
-    float slideDelay = 0;                  // extra wait before a sideways-only slide
-    float startDelay = 0;                  // wait before any move starts
+    // Shown and without its selection overlay, as the resting step leaves it.
+    bool isShownAtRest() const {
+        return isVisible() && !(selectOverlay && selectOverlay->isVisible());
+    }
+    float eliminateDelay = 0;  // seconds the tile stays visible after ELIMINATE
+    float slideDelay = 0;      // extra wait before a sideways-only slide
+    float startDelay = 0;      // wait before any move starts
 
     // Tag of the level-end blink, which a vanish cuts short.
     static constexpr int kBlinkActionTag = 1701;

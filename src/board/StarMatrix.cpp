@@ -441,6 +441,22 @@ bool StarMatrix::isScoring() const {
     return false;
 }
 
+bool StarMatrix::waitsForPlayer() const {
+    if (state != MatrixState::RUNNING && state != MatrixState::MESS) return false;
+    if (!waitSelectQueue.empty() || !checkWaitQueue.empty()) return false;
+    if (GAMEDATA::getInstance()->matrix_state != BoardStates::toSaved(state)) return false;
+    for (const auto& row : grid()) {
+        for (const auto& t : row) {
+            if (!t) return false;
+            const bool still = t->state == StarState::ELIMINATED ||
+                               t->state == StarState::MESS_RUNNING ||
+                               (t->state == StarState::STOP && t->isShownAtRest());
+            if (!still) return false;
+        }
+    }
+    return !isScoring() && !model.noMoveLeft();
+}
+
 void StarMatrix::updateGameDataMatrixState() {
     GAMEDATA* gd = GAMEDATA::getInstance();
     if (gd->matrix_state != BoardStates::toSaved(state))

@@ -121,6 +121,12 @@ public:
     bool isSettled() const;
     // A popped tile's score label is still flying to the display with its points.
     bool isScoring() const;
+    // Only the player (or the idle time, see mess) can change the board: in
+    // play or showing the hint, nothing queued or planned, every tile at
+    // rest as its step leaves it, gone or playing the hint, no label in
+    // flight and a move left (so the end test changes nothing either). Then
+    // the frame step does nothing but count the idle time.
+    bool waitsForPlayer() const;
     void updateGameDataMatrixState();
     // Detaches every tile of the grid from the scene (stopping their actions
     // when cleanup); the tiles stay in GAMEDATA's grid.

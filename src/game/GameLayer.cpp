@@ -1,8 +1,10 @@
 #include "game/GameLayer.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "app/SdkBridge.h"
+#include "board/BoardTuning.h"
 #include "board/StarMatrix.h"
 #include "data/Config.h"
 #include "data/PlayRecords.h"
@@ -203,6 +205,29 @@ void GameLayer::update(float dt) {
         current->updateResult(dt);
     }
     refreshUINum(0);
+}
+
+double GameLayer::getUpdateQuietTime() const {
+    if (!board || !board->waitsForPlayer() || !board->isSettled()) return 0;
+    GAMEDATA* gd = GAMEDATA::getInstance();
+    // Nothing left to save or to show.
+    if (movedSinceSave || gd->cur_score != savedScore) return 0;
+    const eng::Node* pause = named("_btn_pause");
+    if (pause && pause->isVisible() != board->isInRUNNING()) return 0;
+    if (gex::str2int(labelText("_curScore")) != gd->cur_score ||
+        gex::str2int(labelText("_highScore")) < gd->cur_score ||
+        gex::str2int(labelText("_starNum")) != gd->num_lucy_star)
+        return 0;
+    for (const ToolRow& tool : kToolTable)
+        if (gex::str2int(labelText(tool.countLabel)) != store().getInt(tool.counterKey, 0))
+            return 0;
+    if (board->state == MatrixState::MESS) {
+        // The hint runs until a touch; the step only keeps the idle time at 0.
+        return messTime == 0.0f ? std::numeric_limits<double>::infinity() : 0.0;
+    }
+    // In play: the hint starts on the first tick that sees the idle time
+    // reach maxMess, as when every frame is stepped.
+    return BoardTuning::maxMess() / 1000.0 - static_cast<double>(messTime);
 }
 
 void GameLayer::saveWhenSettled() {

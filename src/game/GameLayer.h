@@ -88,6 +88,10 @@ public:
 
     // ---- engine steps -----------------------------------------------------
     void update(float dt) override;
+    // While the board waits for the player and the screen shows what it
+    // should, the frame tick only counts the idle time: until the hint is
+    // due in play, for as long as only a touch ends it while it runs.
+    double getUpdateQuietTime() const override;
     bool onTouchBegan(eng::Touch* touch, eng::Event* event) override;
     // Leaving the screen (the scene is replaced) saves the player state.
     void onExit() override;

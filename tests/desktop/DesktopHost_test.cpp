@@ -34,6 +34,34 @@ TEST(DesktopHost, OnlyPlainWebLinksAreHandedToTheOpener) {
         EXPECT_EQ(desktop::DesktopHost::isOpenableUrl(c.url), c.ok) << c.url;
 }
 
+TEST(DesktopHost, AWallClockIsWholeSecondsInDigitsOnly) {
+    struct Case {
+        const char* text;
+        bool ok;
+        int64_t seconds;
+    };
+    const Case cases[] = {
+        {"1798113600", true, 1798113600},
+        {"0", true, 0},
+        {"999999999999", true, 999999999999},
+        {"1000000000000", false, 0},  // 13 digits
+        {"", false, 0},
+        {"-5", false, 0},
+        {"+5", false, 0},
+        {"12x", false, 0},
+        {"1.5", false, 0},
+        {" 5", false, 0},
+    };
+    for (const Case& c : cases) {
+        int64_t seconds = -1;
+        EXPECT_EQ(desktop::DesktopHost::parseWallClock(c.text, seconds), c.ok) << c.text;
+        EXPECT_EQ(seconds, c.ok ? c.seconds : -1) << c.text;
+    }
+    int64_t untouched = 7;
+    EXPECT_FALSE(desktop::DesktopHost::parseWallClock(nullptr, untouched));
+    EXPECT_EQ(untouched, 7);
+}
+
 // The defaults the game sets for its libraries (no Compose table, one
 // rasteriser thread) are its own: the user's value wins, and the browser the
 // game opens gets the user's environment without them.

@@ -55,6 +55,7 @@ std::unique_ptr<Scheduler::UpdateEntry> Scheduler::newUpdate() {
 
 void Scheduler::recycle(std::unique_ptr<UpdateEntry> entry) {
     entry->callback = nullptr;  // lets go of what the callback holds now
+    entry->quietTime = nullptr;
     entry->dead = false;
     _spareUpdates.push_back(std::move(entry));
 }
@@ -80,11 +81,12 @@ void Scheduler::insertUpdate(std::unique_ptr<UpdateEntry> entry) {
 }
 
 void Scheduler::scheduleUpdate(std::function<void(float)> callback, const void* target,
-                               int priority, bool paused) {
+                               int priority, bool paused, std::function<double()> quietTime) {
     if (!callback || !target) return;
     unscheduleUpdate(target);
     std::unique_ptr<UpdateEntry> entry = newUpdate();
     entry->callback = std::move(callback);
+    entry->quietTime = std::move(quietTime);
     entry->target = target;
     entry->record = acquireRecord(target, paused);
     entry->priority = priority;
@@ -268,12 +270,16 @@ void Scheduler::update(float dt) {
 double Scheduler::getTimeToNextRun() const {
     const double never = std::numeric_limits<double>::infinity();
     if (_timeScale <= 0) return never;
+    double next = never;
     for (const auto& list : {&_updates, &_pendingUpdates}) {
         for (const auto& e : *list) {
-            if (!e->dead && !e->record->paused) return 0;
+            if (e->dead || e->record->paused) continue;
+            const double quiet = e->quietTime ? e->quietTime() : 0;
+            // As for timers: within 1e-6 counts as due.
+            if (!(quiet > 1e-6)) return 0;
+            next = std::min(next, quiet);
         }
     }
-    double next = never;
     for (const auto& t : _timers) {
         if (t->dead || t->record->paused) continue;
         const float due = t->first && t->delay > 0 ? t->delay : t->interval;

@@ -28,8 +28,14 @@ public:
     // `paused` below applies to a target with nothing scheduled yet; a target
     // with entries keeps its pause state.
     // Calls callback(dt) every tick for target; replaces target's existing update.
+    // quietTime, when given, tells how long the update may go uncalled: the
+    // seconds (of the update's time) during which one call with all the time
+    // passed does what a call on every tick would, 0 when it must run on the
+    // next tick, infinity when only something outside it (a touch) can give
+    // it work. It only lengthens getTimeToNextRun(): every tick still calls
+    // the update.
     void scheduleUpdate(std::function<void(float)> callback, const void* target, int priority,
-                        bool paused);
+                        bool paused, std::function<double()> quietTime = nullptr);
     // Stops target's per-frame update.
     void unscheduleUpdate(const void* target);
     // True when target has a per-frame update.
@@ -64,10 +70,11 @@ public:
 
     // Runs one tick: updates, then interval callbacks.
     void update(float dt);
-    // Seconds of real time until a tick would call something: 0 with a
-    // running per-frame update or an every-tick callback, the time left to
-    // the next due callback otherwise, infinity when nothing runs (paused
-    // targets and a zero time scale count as not running).
+    // Seconds of real time until a tick would call something that matters: 0
+    // with a running per-frame update (unless its quietTime says otherwise)
+    // or an every-tick callback, the time left to the next due callback or
+    // the end of the shortest quiet time otherwise, infinity when nothing
+    // runs (paused targets and a zero time scale count as not running).
     double getTimeToNextRun() const;
 
     // Scales the dt handed to every callback (1 by default; negative reads as 0).
@@ -81,6 +88,7 @@ private:
     };
     struct UpdateEntry {
         std::function<void(float)> callback;
+        std::function<double()> quietTime;
         const void* target;
         TargetRecord* record;
         int priority;

@@ -61,39 +61,111 @@ bool DrawList::same(size_t i, const DrawList& other, size_t j) const {
                                             a.indexCount * sizeof(uint16_t)) == 0;
 }
 
+namespace {
+
+// Past this many rectangles (never reached by the budgets the renderer uses)
+// the damage becomes one rectangle, so the list stays within the storage it
+// reserved and the merging below stays short.
+constexpr size_t kHardLimit = 64;
+// A new rectangle folds into one it overlaps when their union holds at most
+// this many pixels that are not damage: each rectangle costs a pass over the
+// batches, which costs about as much as drawing this many pixels.
+constexpr long long kFoldWaste = 1024;
+
+// Calls emit for the up to four bands of r outside cut (r and cut intersect).
+template <typename Emit>
+void outside(const PixelRect& r, const PixelRect& cut, Emit&& emit) {
+    const int y0 = std::max(r.y0, cut.y0), y1 = std::min(r.y1, cut.y1);
+    if (r.y0 < cut.y0) emit(PixelRect{r.x0, r.y0, r.x1, cut.y0});
+    if (cut.y1 < r.y1) emit(PixelRect{r.x0, cut.y1, r.x1, r.y1});
+    if (r.x0 < cut.x0) emit(PixelRect{r.x0, y0, cut.x0, y1});
+    if (cut.x1 < r.x1) emit(PixelRect{cut.x1, y0, r.x1, y1});
+}
+
+// Appends the parts of r that none of rects[from, end) covers.
+void addOutside(std::vector<PixelRect>& rects, const PixelRect& r, size_t from, size_t end) {
+    for (size_t i = from; i < end; ++i) {
+        if (!rects[i].intersects(r)) continue;
+        const PixelRect cut = rects[i];
+        outside(r, cut, [&](const PixelRect& band) { addOutside(rects, band, i + 1, end); });
+        return;
+    }
+    rects.push_back(r);
+}
+
+PixelRect bounding(const std::vector<PixelRect>& rects) {
+    PixelRect all;
+    for (const PixelRect& r : rects) all = all.unite(r);
+    return all;
+}
+
+// Replaces rects[i] and rects[j] by their union; what else the union
+// overlaps keeps only its parts outside it.
+void mergePair(std::vector<PixelRect>& rects, size_t i, size_t j) {
+    const PixelRect u = rects[i].unite(rects[j]);
+    rects[i] = u;
+    rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(j));
+    for (size_t k = rects.size(); k-- > 0;) {
+        if (k == i || !rects[k].intersects(u)) continue;
+        const PixelRect r = rects[k];
+        rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(k));
+        if (k < i) --i;
+        outside(r, u, [&](const PixelRect& band) { rects.push_back(band); });
+    }
+}
+
+// Pixels of rects inside r.
+long long heldIn(const std::vector<PixelRect>& rects, const PixelRect& r) {
+    long long held = 0;
+    for (const PixelRect& d : rects) held += d.intersect(r).area();
+    return held;
+}
+
+}  // namespace
+
 void addDamage(std::vector<PixelRect>& rects, const PixelRect& r, size_t maxRects) {
     if (r.empty()) return;
     if (maxRects == 0) maxRects = 1;
+    if (rects.capacity() < 4 * kHardLimit) rects.reserve(4 * kHardLimit);
+    // The new rectangle folds into one it overlaps while their union wastes
+    // little (kFoldWaste); the fold may make it overlap more.
     PixelRect add = r;
-    // Fold in every rectangle the new one overlaps (the fold may make it
-    // overlap more), so the list stays disjoint.
-    for (bool merged = true; merged;) {
-        merged = false;
+    for (bool folded = true; folded;) {
+        folded = false;
+        const long long own = add.area() - heldIn(rects, add);
         for (size_t i = 0; i < rects.size(); ++i) {
             if (!rects[i].intersects(add)) continue;
-            add = add.unite(rects[i]);
+            const PixelRect u = add.unite(rects[i]);
+            if (u.area() - heldIn(rects, u) - own > kFoldWaste) continue;
             rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(i));
-            merged = true;
+            add = u;
+            folded = true;
             break;
         }
     }
-    if (rects.size() < maxRects) {
-        rects.push_back(add);
-        return;
-    }
-    size_t best = 0;
-    long long bestGrowth = -1;
-    for (size_t i = 0; i < rects.size(); ++i) {
-        const PixelRect u = rects[i].unite(add);
-        const long long growth = u.area() - rects[i].area() - add.area();
-        if (bestGrowth < 0 || growth < bestGrowth) {
-            bestGrowth = growth;
-            best = i;
+    // Of the rest only what is new is added, so the list stays disjoint and
+    // no pixel is drawn twice.
+    addOutside(rects, add, 0, rects.size());
+    // Over budget: the pair whose union wastes fewest pixels merges.
+    for (int round = 0; rects.size() > maxRects; ++round) {
+        if (rects.size() > kHardLimit || round > static_cast<int>(kHardLimit)) {
+            rects.assign(1, bounding(rects));
+            return;
         }
+        size_t bi = 0, bj = 1;
+        long long bestWaste = -1;
+        for (size_t i = 0; i < rects.size(); ++i) {
+            for (size_t j = i + 1; j < rects.size(); ++j) {
+                const PixelRect u = rects[i].unite(rects[j]);
+                const long long waste = u.area() - heldIn(rects, u);
+                if (bestWaste >= 0 && waste >= bestWaste) continue;
+                bestWaste = waste;
+                bi = i;
+                bj = j;
+            }
+        }
+        mergePair(rects, bi, bj);
     }
-    PixelRect u = rects[best].unite(add);
-    rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(best));
-    addDamage(rects, u, maxRects);
 }
 
 void findDamage(const DrawList& before, const DrawList& after, size_t maxRects,

@@ -76,8 +76,10 @@ private:
 void findDamage(const DrawList& before, const DrawList& after, size_t maxRects,
                 std::vector<PixelRect>& rects);
 
-// Adds r to rects, merging it with one it overlaps, or, when rects already
-// holds maxRects, with the one whose union grows least.
+// Adds r to rects, which stay disjoint. r folds into a rectangle it overlaps
+// when their union is at most 1.5 times the damage inside it; of the rest
+// only the parts outside rects are added. While rects holds more than
+// maxRects, the pair whose union wastes fewest pixels merges.
 void addDamage(std::vector<PixelRect>& rects, const PixelRect& r, size_t maxRects);
 
 }  // namespace eng

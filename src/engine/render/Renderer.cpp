@@ -39,8 +39,9 @@ namespace {
 constexpr size_t kMaxBatchVertices = 65535;
 constexpr size_t kReserveVertices = 4096 * 4;
 // Damage is merged into this many rectangles at most; each costs one pass
-// over the batches that touch it.
-constexpr size_t kMaxDamageRects = 4;
+// over the batches that touch it. Enough for the tiles of a large hint
+// group, each a rectangle of its own where their union would waste pixels.
+constexpr size_t kMaxDamageRects = 16;
 
 uint8_t unitByte(float v) {
     return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));

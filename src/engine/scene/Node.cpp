@@ -400,7 +400,7 @@ void Node::scheduleUpdateWithPriority(int priority) {
             RefPtr<Node> keep(this);
             update(dt);
         },
-        this, priority, _paused);
+        this, priority, _paused, [this] { return getUpdateQuietTime(); });
 }
 
 void Node::unscheduleUpdate() {

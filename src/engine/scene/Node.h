@@ -224,6 +224,9 @@ public:
     void unscheduleUpdate();
     // The per-frame work of scheduleUpdate(); does nothing by default.
     virtual void update(float dt);
+    // How long update() may go uncalled (see Scheduler::scheduleUpdate's
+    // quietTime); 0 by default: every frame counts.
+    virtual double getUpdateQuietTime() const { return 0; }
     // Calls callback every interval seconds (0 = every frame) under key; replaces a callback of the
     // same key.
     void schedule(std::function<void(float)> callback, float interval, const std::string& key);

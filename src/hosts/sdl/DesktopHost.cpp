@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -58,6 +59,18 @@ DesktopHost::DesktopHost()
 
 DesktopHost::~DesktopHost() {
     _runner.shutDown();
+}
+
+bool DesktopHost::parseWallClock(const char* text, int64_t& seconds) {
+    // Twelve digits reach past the year 30000: enough, and far from overflow.
+    if (!text || !*text || std::strlen(text) > 12) return false;
+    int64_t value = 0;
+    for (const char* c = text; *c; ++c) {
+        if (*c < '0' || *c > '9') return false;
+        value = value * 10 + (*c - '0');
+    }
+    seconds = value;
+    return true;
 }
 
 std::string DesktopHost::findAssetRoot() {

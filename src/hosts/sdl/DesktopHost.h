@@ -19,6 +19,7 @@
 
 #include <array>
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -76,6 +77,9 @@ public:
     // True for the URLs openURL passes on (http:// or https://, no spaces or
     // control characters, not starting with '-').
     static bool isOpenableUrl(const std::string& url);
+    // The value of --wall-clock: whole seconds since the epoch, digits only
+    // (at most 12 of them). False, and seconds untouched, for anything else.
+    static bool parseWallClock(const char* text, int64_t& seconds);
     // The game's key for an SDL key code (NONE for keys the game ignores).
     static eng::KeyCode keyFor(int sdlKeycode);
     // A window position (window units, as SDL reports the mouse) as a pixel

@@ -124,6 +124,71 @@ TEST_F(FrameTiming, TheShortestWaitWinsAndATimerScaleStretchesIt) {
     director()->getScheduler()->setTimeScale(1);
 }
 
+// A node whose per-frame update says how long it may go uncalled.
+class QuietNode : public Node {
+public:
+    static QuietNode* create() { return eng::createAutoreleased<QuietNode>(); }
+    void update(float dt) override {
+        ++calls;
+        seconds += dt;
+    }
+    double getUpdateQuietTime() const override { return quiet; }
+    double quiet = 0;
+    int calls = 0;
+    double seconds = 0;
+};
+
+TEST_F(FrameTiming, AQuietUpdateLetsTheFrameWaitAndStillRunsOnEveryTick) {
+    struct Case {
+        const char* name;
+        double quiet;
+        double timer;  // a timer on another node, 0 for none
+        float scale;
+        double wait;
+    };
+    const std::vector<Case> cases = {
+        {"busy", 0, 0, 1, 0},
+        {"within a microsecond counts as due", 1e-7, 0, 1, 0},
+        {"quiet for a while", 3, 0, 1, 3},
+        {"until input", kNever, 0, 1, kNever},
+        {"a nearer timer wins", 3, 1, 1, 1 - 1.0 / 60},
+        {"a nearer quiet time wins", 0.5, 2, 1, 0.5},
+        {"time runs at half speed", 3, 0, 0.5f, 6},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        QuietNode* n = QuietNode::create();
+        scene()->addChild(n);
+        n->scheduleUpdate();
+        if (k.timer > 0) node()->scheduleOnce([](float) {}, static_cast<float>(k.timer), "t");
+        settle();
+        n->quiet = k.quiet;
+        director()->getScheduler()->setTimeScale(k.scale);
+        if (std::isinf(k.wait)) {
+            EXPECT_EQ(director()->getTimeToNextFrame(), kNever);
+        } else {
+            EXPECT_NEAR(director()->getTimeToNextFrame(), k.wait, 1e-5);
+        }
+        // Quiet or not, a tick calls it with the time that passed.
+        const int before = n->calls;
+        host->step(0.25f);
+        EXPECT_EQ(n->calls, before + 1);
+        EXPECT_NEAR(n->seconds, 1.0 / 60 + 0.25 * k.scale, 1e-5);
+        director()->getScheduler()->setTimeScale(1);
+        node()->unschedule("t");
+        n->removeFromParentAndCleanup(true);
+        settle();
+    }
+    // A paused node's quiet update counts as not running, as any paused update.
+    QuietNode* paused = QuietNode::create();
+    scene()->addChild(paused);
+    paused->scheduleUpdate();
+    paused->quiet = 0;
+    paused->pause();
+    settle();
+    EXPECT_EQ(director()->getTimeToNextFrame(), kNever);
+}
+
 TEST_F(FrameTiming, SleepingThroughWaitsFiresTimersAndActionsAtTheSameTimes) {
     // The same schedule run twice: every frame, then sleeping through the waits.
     struct Run {

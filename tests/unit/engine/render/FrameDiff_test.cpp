@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "engine/base/AutoreleasePool.h"
@@ -99,6 +101,59 @@ TEST(FrameDiff, DamageStaysWithinTheRectangleBudgetAndDisjoint) {
     addDamage(two, PixelRect{5, 5, 20, 20}, 4);
     ASSERT_EQ(two.size(), 1u);
     EXPECT_EQ(two[0], (PixelRect{0, 0, 20, 20}));
+}
+
+// Tiles of a group, each a little larger than its cell so that neighbours
+// overlap (a hint group scaled up): the damage keeps to the tiles instead of
+// their bounding box, covers every tile pixel, and stays disjoint and within
+// the budget.
+TEST(FrameDiff, OverlappingTilesOfAGroupAreDamagedWithoutTheirBoundingBox) {
+    constexpr int kCell = 48, kTile = 55;
+    struct Case {
+        const char* name;
+        std::vector<std::pair<int, int>> cells;  // column, row
+        size_t budget;
+    };
+    const std::vector<Case> cases = {
+        {"an L", {{0, 0}, {1, 0}, {2, 0}, {2, 1}, {2, 2}}, 16},
+        {"a diagonal staircase", {{0, 0}, {1, 0}, {1, 1}, {2, 1}, {2, 2}, {3, 2}}, 16},
+        {"a ring with a hole",
+         {{0, 0}, {1, 0}, {2, 0}, {0, 1}, {2, 1}, {0, 2}, {1, 2}, {2, 2}},
+         16},
+        {"a staircase over a tight budget", {{0, 0}, {1, 0}, {1, 1}, {2, 1}, {2, 2}, {3, 2}}, 3},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        std::vector<PixelRect> tiles, rects;
+        PixelRect box;
+        for (auto [col, row] : k.cells) {
+            tiles.push_back(
+                PixelRect{col * kCell, row * kCell, col * kCell + kTile, row * kCell + kTile});
+            box = box.unite(tiles.back());
+        }
+        for (const PixelRect& t : tiles) addDamage(rects, t, k.budget);
+        ASSERT_LE(rects.size(), k.budget);
+        for (size_t i = 0; i < rects.size(); ++i)
+            for (size_t j = i + 1; j < rects.size(); ++j)
+                EXPECT_FALSE(rects[i].intersects(rects[j])) << i << " " << j;
+        long long tilePixels = 0;
+        for (int y = box.y0; y < box.y1; ++y)
+            for (int x = box.x0; x < box.x1; ++x) {
+                const PixelRect px{x, y, x + 1, y + 1};
+                const bool inTile =
+                    std::any_of(tiles.begin(), tiles.end(),
+                                [&](const PixelRect& t) { return t.intersects(px); });
+                if (!inTile) continue;
+                ++tilePixels;
+                ASSERT_TRUE(std::any_of(rects.begin(), rects.end(),
+                                        [&](const PixelRect& r) { return r.intersects(px); }))
+                    << x << "," << y;
+            }
+        // Within the budget the corners and the hole stay out; a tight budget
+        // still leaves out part of what the box would add.
+        const long long left = box.area() - tilePixels;
+        EXPECT_LE(area(rects) - tilePixels, k.budget >= 16 ? left / 4 : left * 3 / 4);
+    }
 }
 
 V3F_C4B_T2F_Quad square(float x, float y, float size) {
