@@ -214,9 +214,9 @@ BENCHMARK(BM_GameScreenBusiestFrameOfAHundredTilePopSoftware)
 // (valgrind --tool=callgrind --toggle-collect='*hintFrame*').
 // The picture is finished as a host's present waits for it: without it
 // the rasteriser would put frames off and merge them.
-__attribute__((noinline)) void hintFrame(GameRun& run) {
+__attribute__((noinline)) void hintFrame(GameRun& run, bool finishGL) {
     run.host->step(kDt);
-    glFinish();
+    if (finishGL) glFinish();
 }
 
 // The game screen left alone with the idle hint running, drawn through a
@@ -224,17 +224,21 @@ __attribute__((noinline)) void hintFrame(GameRun& run) {
 // offscreen software GL context, always the same board. The time is the
 // thread's CPU time per stepped frame (the driver draws on this thread);
 // drawn_frames counts the frames that changed the picture.
-void BM_GameScreenHintFramesDrawn(benchmark::State& state) {
-    // As the desktop host asks of Mesa's software rasteriser.
-    setenv("LP_NUM_THREADS", "0", 0);
-    std::string why;
-    std::unique_ptr<eng::OffscreenGL> gl = eng::OffscreenGL::createBare(480, 800, &why);
-    if (!gl) {
-        state.SkipWithError(why.c_str());
-        return;
+void hintFramesDrawn(benchmark::State& state, eng::Renderer::Backend backend) {
+    const bool gles2 = backend == eng::Renderer::Backend::GLES2;
+    std::unique_ptr<eng::OffscreenGL> gl;
+    if (gles2) {
+        // As the desktop host asks of Mesa's software rasteriser.
+        setenv("LP_NUM_THREADS", "0", 0);
+        std::string why;
+        gl = eng::OffscreenGL::createBare(480, 800, &why);
+        if (!gl) {
+            state.SkipWithError(why.c_str());
+            return;
+        }
     }
     GameRun run;
-    eng::Renderer renderer(eng::Renderer::Backend::GLES2);
+    eng::Renderer renderer(backend);
     renderer.setKeptInFramebuffer(true);
     renderer.setKeptFrame(true);
     eng::attachRenderer(*eng::Director::getInstance(), &renderer);
@@ -261,7 +265,7 @@ void BM_GameScreenHintFramesDrawn(benchmark::State& state) {
     int64_t frames = 0, drawn = 0, damaged = 0, submitted = 0;
     for (auto _ : state) {
         const double start = threadSeconds();
-        hintFrame(run);
+        hintFrame(run, gles2);
         state.SetIterationTime(threadSeconds() - start);
         ++frames;
         if (!eng::Director::getInstance()->wasFramePresented()) continue;
@@ -275,7 +279,18 @@ void BM_GameScreenHintFramesDrawn(benchmark::State& state) {
     state.counters["damage_px"] = drawn ? static_cast<double>(damaged) / drawn : 0;
     state.counters["gl_draws"] = drawn ? static_cast<double>(submitted) / drawn : 0;
 }
+void BM_GameScreenHintFramesDrawn(benchmark::State& state) {
+    hintFramesDrawn(state, eng::Renderer::Backend::GLES2);
+}
 BENCHMARK(BM_GameScreenHintFramesDrawn)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(480);
+// The same frames rasterised by the renderer's own software back end.
+void BM_GameScreenHintFramesDrawnSoftware(benchmark::State& state) {
+    hintFramesDrawn(state, eng::Renderer::Backend::Software);
+}
+BENCHMARK(BM_GameScreenHintFramesDrawnSoftware)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond)
     ->Iterations(480);

@@ -43,3 +43,13 @@ if(TARGET gleamdrop AND GLEAMDROP_PYTHON3)
       LABELS desktop_window SKIP_RETURN_CODE 77 TIMEOUT 120)
   endforeach()
 endif()
+
+# The game's options and GLEAMDROP_RENDERER: help, refusals and which wins.
+if(TARGET gleamdrop AND GLEAMDROP_PYTHON3)
+  add_test(NAME DesktopCommandLine.OptionsAndTheRendererVariable
+    COMMAND ${GLEAMDROP_PYTHON3} ${CMAKE_CURRENT_SOURCE_DIR}/desktop/command_line.py
+      $<TARGET_FILE:gleamdrop>
+    WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
+  set_tests_properties(DesktopCommandLine.OptionsAndTheRendererVariable PROPERTIES
+    LABELS desktop_tests TIMEOUT 120)
+endif()

@@ -131,14 +131,33 @@ uint32_t factor(uint32_t f, int c, const uint32_t s[4], const uint32_t d[4]) {
     }
 }
 
-// Runs op over n pixels in blocks of a fixed 8 (which gcc vectorises at
-// -O2), then the rest one by one.
+// The pixel loops run in blocks of a fixed 8 (which gcc vectorises at
+// -O2), then the rest one by one, over arrays that never overlap.
+// p[i] = op(p[i]).
 template <class Op>
-inline void eachPixel(int n, const Op& op) {
+inline void mapPixels(uint32_t* __restrict p, int n, Op op) {
     int i = 0;
     for (; i + 8 <= n; i += 8)
-        for (int k = 0; k < 8; ++k) op(i + k);
-    for (; i < n; ++i) op(i);
+        for (int k = 0; k < 8; ++k) p[i + k] = op(p[i + k]);
+    for (; i < n; ++i) p[i] = op(p[i]);
+}
+// out[i] = op(texel row a at i, row b at i).
+template <class Op>
+inline void texelPixels(const uint8_t* __restrict a, const uint8_t* __restrict b,
+                        uint32_t* __restrict out, int n, Op op) {
+    int i = 0;
+    for (; i + 8 <= n; i += 8)
+        for (int k = 0; k < 8; ++k)
+            out[i + k] = op(rawTexel(a + 4 * (i + k)), rawTexel(b + 4 * (i + k)));
+    for (; i < n; ++i) out[i] = op(rawTexel(a + 4 * i), rawTexel(b + 4 * i));
+}
+// dst[i] = op(src[i], dst[i]).
+template <class Op>
+inline void blendPixels(const uint32_t* __restrict src, uint32_t* __restrict dst, int n, Op op) {
+    int i = 0;
+    for (; i + 8 <= n; i += 8)
+        for (int k = 0; k < 8; ++k) dst[i + k] = op(src[i + k], dst[i + k]);
+    for (; i < n; ++i) dst[i] = op(src[i], dst[i]);
 }
 
 // Blends n source pixels over dst. The channel order of a word does not
@@ -149,22 +168,19 @@ void blendSpan(const BlendFunc& bf, const uint32_t* src, uint32_t* dst, int n) {
             std::memcpy(dst, src, static_cast<size_t>(n) * 4);
             return;
         case BlendKind::Premultiplied:
-            eachPixel(n, [&](int i) {
-                const uint32_t s = src[i];
-                dst[i] = addSat(s, mulWord(dst[i], 255 - (s >> 24)));
+            blendPixels(src, dst, n, [](uint32_t s, uint32_t d) {
+                return addSat(s, mulWord(d, 255 - (s >> 24)));
             });
             return;
         case BlendKind::Alpha:
-            eachPixel(n, [&](int i) {
-                const uint32_t s = src[i], a = s >> 24;
-                dst[i] = addSat(mulWord(s, a), mulWord(dst[i], 255 - a));
+            blendPixels(src, dst, n, [](uint32_t s, uint32_t d) {
+                const uint32_t a = s >> 24;
+                return addSat(mulWord(s, a), mulWord(d, 255 - a));
             });
             return;
         case BlendKind::Additive:
-            eachPixel(n, [&](int i) {
-                const uint32_t s = src[i];
-                dst[i] = addSat(mulWord(s, s >> 24), dst[i]);
-            });
+            blendPixels(src, dst, n,
+                        [](uint32_t s, uint32_t d) { return addSat(mulWord(s, s >> 24), d); });
             return;
         case BlendKind::Other:
             break;
@@ -412,7 +428,7 @@ void fetchRow(const uint8_t* row, int width, int64_t first, uint32_t* out, int n
     const int inside = static_cast<int>(std::clamp<int64_t>(width - first, i, n));
     const uint8_t* from = row + (first + i) * 4;
     uint32_t* to = out + i;
-    eachPixel(inside - i, [&](int k) { to[k] = texel(from, k); });
+    texelPixels(from, from, to, inside - i, [](uint32_t t, uint32_t) { return argbOfRaw(t); });
     for (i = inside; i < n; ++i) out[i] = texel(row, width - 1);
 }
 
@@ -425,11 +441,63 @@ void fetchRows(const uint8_t* rowA, const uint8_t* rowB, uint32_t wy, int width,
     const uint8_t* a = rowA + (first + i) * 4;
     const uint8_t* b = rowB + (first + i) * 4;
     uint32_t* to = out + i;
-    eachPixel(inside - i, [&](int k) {
-        to[k] = argbOfRaw(lerpWord(rawTexel(a + 4 * k), rawTexel(b + 4 * k), wy));
-    });
+    texelPixels(a, b, to, inside - i,
+                [wy](uint32_t ta, uint32_t tb) { return argbOfRaw(lerpWord(ta, tb, wy)); });
     for (i = inside; i < n; ++i)
         out[i] = lerpWord(texel(rowA, width - 1), texel(rowB, width - 1), wy);
+}
+
+// Narrows [lo, hi) to the pixels i with 0 <= s0 + ds i < limit.
+void insideRun(int64_t s0, int64_t ds, int64_t limit, int& lo, int& hi) {
+    int64_t from = lo, to = hi;
+    if (ds == 0) {
+        if (s0 < 0 || s0 >= limit) to = from;
+    } else if (ds > 0) {
+        from = std::max(from, ceilDiv(-s0, ds));
+        to = std::min(to, ceilDiv(limit - s0, ds));
+    } else {
+        const int64_t m = -ds;
+        to = std::min(to, floorDiv(s0, m) + 1);
+        from = std::max(from, floorDiv(s0 - limit, m) + 1);
+    }
+    lo = static_cast<int>(from);
+    hi = static_cast<int>(std::max(from, to));
+}
+
+// Bilinear samples for n <= kChunk pixels whose texel coordinates (in
+// 1/65536 texel) start at (fu, fv) and step by (du, dv), every sample and
+// its right and lower neighbours inside the picture. In three passes, so
+// that the two without memory gathers vectorise: where each sample is, the
+// texels, and the filtering.
+void sampleLinearInside(const uint8_t* __restrict rgba, int width, int32_t fu, int32_t fv,
+                        int32_t du, int32_t dv, uint32_t* __restrict out, int n) {
+    alignas(16) int32_t at[kChunk];
+    alignas(16) uint32_t wx[kChunk], wy[kChunk], t00[kChunk], t10[kChunk], t01[kChunk], t11[kChunk];
+    const int blocks = n & ~7;
+    auto place = [&](int i) {
+        const int32_t u = fu + du * i, v = fv + dv * i;
+        at[i] = (v >> kTexBits) * width + (u >> kTexBits);
+        wx[i] = static_cast<uint32_t>(u >> 8) & 255;
+        wy[i] = static_cast<uint32_t>(v >> 8) & 255;
+    };
+    for (int i = 0; i < blocks; i += 8)
+        for (int k = 0; k < 8; ++k) place(i + k);
+    for (int i = blocks; i < n; ++i) place(i);
+    const size_t below = static_cast<size_t>(width) * 4;
+    for (int i = 0; i < n; ++i) {
+        const uint8_t* p = rgba + static_cast<size_t>(at[i]) * 4;
+        t00[i] = rawTexel(p);
+        t10[i] = rawTexel(p + 4);
+        t01[i] = rawTexel(p + below);
+        t11[i] = rawTexel(p + below + 4);
+    }
+    auto filter = [&](int i) {
+        out[i] = argbOfRaw(
+            lerpWord(lerpWord(t00[i], t10[i], wx[i]), lerpWord(t01[i], t11[i], wx[i]), wy[i]));
+    };
+    for (int i = 0; i < blocks; i += 8)
+        for (int k = 0; k < 8; ++k) filter(i + k);
+    for (int i = blocks; i < n; ++i) filter(i);
 }
 
 }  // namespace
@@ -473,23 +541,21 @@ void SoftwareRaster::shadeSpan(const Draw& d, const Span& s0, uint32_t* dst, int
                 const int y = clampInt((sv + dsv * i) >> kTexBits, 0, hMax);
                 out[i] = texel(rowOf(y), x);
             }
-        } else if (std::min(su, su + dsu * (n - 1)) >= 0 && std::min(sv, sv + dsv * (n - 1)) >= 0 &&
-                   std::max(su, su + dsu * (n - 1)) < (int64_t(wMax) << kTexBits) &&
-                   std::max(sv, sv + dsv * (n - 1)) < (int64_t(hMax) << kTexBits)) {
-            // Every sample and its neighbours inside the picture: no clamping,
-            // and the coordinates fit 32 bits.
-            auto fu = static_cast<int32_t>(su), fv = static_cast<int32_t>(sv);
-            const auto du = static_cast<int32_t>(dsu), dv = static_cast<int32_t>(dsv);
-            for (int i = 0; i < n; ++i, fu += du, fv += dv) {
-                const uint8_t* p = rowOf(fv >> kTexBits) + static_cast<size_t>(fu >> kTexBits) * 4;
-                const uint32_t wx = static_cast<uint32_t>(fu >> 8) & 255;
-                const uint32_t wy = static_cast<uint32_t>(fv >> 8) & 255;
-                out[i] = argbOfRaw(
-                    lerpWord(lerpWord(rawTexel(p), rawTexel(p + 4), wx),
-                             lerpWord(rawTexel(p + rowBytes), rawTexel(p + rowBytes + 4), wx), wy));
-            }
         } else {
+            // The pixels whose samples and their neighbours lie inside the
+            // picture are a run: filtered without clamping, in 32 bits.
+            int lo = 0, hi = n;
+            insideRun(su, dsu, int64_t(wMax) << kTexBits, lo, hi);
+            insideRun(sv, dsv, int64_t(hMax) << kTexBits, lo, hi);
+            if (lo < hi)
+                sampleLinearInside(t.rgba, t.width, static_cast<int32_t>(su + dsu * lo),
+                                   static_cast<int32_t>(sv + dsv * lo), static_cast<int32_t>(dsu),
+                                   static_cast<int32_t>(dsv), out + lo, hi - lo);
+            else
+                lo = hi = n;
             for (int i = 0; i < n; ++i) {
+                if (i == lo) i = hi;
+                if (i >= n) break;
                 const int64_t fu = su + dsu * i, fv = sv + dsv * i;
                 const int64_t xi = fu >> kTexBits, yi = fv >> kTexBits;
                 const uint32_t wx = static_cast<uint32_t>((fu >> 8) & 255);
@@ -508,10 +574,9 @@ void SoftwareRaster::shadeSpan(const Draw& d, const Span& s0, uint32_t* dst, int
                            cg = static_cast<uint32_t>(std::lround(s.g * 255.0f)),
                            cb = static_cast<uint32_t>(std::lround(s.b * 255.0f)),
                            ca = static_cast<uint32_t>(std::lround(s.a * 255.0f));
-            eachPixel(n, [&](int i) {
-                const uint32_t p = out[i];
-                out[i] = (mul255(p >> 24, ca) << 24) | (mul255((p >> 16) & 255, cr) << 16) |
-                         (mul255((p >> 8) & 255, cg) << 8) | mul255(p & 255, cb);
+            mapPixels(out, n, [=](uint32_t p) {
+                return (mul255(p >> 24, ca) << 24) | (mul255((p >> 16) & 255, cr) << 16) |
+                       (mul255((p >> 8) & 255, cg) << 8) | mul255(p & 255, cb);
             });
         } else if (!white) {
             for (int i = 0; i < n; ++i) {
@@ -527,12 +592,11 @@ void SoftwareRaster::shadeSpan(const Draw& d, const Span& s0, uint32_t* dst, int
             }
         }
         if (d.shading == Shading::Gray) {
-            eachPixel(n, [&](int i) {
-                const uint32_t p = out[i];
+            mapPixels(out, n, [](uint32_t p) {
                 const uint32_t g =
                     (((p >> 16) & 255) * 299 + ((p >> 8) & 255) * 587 + (p & 255) * 114 + 500) /
                     1000;
-                out[i] = (p & 0xFF000000u) | (g << 16) | (g << 8) | g;
+                return (p & 0xFF000000u) | (g << 16) | (g << 8) | g;
             });
         }
         if (!replace) blendSpan(d.blend, out, dst, n);
