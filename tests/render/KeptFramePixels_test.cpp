@@ -137,9 +137,10 @@ TEST_F(KeptFramePixels, ASmallChangeCostsOnlyTheBatchesItTouches) {
     d->setPosition(125, 30);  // inside the clip, far from the other sprites
     render();
     ASSERT_EQ(r.damage().size(), 1u);
-    // The background, the clipped sprite and the copy to the screen (the
-    // clear is no draw call); the batch of the sprites far away is not drawn.
-    EXPECT_EQ(r.stats().submittedDrawCalls, 3u);
+    // The background, the clipped sprite and, from GL's offscreen target,
+    // the copy to the screen (the clear is no draw call); the batch of the
+    // sprites far away is not drawn.
+    EXPECT_EQ(r.stats().submittedDrawCalls, r.backend() == Renderer::Backend::GLES2 ? 3u : 2u);
     EXPECT_LT(r.stats().submittedDrawCalls, whole + 1);
 }
 

@@ -2,7 +2,10 @@
 // a new GL context (a lost surface) gets them again from the file.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "RenderFixture.h"
+#include "engine/render/Renderer.h"
 #include "engine/scene/Sprite.h"
 
 namespace eng::test {
@@ -11,6 +14,8 @@ namespace {
 using TextureReload = RenderTest;
 
 TEST_F(TextureReload, PixelsAreFreedAfterTheUploadAndReadAgainForANewContext) {
+    if (gl->renderer().backend() != Renderer::Backend::GLES2)
+        GTEST_SKIP() << "only a GL renderer uploads pictures";
     Sprite* red = Sprite::createWithSpriteFrameName("red.png");
     ASSERT_NE(red, nullptr);
     red->setPosition(100, 100);
@@ -29,6 +34,30 @@ TEST_F(TextureReload, PixelsAreFreedAfterTheUploadAndReadAgainForANewContext) {
     render();
     EXPECT_TRUE(near(at(100, 100), {255, 0, 0, 255}));
     EXPECT_TRUE(near(at(20, 20), {0, 0, 0, 255}));
+}
+
+TEST_F(TextureReload, TheSoftwareBackEndReadsFreedPixelsAgainAndKeepsThem) {
+    Sprite* red = Sprite::createWithSpriteFrameName("red.png");
+    ASSERT_NE(red, nullptr);
+    red->setPosition(100, 100);
+    red->setScale(4);
+    root->addChild(red);
+    Texture2D* sheet = red->getTexture();
+    render();
+    if (gl->renderer().backend() == Renderer::Backend::GLES2) {
+        ASSERT_TRUE(sheet->pixels().empty()) << "uploaded, so let go";
+    }
+    for (int frame = 0; frame < 2; ++frame) {
+        Renderer soft(Renderer::Backend::Software);
+        soft.beginFrame(Size(kSize, kSize), kSize, kSize);
+        soft.clear(Color4F(0, 0, 0, 1));
+        root->visit(&soft, AffineTransform::IDENTITY);
+        soft.endFrame();
+        std::vector<uint8_t> px;
+        ASSERT_TRUE(soft.readPixels(100, 100, 1, 1, px));
+        EXPECT_TRUE(near(Rgba{px[0], px[1], px[2], px[3]}, Rgba{255, 0, 0, 255}));
+        EXPECT_FALSE(sheet->pixels().empty()) << "drawn without GL, the pixels stay";
+    }
 }
 
 }  // namespace

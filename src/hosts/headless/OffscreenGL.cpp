@@ -4,6 +4,7 @@
 #include <EGL/eglext.h>
 #include <GLES2/gl2.h>
 
+#include <cstdlib>
 #include <cstring>
 
 #include "engine/core/Director.h"
@@ -44,6 +45,12 @@ EGLDisplay openDisplay() {
 }
 
 }  // namespace
+
+Renderer::Backend OffscreenGL::offscreenBackend() {
+    const char* v = std::getenv("GLEAMDROP_OFFSCREEN_RENDERER");
+    return v && std::strcmp(v, "software") == 0 ? Renderer::Backend::Software
+                                                : Renderer::Backend::GLES2;
+}
 
 std::unique_ptr<OffscreenGL> OffscreenGL::create(int width, int height, std::string* whyNot) {
     return make(width, height, true, whyNot);
@@ -143,7 +150,7 @@ bool OffscreenGL::init(int width, int height, bool withRenderer, std::string& wh
         return false;
     }
     if (!withRenderer) return true;
-    _renderer = std::make_unique<Renderer>(Renderer::Backend::GLES2);
+    _renderer = std::make_unique<Renderer>(offscreenBackend());
     installSceneDrawers();
     if (_renderer->isNull()) {
         whyNot = "the renderer found no current context";

@@ -19,9 +19,14 @@ class Node;
 
 class OffscreenGL {
 public:
+    // The back end create()'s renderer draws with: GLES2, or the software
+    // back end when GLEAMDROP_OFFSCREEN_RENDERER is "software" (the context
+    // stays, for tests that make GL calls of their own), so that every
+    // picture test can hold that back end to the same pictures.
+    static Renderer::Backend offscreenBackend();
     // A context with a width × height framebuffer, current on this thread,
-    // and a GLES2 renderer for it. Null when no GL can be had here; then
-    // *whyNot (if given) says why, for a test's skip message.
+    // and a renderer for it (GLES2 unless offscreenBackend() says otherwise). Null when no GL can
+    // be had here; then *whyNot (if given) says why, for a test's skip message.
     static std::unique_ptr<OffscreenGL> create(int width, int height,
                                                std::string* whyNot = nullptr);
     // The context and its bound framebuffer only, as a window system hands
