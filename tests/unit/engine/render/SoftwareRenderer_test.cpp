@@ -186,6 +186,38 @@ TEST_F(SoftwareRenderer, NeighbouringTrianglesCoverEachPixelOnce) {
     }
 }
 
+TEST_F(SoftwareRenderer, TurnedQuadsCoverWhatTheirTrianglesCover) {
+    // Two diamonds sharing an edge, corners on whole pixels so that their
+    // edges run through pixel centres; drawn as quads and as loose
+    // triangles (the same triangles in another index order), added up.
+    const Color4B c(60, 60, 60, 255);
+    auto corner = [&](float x, float y) { return vert(x, y, c); };
+    const V3F_C4B_T2F_Quad quads[2] = {{corner(6, 1), corner(9, 4), corner(3, 4), corner(6, 7)},
+                                       {corner(9, 4), corner(12, 7), corner(6, 7), corner(9, 10)}};
+    auto picture = [&](bool asQuads) {
+        begin();
+        if (asQuads) {
+            r.drawQuads(nullptr, nullptr, BlendFunc{blend::ONE, blend::ONE}, quads, 2);
+        } else {
+            const uint16_t loose[] = {0, 1, 2, 1, 3, 2, 4, 5, 6, 5, 7, 6};
+            r.drawTriangles(nullptr, nullptr, BlendFunc{blend::ONE, blend::ONE}, &quads[0].bl, 8,
+                            loose, 12);
+        }
+        r.endFrame();
+        std::vector<uint8_t> px;
+        EXPECT_TRUE(r.readPixels(0, 0, kSize, kSize, px));
+        return px;
+    };
+    const std::vector<uint8_t> asQuads = picture(true), asTriangles = picture(false);
+    EXPECT_EQ(asQuads, asTriangles);
+    int covered = 0;
+    for (size_t i = 1; i < asQuads.size(); i += 4) {
+        EXPECT_LE(asQuads[i], 60) << "pixel " << i / 4 << " drawn twice";
+        covered += asQuads[i] == 60;
+    }
+    EXPECT_EQ(covered, 2 * 18) << "each diamond covers its area (3 * 3 * 2 pixels)";
+}
+
 TEST_F(SoftwareRenderer, TheScissorLimitsDrawingButNotTheClear) {
     begin(Color4F(0, 0, 1, 1));
     r.pushScissor(Rect(4, 3, 6, 5));  // pixels x 4..9, y 3..7
