@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The desktop game's command line: --help lists the options and exits 0; a
 bad --renderer or GLEAMDROP_RENDERER is refused with a message naming it and
-exit code 2, before any window; the option wins over the variable.
+exit code 2, before any window; the option wins over the variable; a
+--wall-clock that is not whole seconds is refused the same way.
 
 Without a display a game that got past its options cannot open its window
 and exits 1, which tells it apart from a refusal (2).
@@ -23,6 +24,9 @@ CASES = [
     (["--renderer=software"], "soft", 1, "needs a display"),
     ([], "", 1, "needs a display"),
     (["--frobnicate"], None, 2, "usage:"),
+    (["--wall-clock=1798113604"], None, 1, "needs a display"),
+    (["--wall-clock=12x"], None, 2, "usage:"),
+    (["--wall-clock="], None, 2, "usage:"),
 ]
 
 

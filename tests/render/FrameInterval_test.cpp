@@ -104,6 +104,11 @@ TEST_F(FrameInterval, ASmallDecorationAloneIsDrawnAtTheLowerRate) {
     app->tile->setScale(40);
     frames(3);
     EXPECT_DOUBLE_EQ(runner().frameInterval(), kEvery);
+    // Over a moderate part (a 128-point square turning, up to 9 % of the
+    // picture, as a hint's group of tiles): the rate between.
+    app->tile->setScale(8);
+    frames(3);
+    EXPECT_DOUBLE_EQ(runner().frameInterval(), Runner::kModerateInterval);
     app->tile->setScale(1);
     frames(3);
     EXPECT_DOUBLE_EQ(runner().frameInterval(), Runner::kDecorationInterval);

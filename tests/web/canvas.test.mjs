@@ -1,9 +1,9 @@
 // Which renderer draws the page, and that both draw the same picture: in
 // this test's browser WebGL is emulated on the processor, so the page picks
 // the game's own CPU renderer and puts only what changed on a 2D canvas;
-// ?renderer=gl keeps WebGL. The still menu (reduced motion) must look the
-// same either way, and a 2D canvas that lost its pixels gets the whole
-// picture back.
+// ?renderer=gl keeps WebGL. The pick is kept for the next visit. The still
+// menu (reduced motion) must look the same either way, and a 2D canvas
+// that lost its pixels gets the whole picture back.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { decodePng } from './png.mjs';
@@ -41,7 +41,7 @@ function difference(a, b, by) {
   return { over, share: over / (a.width * a.height), max };
 }
 
-test('the CPU renderer draws where WebGL is emulated, as WebGL would, and restores lost pixels', async (t) => {
+test('the CPU renderer draws where WebGL is emulated, as WebGL would, is kept for the next visit and restores lost pixels', async (t) => {
   const browser = await openBrowser();
   t.after(() => browser.close());
   const { page, url } = browser;
@@ -62,6 +62,32 @@ test('the CPU renderer draws where WebGL is emulated, as WebGL would, and restor
     await page.waitForTimeout(200);
     const back = decodePng(await page.screenshot());
     assert.equal(difference(soft.shot, back, 0).over, 0, 'the same picture after the loss');
+
+    // The pick is kept for the next visit: a reload draws on the processor
+    // without making a WebGL context only to drop it, and looks again (on a
+    // canvas of its own) once the game is on the screen.
+    const kept = () => page.evaluate(() => localStorage.getItem('gleamdrop.renderer'));
+    assert.equal(await kept(), 'software');
+    await page.addInitScript(() => {
+      window.gleamdropWebGL = [];
+      const get = HTMLCanvasElement.prototype.getContext;
+      HTMLCanvasElement.prototype.getContext = function (kind, ...rest) {
+        if (kind === 'webgl') window.gleamdropWebGL.push(performance.now());
+        return get.call(this, kind, ...rest);
+      };
+    });
+    const drawn = await loadGame(page);
+    assert.equal(await page.evaluate(() => GD.renderer), 'software');
+    assert.ok(browser.log.some((l) => /ran on the processor last time/.test(l)), 'the kept pick is said');
+    await page.waitForFunction(() => window.gleamdropWebGL.length > 0, null, { timeout: 10000 });
+    const made = await page.evaluate(() => window.gleamdropWebGL);
+    assert.ok(made.length === 1 && made[0] > drawn, `one WebGL context, after the first frame (${drawn} ms): ${made}`);
+    assert.equal(await kept(), 'software');
+    // A kept pick that no longer holds is mended on the spot.
+    await page.evaluate(() => localStorage.setItem('gleamdrop.renderer', 'gl'));
+    await loadGame(page);
+    assert.equal(await page.evaluate(() => GD.renderer), 'software');
+    assert.equal(await kept(), 'software');
 
     const gl = await stillMenu(page, `${url}?renderer=gl`);
     assert.equal(gl.renderer, 'gl');

@@ -17,6 +17,12 @@ test('a game is started, played and continued after a reload', async (t) => {
   const browser = await openBrowser();
   t.after(() => browser.close());
   const { page, url } = browser;
+  // Counts the page's requests for animation frames.
+  await page.addInitScript(() => {
+    window.gleamdropAnimationFrames = 0;
+    const request = window.requestAnimationFrame.bind(window);
+    window.requestAnimationFrame = (f) => { window.gleamdropAnimationFrames++; return request(f); };
+  });
   try {
     const firstFrameMs = await loadGame(page, url);
     let s = await waitFor(page, 'the menu', (st) => st.screen === SCREEN_MENU && st.menu._btn_start);
@@ -99,7 +105,9 @@ test('a game is started, played and continued after a reload', async (t) => {
     // The menu left alone once its opening animations are over (the shop
     // icon still nods every 2.1 s): what the page costs while nobody plays.
     await page.waitForTimeout(9000);
+    const askedBefore = await page.evaluate(() => window.gleamdropAnimationFrames);
     const cpu = await idleCpu(page, 5000);
+    const askedPerSecond = ((await page.evaluate(() => window.gleamdropAnimationFrames)) - askedBefore) / 5;
     const audio = await page.evaluate(() => `${GD.renderer} renderer, audio ${GD.ctx && GD.ctx.state}, music ${GD.music && GD.music.state}`);
     t.diagnostic(`idle menu (${audio}): ${describeCpu(cpu)}`);
     // The icon moving alone is drawn at the lower decoration rate (20 a
@@ -107,6 +115,11 @@ test('a game is started, played and continued after a reload', async (t) => {
     // display's 60 it would be over 20 frames a second. A loaded machine
     // only draws fewer.
     assert.ok(cpu.framesPerSecond < 14, `the idle menu draws ${cpu.framesPerSecond.toFixed(1)} frames a second`);
+    // Those frames are drawn when their wait is over, without asking the
+    // browser for animation frames (each costs the browser a whole frame of
+    // its own); only a frame that comes within a display frame of the last
+    // one is left to them.
+    assert.ok(askedPerSecond < 3, `the idle menu asks for ${askedPerSecond.toFixed(1)} animation frames a second`);
     assert.equal(s.cur_score, played.cur_score);
     await clickAt(page, await settledButton(page, 'menu', '_btn_conitune'));
     s = await waitFor(page, 'the continued board', (st) => st.screen === SCREEN_GAME && st.settled);

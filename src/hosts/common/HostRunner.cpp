@@ -112,30 +112,34 @@ void HostRunner::noteMotion() {
     eng::Director* director = eng::Director::getInstance();
     // Only a renderer that keeps its frame knows what a frame changed.
     if (!_renderer || !_options.keptFrame) {
-        _smallMotion = false;
+        _motion = Motion::Large;
         return;
     }
     if (!director->wasFramePresented()) {
         // Nothing visible changed: nothing for the eye to follow either.
-        _smallMotion = true;
+        _motion = Motion::Small;
         return;
     }
     const eng::Size size = director->getFrameSize();
     long long changed = 0;
     for (const eng::PixelRect& r : _renderer->damage()) changed += r.area();
-    _smallMotion = static_cast<double>(changed) <=
-                   kSmallMotionShare * static_cast<double>(size.width) * size.height;
+    const double picture = static_cast<double>(size.width) * size.height;
+    const double share = static_cast<double>(changed) / picture;
+    _motion = share <= kSmallMotionShare      ? Motion::Small
+              : share <= kModerateMotionShare ? Motion::Moderate
+                                              : Motion::Large;
 }
 
 double HostRunner::frameInterval() const {
     eng::Director* director = eng::Director::getInstance();
     const double interval = director->getAnimationInterval();
-    if (!_smallMotion || _sinceInput < kFullRateAfterInput) return interval;
+    if (_motion == Motion::Large || _sinceInput < kFullRateAfterInput) return interval;
     // A per-frame update (0 here) counts on every frame; a timer is not
     // waited past.
     const double timer = director->getScheduler()->getTimeToNextRun();
     if (!(timer > 0)) return interval;
-    return std::max(interval, std::min(kDecorationInterval, timer));
+    const double rate = _motion == Motion::Small ? kDecorationInterval : kModerateInterval;
+    return std::max(interval, std::min(rate, timer));
 }
 
 double HostRunner::idleTime() {

@@ -110,16 +110,21 @@ public:
     // timers see exactly the time that passed.
     double idleTime();
     // Seconds from one frame to the next while frames keep coming (idleTime()
-    // is 0): the director's animation interval, or kDecorationInterval while
-    // all that moves is small (the last drawn frame changed at most
-    // kSmallMotionShare of the picture, or nothing), nothing but actions
-    // runs (no per-frame update) and no input came in the last
-    // kFullRateAfterInput seconds. A small twinkle or wobble looks the same
-    // at that rate and costs a fraction of the wake-ups; the wait never
-    // passes the next timer, so timers keep their time.
+    // is 0): the director's animation interval, or a longer one while
+    // nothing but actions runs (no per-frame update), no input came in the
+    // last kFullRateAfterInput seconds and all that moves is small:
+    // kDecorationInterval when the last drawn frame changed at most
+    // kSmallMotionShare of the picture (or nothing), kModerateInterval up
+    // to kModerateMotionShare (the idle hint's group of tiles pulsing). A
+    // twinkle, a wobble or a pulse looks the same at that rate and costs a
+    // fraction of the drawing and the wake-ups; actions step by the time
+    // that passed and the wait never passes the next timer, so animations
+    // and timers keep their time.
     double frameInterval() const;
     static constexpr double kDecorationInterval = 1.0 / 20;
     static constexpr double kSmallMotionShare = 1.0 / 64;
+    static constexpr double kModerateInterval = 1.0 / 30;
+    static constexpr double kModerateMotionShare = 1.0 / 8;
     static constexpr double kFullRateAfterInput = 0.5;
     // The host (window closed, quit asked for) wants the loop to end; the
     // next frame() says Ended.
@@ -187,8 +192,9 @@ private:
     bool _fingerDown = false;
     int64_t _fingerId = 0;
     double _waitAllowance = 0;  // the wait idleTime() last offered
-    // What the last drawn frame changed was small (see frameInterval).
-    bool _smallMotion = false;
+    // How much the last drawn frame changed (see frameInterval).
+    enum class Motion { Small, Moderate, Large };
+    Motion _motion = Motion::Large;
     double _sinceInput = 0;  // seconds of frames since the last input
     eng::Vec2 _lastFinger;   // frame pixels
 };

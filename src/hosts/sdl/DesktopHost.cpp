@@ -355,6 +355,19 @@ void DesktopHost::swapBuffers() {
             }
             // Damage is counted in the picture; the picture sits inside its bars.
             const int ox = r->screenOffsetX(), oy = r->screenOffsetY();
+            // Rectangles close together (a group of tiles) go as their box:
+            // one copy costs less than a read-back or copy for each. Far
+            // apart, each goes alone.
+            eng::PixelRect box;
+            long long pixels = 0;
+            for (const eng::PixelRect& d : damage) {
+                box = box.unite(d);
+                pixels += d.area();
+            }
+            if (box.area() <= 2 * pixels) {
+                _subBuffer.copy(box.x0 + ox, box.y0 + oy, box.x1 - box.x0, box.y1 - box.y0);
+                return;
+            }
             for (const eng::PixelRect& d : damage)
                 _subBuffer.copy(d.x0 + ox, d.y0 + oy, d.x1 - d.x0, d.y1 - d.y0);
         }

@@ -1,6 +1,7 @@
 #include "hosts/web/WebHost.h"
 
 #include <emscripten.h>
+#include <emscripten/eventloop.h>
 #include <emscripten/html5.h>
 
 #include <algorithm>
@@ -30,6 +31,9 @@ constexpr double kMaxStepSeconds = 0.1;
 constexpr int64_t kMouse = -1;
 // The usual display's frame, in seconds.
 constexpr double kDisplayFrame = 1.0 / 60;
+// When a renderer picked from the last visit is looked at again: after the
+// first frame and the sounds' start, while the menu comes in.
+constexpr int kRecheckAfterMs = 1500;
 }  // namespace
 
 WebHost::WebHost() : _runner(*this) {}
@@ -290,8 +294,18 @@ EMSCRIPTEN_WEBGL_CONTEXT_HANDLE WebHost::makeGLContext() {
 bool WebHost::openCanvas() {
     const int asked = gd_renderer_asked();  // 0: ours to pick, 1: GL, 2: software
     _software = asked == 2;
+    bool hadGL = false;
+    if (asked == 0 && gd_renderer_remembered() == 2) {
+        // As the last visit found: no WebGL context is made only to be
+        // dropped. Once the game is on the screen, the page looks again.
+        eng::log(
+            "web: the browser's WebGL ran on the processor last time; the game draws there itself");
+        _software = true;
+        _recheckRenderer = true;
+    }
     if (!_software) {
         _gl = makeGLContext();
+        hadGL = true;
         if (_gl <= 0) {
             if (asked == 1) {
                 eng::log("web: this browser gives no WebGL context; the game cannot be drawn");
@@ -310,11 +324,12 @@ bool WebHost::openCanvas() {
             _software = true;
         }
     }
-    if (_software && gd_canvas2d_open() == 0) {
+    if (_software && gd_canvas2d_open(hadGL ? 1 : 0) == 0) {
         eng::log("web: this browser gives no canvas to draw on; the game cannot be drawn");
         return false;
     }
     if (!_software) emscripten_webgl_make_context_current(_gl);
+    if (asked == 0 && !_recheckRenderer) gd_renderer_remember(_software ? 1 : 0);
     gd_canvas_renderer(_software ? 1 : 0);
     return true;
 }
@@ -375,11 +390,10 @@ void WebHost::frame() {
         } else {
             // Frames keep coming. When the runner asks for fewer than the
             // display's (a small decoration moving alone), the page waits
-            // out the rest of the interval, less half a display frame: the
-            // animation frame after the wait comes up to one frame late.
+            // out the rest of the interval and draws the next one then.
+            const double interval = _runner.frameInterval();
             const double spent = (emscripten_get_now() - now) / 1000.0;
-            const double wait = _runner.frameInterval() - spent - kDisplayFrame / 2;
-            if (wait > kDisplayFrame / 2) sleep(wait);
+            if (interval > kDisplayFrame * 1.5) sleep(std::max(0.0, interval - spent));
         }
     } else {
         sleep(std::numeric_limits<double>::infinity());  // hidden: until it is shown again
@@ -395,6 +409,8 @@ void WebHost::frame() {
         // The sounds load in a task of their own, after this one has handed
         // the frame to the screen.
         emscripten_async_call(startAudioThunk, this, 0);
+        if (_recheckRenderer)
+            emscripten_async_call([](void*) { gd_renderer_recheck(); }, nullptr, kRecheckAfterMs);
     }
 }
 
@@ -402,10 +418,25 @@ void WebHost::sleep(double seconds) {
     if (_sleeping) return;
     _sleeping = true;
     emscripten_pause_main_loop();
-    // An earlier timeout still pending may wake the page sooner: that costs
-    // one frame that finds nothing to do and sleeps again.
     if (!std::isinf(seconds))
-        emscripten_async_call(wakeThunk, this, static_cast<int>(std::ceil(seconds * 1000.0)));
+        _timeout = emscripten_set_timeout(timeoutThunk, std::ceil(seconds * 1000.0), this);
+}
+
+void WebHost::timeoutThunk(void* self) {
+    static_cast<WebHost*>(self)->timedFrame();
+}
+
+void WebHost::timedFrame() {
+    _timeout = 0;
+    if (!_sleeping || !_running) return;
+    // The frame the wait was for is drawn here and now, not in an animation
+    // frame: asking for one makes the browser run its whole frame pipeline
+    // for the page, which costs about as much again as the small picture
+    // itself. Only when frames then keep coming at the display's rate do
+    // the animation frames take over again.
+    _sleeping = false;
+    frame();
+    if (!_sleeping && _running) emscripten_resume_main_loop();
 }
 
 void WebHost::startAudioThunk(void* self) {
@@ -413,13 +444,11 @@ void WebHost::startAudioThunk(void* self) {
     if (host->_running && host->_audio) host->_audio->startLoading();
 }
 
-void WebHost::wakeThunk(void* self) {
-    static_cast<WebHost*>(self)->wake();
-}
-
 void WebHost::wake() {
     if (!_sleeping || !_running) return;
     _sleeping = false;
+    if (_timeout != 0) emscripten_clear_timeout(_timeout);
+    _timeout = 0;
     emscripten_resume_main_loop();
 }
 

@@ -87,13 +87,15 @@ public:
 
 private:
     static void frameThunk(void* self);
-    static void wakeThunk(void* self);
+    static void timeoutThunk(void* self);
     static void startAudioThunk(void* self);
     void frame();
     // Leaves the animation frames for `seconds` (infinity: until input):
-    // a page with nothing to change does no work at all.
+    // a page with nothing to change does no work at all. When the time is
+    // up, timedFrame() draws the next frame.
     void sleep(double seconds);
-    // Back to the animation frames (input came, or the wait is over).
+    void timedFrame();
+    // Back to the animation frames at once (input came, the page was shown).
     void wake();
     void finish();
     void enterBackground();
@@ -127,7 +129,9 @@ private:
     bool _firstFrameDrawn = false;
     bool _contextLost = false;
     bool _sleeping = false;
+    long _timeout = 0;  // the pending wait's timer, 0 for none
     bool _software = false;
+    bool _recheckRenderer = false;  // picked from the last visit: look again
     // The pixels of one rectangle on their way to the 2D canvas.
     std::vector<uint8_t> _rgba;
     double _lastFrameMs = 0;

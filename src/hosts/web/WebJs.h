@@ -32,11 +32,17 @@ int gd_open_url(const char* url);
 // The canvas. gd_renderer_asked: what the page's address asks for (0 the
 // host's pick, 1 GL, 2 software). gd_gl_is_software: 1 when the canvas's
 // WebGL is emulated on the processor. The 2D canvas the CPU renderer's
-// pictures are put on: gd_canvas2d_open (0 when there is none), its size,
+// pictures are put on: gd_canvas2d_open (hadGL: the canvas was given a
+// WebGL context; 0 when there is no 2D canvas), its size,
 // and width x height RGBA pixels put at x, y from its top left.
 int gd_renderer_asked();
 int gd_gl_is_software();
-int gd_canvas2d_open();
+// The host's own pick kept from the last visit (0 none, 1 GL, 2 software),
+// keeping this one's, and looking again (on a canvas of its own) for the next.
+int gd_renderer_remembered();
+void gd_renderer_remember(int software);
+void gd_renderer_recheck();
+int gd_canvas2d_open(int hadGL);
 void gd_canvas2d_size(int width, int height);
 void gd_canvas2d_put(const void* rgba, int x, int y, int width, int height);
 void gd_canvas_renderer(int software);

@@ -163,6 +163,15 @@ mergeInto(LibraryManager.library, {
       };
     },
 
+    // True when a WebGL context is drawn by a rasteriser on the processor.
+    emulatedGL: function(gl) {
+      var names = [String(gl.getParameter(gl.RENDERER))];
+      var info = gl.getExtension('WEBGL_debug_renderer_info');
+      if (info) names.push(String(gl.getParameter(info.UNMASKED_RENDERER_WEBGL)));
+      var software = /swiftshader|llvmpipe|softpipe|software|basic render/i;
+      return names.some(function(n) { return software.test(n); });
+    },
+
     stopMusicSource: function() {
       var m = GD.music;
       if (!m || !m.source) return;
@@ -410,28 +419,64 @@ mergeInto(LibraryManager.library, {
   // processor (the browser found no usable GPU): every WebGL frame then
   // costs a full emulated GL pipeline and a copy of the whole canvas for the
   // page's compositor, far more than the game's own CPU renderer.
+  gd_gl_is_software__deps: ['$GD'],
   gd_gl_is_software: function() {
     var canvas = Module['canvas'];
     var gl = canvas && canvas.getContext('webgl');  // the context made for it
-    if (!gl) return 0;
-    var names = [String(gl.getParameter(gl.RENDERER))];
-    var info = gl.getExtension('WEBGL_debug_renderer_info');
-    if (info) names.push(String(gl.getParameter(info.UNMASKED_RENDERER_WEBGL)));
-    var software = /swiftshader|llvmpipe|softpipe|software|basic render/i;
-    return names.some(function(n) { return software.test(n); }) ? 1 : 0;
+    return gl && GD.emulatedGL(gl) ? 1 : 0;
+  },
+
+  // The host's own pick on the last visit (the page asked for neither):
+  // 1 GL, 2 software, 0 none kept. Making a WebGL context only to find it
+  // emulated costs the start of every visit; the pick is kept instead, and
+  // looked at again once the game is on the screen.
+  gd_renderer_remembered: function() {
+    try {
+      var kept = window.localStorage.getItem('gleamdrop.renderer');
+      return kept === 'gl' ? 1 : kept === 'software' ? 2 : 0;
+    } catch (e) {
+      return 0;
+    }
+  },
+
+  gd_renderer_remember: function(software) {
+    try {
+      window.localStorage.setItem('gleamdrop.renderer', software ? 'software' : 'gl');
+    } catch (e) {
+      // not kept: the next visit looks again
+    }
+  },
+
+  // Looks again on a canvas of its own whether this browser's WebGL is
+  // emulated (a GPU may have come since), and keeps the answer for the
+  // next visit; this one goes on as it started.
+  gd_renderer_recheck__deps: ['$GD', 'gd_renderer_remember'],
+  gd_renderer_recheck: function() {
+    var gl = document.createElement('canvas').getContext('webgl', {
+      alpha: false, depth: false, stencil: false, antialias: false, preserveDrawingBuffer: true,
+    });
+    var software = !gl || GD.emulatedGL(gl);
+    if (gl) {
+      var lose = gl.getExtension('WEBGL_lose_context');
+      if (lose) lose.loseContext();
+    }
+    if (!software) out('web: this browser\'s WebGL runs on a GPU now; the next visit draws with it');
+    _gd_renderer_remember(software ? 1 : 0);
   },
 
   // Makes the canvas show the CPU renderer's pictures through a 2D context.
   // A canvas keeps the kind of its first context, so one that had a WebGL
   // context is swapped for a fresh copy of itself (same id and attributes).
   // Where the browser can, the drawing goes through an OffscreenCanvas: its
-  // pictures reach the compositor without the page's own frame commit. 0
-  // when the browser gives no 2D context.
+  // pictures reach the compositor without the page's own frame commit.
+  // hadGL: the canvas was given a WebGL context. 0 when the browser gives
+  // no 2D context.
   gd_canvas2d_open__deps: ['$GD'],
-  gd_canvas2d_open: function() {
+  gd_canvas2d_open: function(hadGL) {
     var canvas = Module['canvas'];
     if (!canvas) return 0;
-    var old = canvas.getContext('webgl');
+    // (Asking a canvas without a context for 'webgl' would make one.)
+    var old = hadGL ? canvas.getContext('webgl') : null;
     if (old) {
       var fresh = canvas.cloneNode(false);
       canvas.parentNode.replaceChild(fresh, canvas);
