@@ -19,6 +19,7 @@
 #include "engine/base/RefPtr.h"
 #include "engine/formats/BitmapFont.h"
 #include "engine/formats/Image.h"
+#include "engine/formats/Inflate.h"
 #include "engine/formats/SpriteSheet.h"
 #include "engine/formats/Utf8.h"
 #include "engine/render/SpriteFrameCache.h"
@@ -329,6 +330,42 @@ TEST_F(AssetWalk, EveryPlainPictureDecodes) {
         ASSERT_TRUE(openPicture(picture, image) && !image.empty())
             << "picture " << who(picture) << " is missing or does not decode";
     }
+}
+
+// The tile sheet is decoded before the first frame can be drawn, and undoing
+// row filters is a pass over each of its bytes: it is stored without them
+// (tools/assets/common.py), which also makes its flat colours smaller.
+TEST_F(AssetWalk, TheTileSheetIsStoredWithUnfilteredRows) {
+    const std::string png = eng::FileUtils::getInstance().readAll("image/newPic.png");
+    ASSERT_GT(png.size(), 8u + 25u);
+    auto be32 = [&](size_t at) {
+        return uint32_t(uint8_t(png[at])) << 24 | uint32_t(uint8_t(png[at + 1])) << 16 |
+               uint32_t(uint8_t(png[at + 2])) << 8 | uint32_t(uint8_t(png[at + 3]));
+    };
+    uint32_t width = 0, height = 0;
+    std::string data;
+    for (size_t at = 8; at + 12 <= png.size();) {
+        const uint32_t length = be32(at);
+        const std::string kind = png.substr(at + 4, 4);
+        ASSERT_LE(at + 12 + length, png.size()) << "a chunk runs past the end";
+        if (kind == "IHDR") {
+            width = be32(at + 8);
+            height = be32(at + 12);
+            ASSERT_EQ(png[at + 16], 8) << "bits a channel";
+            ASSERT_EQ(png[at + 17], 6) << "RGBA";
+            ASSERT_EQ(png[at + 20], 0) << "not interlaced";
+        } else if (kind == "IDAT") {
+            data += png.substr(at + 8, length);
+        }
+        at += 12 + length;
+    }
+    std::string rows;
+    ASSERT_TRUE(eng::inflateData(data, rows, eng::DeflateWrapper::Zlib));
+    const size_t stride = size_t(width) * 4 + 1;
+    ASSERT_EQ(rows.size(), stride * height);
+    size_t filtered = 0;
+    for (size_t y = 0; y < height; ++y) filtered += rows[y * stride] != 0;
+    EXPECT_EQ(filtered, 0u) << "of " << height << " rows";
 }
 
 TEST_F(AssetWalk, EveryBitmapFontHasItsPagesAndAGlyphForEveryCharacterItShows) {

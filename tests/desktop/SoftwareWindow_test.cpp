@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 // clang-format off
 #include <SDL2/SDL.h>
-#include <SDL2/SDL_syswm.h>
 #include "desktop/WindowPixels.h"
 // clang-format on
 #include <chrono>
@@ -65,10 +64,12 @@ TEST(SoftwareWindow, ShowsExactlyTheRenderersFramesAndLoadsNoGL) {
             failure = "no software frame";
             return false;
         }
-        SDL_SysWMinfo info;
-        SDL_VERSION(&info.version);
-        SDL_GetWindowWMInfo(host.window(), &info);
-        const unsigned long window = info.info.x11.window;
+        Display* sdlDisplay = nullptr;
+        unsigned long window = 0;
+        if (!desktoptest::xWindowOf(host.window(), sdlDisplay, window)) {
+            failure = "the window is not on X11";
+            return false;
+        }
         desktoptest::WindowPixels shown;
         if (!desktoptest::grabWindow(reader, window, shown)) return true;  // not mapped yet
         const std::string diff = desktoptest::differences(

@@ -9,8 +9,7 @@
 // clang-format off
 #include <GLES2/gl2.h>
 #include <SDL2/SDL.h>
-#include <SDL2/SDL_syswm.h>
-#include <X11/Xutil.h>
+#include "desktop/WindowPixels.h"
 // clang-format on
 #include <cstdint>
 #include <cstdlib>
@@ -44,13 +43,9 @@ protected:
         _gl = SDL_GL_CreateContext(_window);
         ASSERT_NE(_gl, nullptr) << SDL_GetError();
         SDL_GL_MakeCurrent(_window, _gl);
-        SDL_SysWMinfo info;
-        SDL_VERSION(&info.version);
-        ASSERT_TRUE(SDL_GetWindowWMInfo(_window, &info));
-        _display = info.info.x11.display;
-        _xwindow = info.info.x11.window;
+        ASSERT_TRUE(desktoptest::xWindowOf(_window, _display, _xwindow));
         // Mapped before anything is read from it.
-        for (int i = 0; i < 100 && !mapped(); ++i) SDL_Delay(10);
+        desktoptest::waitViewable(_display, _xwindow);
         _copy = desktop::SubBufferCopy::find(_window);
         if (!_copy) GTEST_SKIP() << "the driver cannot copy part of the back buffer";
     }
@@ -60,11 +55,6 @@ protected:
         if (_gl) SDL_GL_DeleteContext(_gl);
         if (_window) SDL_DestroyWindow(_window);
         SDL_Quit();
-    }
-
-    bool mapped() {
-        XWindowAttributes a{};
-        return XGetWindowAttributes(_display, _xwindow, &a) && a.map_state == IsViewable;
     }
 
     // Fills a rectangle of the back buffer (GL pixels, origin bottom left).

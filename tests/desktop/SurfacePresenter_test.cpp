@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 // clang-format off
 #include <SDL2/SDL.h>
-#include <SDL2/SDL_syswm.h>
 #include "desktop/WindowPixels.h"
 // clang-format on
 #include <cstdint>
@@ -55,12 +54,8 @@ protected:
         ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
         _window = SDL_CreateWindow("present", 0, 0, kW, kH, SDL_WINDOW_SHOWN);
         ASSERT_NE(_window, nullptr) << SDL_GetError();
-        SDL_SysWMinfo info;
-        SDL_VERSION(&info.version);
-        ASSERT_TRUE(SDL_GetWindowWMInfo(_window, &info));
-        _display = info.info.x11.display;
-        _xwindow = info.info.x11.window;
-        for (int i = 0; i < 100 && !mapped(); ++i) SDL_Delay(10);
+        ASSERT_TRUE(desktoptest::xWindowOf(_window, _display, _xwindow));
+        ASSERT_TRUE(desktoptest::waitViewable(_display, _xwindow));
         _presenter = desktop::SurfacePresenter(_window);
     }
 
@@ -68,11 +63,6 @@ protected:
         _presenter = desktop::SurfacePresenter();
         if (_window) SDL_DestroyWindow(_window);
         SDL_Quit();
-    }
-
-    bool mapped() {
-        XWindowAttributes a{};
-        return XGetWindowAttributes(_display, _xwindow, &a) && a.map_state == IsViewable;
     }
 
     std::string shownDifferences(const desktop::PictureView& picture) {

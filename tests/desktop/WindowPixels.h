@@ -2,6 +2,8 @@
 // What an X window shows, read back from the server, and how it compares
 // with a picture placed in it: for the tests of windows drawn without GL.
 // Include after gtest and the SDL headers (X11 defines None, Bool, Status).
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -36,11 +38,34 @@ inline int maskShift(unsigned long mask) {
     return n;
 }
 
+// SDL's connection to the X server and its window for window; false when
+// the window is not on X11.
+inline bool xWindowOf(SDL_Window* window, Display*& display, unsigned long& xwindow) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+    display = info.info.x11.display;
+    xwindow = info.info.x11.window;
+    return true;
+}
+
+// True once the window is on the screen: reading one that is not is an X
+// error, which ends the program.
+inline bool isViewable(Display* display, unsigned long window) {
+    XWindowAttributes a{};
+    return XGetWindowAttributes(display, window, &a) && a.map_state == IsViewable;
+}
+
+// Waits up to a second for the window to be on the screen.
+inline bool waitViewable(Display* display, unsigned long window) {
+    for (int i = 0; i < 100 && !isViewable(display, window); ++i) SDL_Delay(10);
+    return isViewable(display, window);
+}
+
 // False when the window is not on the screen (yet).
 inline bool grabWindow(Display* display, unsigned long window, WindowPixels& out) {
-    // Reading an unmapped window is an X error, which ends the program.
     XWindowAttributes a{};
-    if (!XGetWindowAttributes(display, window, &a) || a.map_state != IsViewable) return false;
+    if (!isViewable(display, window) || !XGetWindowAttributes(display, window, &a)) return false;
     XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned>(a.width),
                               static_cast<unsigned>(a.height), AllPlanes, ZPixmap);
     if (!image) return false;

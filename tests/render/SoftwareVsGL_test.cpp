@@ -12,6 +12,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/ShaderCache.h"
 #include "hosts/headless/OffscreenGL.h"
+#include "support/Geometry.h"
 
 namespace eng::test {
 namespace {
@@ -48,25 +49,6 @@ protected:
     AutoreleasePool pool;
     std::unique_ptr<OffscreenGL> gl;
 };
-
-V3F_C4B_T2F vert(float x, float y, Color4B c = Color4B(), float u = 0.5f, float v = 0.5f) {
-    V3F_C4B_T2F p;
-    p.x = x;
-    p.y = y;
-    p.color = c;
-    p.u = u;
-    p.v = v;
-    return p;
-}
-
-V3F_C4B_T2F_Quad quad(float x0, float y0, float x1, float y1, Color4B c = Color4B()) {
-    V3F_C4B_T2F_Quad q;
-    q.bl = vert(x0, y0, c, 0, 1);
-    q.br = vert(x1, y0, c, 1, 1);
-    q.tl = vert(x0, y1, c, 0, 0);
-    q.tr = vert(x1, y1, c, 1, 0);
-    return q;
-}
 
 RefPtr<Texture2D> checker(int w, int h, bool linear) {
     std::vector<uint8_t> px(static_cast<size_t>(w * h * 4));

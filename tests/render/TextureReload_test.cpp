@@ -11,17 +11,26 @@
 namespace eng::test {
 namespace {
 
-using TextureReload = RenderTest;
+class TextureReload : public RenderTest {
+protected:
+    // A red sprite from the fixture sheet, 4 times its size at (100, 100);
+    // the sheet it draws from.
+    Texture2D* addRedSprite() {
+        Sprite* red = Sprite::createWithSpriteFrameName("red.png");
+        EXPECT_NE(red, nullptr);
+        if (!red) return nullptr;
+        red->setPosition(100, 100);
+        red->setScale(4);
+        root->addChild(red);
+        return red->getTexture();
+    }
+};
 
 TEST_F(TextureReload, PixelsAreFreedAfterTheUploadAndReadAgainForANewContext) {
     if (gl->renderer().backend() != Renderer::Backend::GLES2)
         GTEST_SKIP() << "only a GL renderer uploads pictures";
-    Sprite* red = Sprite::createWithSpriteFrameName("red.png");
-    ASSERT_NE(red, nullptr);
-    red->setPosition(100, 100);
-    red->setScale(4);
-    root->addChild(red);
-    Texture2D* sheet = red->getTexture();
+    Texture2D* sheet = addRedSprite();
+    ASSERT_NE(sheet, nullptr);
     ASSERT_FALSE(sheet->getPath().empty()) << "the fixture sheet comes from a file";
     render();
     EXPECT_TRUE(near(at(100, 100), {255, 0, 0, 255}));
@@ -37,12 +46,8 @@ TEST_F(TextureReload, PixelsAreFreedAfterTheUploadAndReadAgainForANewContext) {
 }
 
 TEST_F(TextureReload, TheSoftwareBackEndReadsFreedPixelsAgainAndKeepsThem) {
-    Sprite* red = Sprite::createWithSpriteFrameName("red.png");
-    ASSERT_NE(red, nullptr);
-    red->setPosition(100, 100);
-    red->setScale(4);
-    root->addChild(red);
-    Texture2D* sheet = red->getTexture();
+    Texture2D* sheet = addRedSprite();
+    ASSERT_NE(sheet, nullptr);
     render();
     if (gl->renderer().backend() == Renderer::Backend::GLES2) {
         ASSERT_TRUE(sheet->pixels().empty()) << "uploaded, so let go";

@@ -45,7 +45,10 @@ test('the web copy of each picture has the same pixels, unfiltered rows and no m
       before.chunks.filter((c) => c.kind !== 'IDAT').map((c) => c.kind), `${file}: the other chunks kept`);
     changed.push([file, bytes, copy]);
   }
-  assert.ok(changed.length > 0, 'the picture sheet is rewritten');
+  // The tile sheet reaches the page unfiltered, whether stored so or rewritten here.
+  const sheet = join(repo, 'assets', 'image', 'newPic.png');
+  assert.ok(rowFilters(readPng(webCopy(sheet, readFileSync(sheet)))).every((f) => f === 0),
+    'the picture sheet has unfiltered rows on the page');
   t.diagnostic(changed.map(([f, b, c]) => `${f.slice(repo.length + 1)}: ${b.length} -> ${c.length} bytes`).join('; '));
 
   // The browser's own decoder sees the same picture in both.

@@ -3,7 +3,7 @@
 // the game's own CPU renderer and puts only what changed on a 2D canvas;
 // ?renderer=gl keeps WebGL. The pick is kept for the next visit. The still
 // menu (reduced motion) must look the same either way, and a 2D canvas
-// that lost its pixels gets the whole picture back.
+// that lost its pixels or was resized gets the whole picture back.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { decodePng } from './png.mjs';
@@ -62,6 +62,25 @@ test('the CPU renderer draws where WebGL is emulated, as WebGL would, is kept fo
     await page.waitForTimeout(200);
     const back = decodePng(await page.screenshot());
     assert.equal(difference(soft.shot, back, 0).over, 0, 'the same picture after the loss');
+
+    // A new canvas size clears the 2D canvas: the next frame puts the whole
+    // picture on it, at the new size.
+    await page.setViewportSize({ width: 720, height: 1000 });
+    await page.waitForTimeout(1000);
+    const box = await page.evaluate(() => {
+      const r = document.getElementById('canvas').getBoundingClientRect();
+      return { left: r.left, top: r.top, width: r.width, height: r.height, pixels: GD.canvas2d.target.width };
+    });
+    assert.equal(box.pixels, 600, 'the canvas has the pixels of its new size');
+    const resized = decodePng(await page.screenshot());
+    let unlit = 0;
+    for (let y = box.top + 4; y < box.top + box.height - 4; y += 23) {
+      for (let x = box.left + 4; x < box.left + box.width - 4; x += 17) {
+        if (Math.max(...resized.at(x, y)) < 8) unlit++;
+      }
+    }
+    assert.equal(unlit, 0, 'no part of the resized canvas is left black');
+    await page.setViewportSize({ width: 480, height: 800 });
 
     // The pick is kept for the next visit: a reload draws on the processor
     // without making a WebGL context only to drop it, and looks again (on a

@@ -19,7 +19,7 @@ import plistlib
 
 from PIL import Image
 
-from common import ASSETS, asset_path, png_bytes, write_bytes, write_text
+from common import ASSETS, asset_path, unfiltered_png_bytes, write_bytes, write_text
 from sheets import PAD, plist_xml
 
 SHEET = "image/newPic.plist"
@@ -96,7 +96,8 @@ def main():
         x += w + PAD
         shelf = max(shelf, h + PAD)
 
-    write_bytes(TEXTURE, png_bytes(sheet))
+    # Decoded before the first frame: unfiltered rows decode in about half the time.
+    write_bytes(TEXTURE, unfiltered_png_bytes(sheet))
     write_text(INDEX, plist_xml(os.path.basename(TEXTURE), rects, (width, height)))
     for name, _, _ in items:
         os.remove(asset_path(name))

@@ -9,6 +9,7 @@ beyond insertion order.
 import io
 import json
 import os
+import struct
 import zlib
 
 from PIL import Image, ImageChops, ImageDraw, ImageFilter, ImageFont
@@ -82,6 +83,25 @@ def png_bytes(img, optimize=True):
     buf = io.BytesIO()
     img.save(buf, format="PNG", optimize=optimize)
     return buf.getvalue()
+
+
+def unfiltered_png_bytes(img):
+    """An RGBA picture as a PNG with no row filters and zlib's best compression.
+    Undoing the filters is a pass over every byte, most of a large sheet's
+    decoding at start-up; a sheet of flat colour and empty space also comes
+    out smaller without them."""
+    img = img.convert("RGBA")
+    w, h = img.size
+    pixels = img.tobytes()
+    stride = w * 4
+    raw = b"".join(b"\0" + pixels[y * stride:(y + 1) * stride] for y in range(h))
+
+    def chunk(kind, body):
+        return (struct.pack(">I", len(body)) + kind + body +
+                struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF))
+
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 6, 0, 0, 0)) +
+            chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
 
 
 def save_png(rel, img):

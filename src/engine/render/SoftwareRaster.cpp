@@ -20,6 +20,12 @@ constexpr float kFar = 4.0e6f;
 // Spans are shaded in pieces of at most this many pixels.
 constexpr int kChunk = 256;
 
+// Rounds halves away from zero, as llround does, without a library call;
+// v must be well within 64 bits.
+inline int64_t roundToInt(double v) {
+    return static_cast<int64_t>(v < 0 ? v - 0.5 : v + 0.5);
+}
+
 int64_t floorDiv(int64_t a, int64_t b) {
     // b > 0
     int64_t q = a / b;
@@ -28,6 +34,14 @@ int64_t floorDiv(int64_t a, int64_t b) {
 }
 int64_t ceilDiv(int64_t a, int64_t b) {
     return -floorDiv(-a, b);
+}
+// The least i with a i + c >= 0 (a > 0): a guess in floating point, made
+// exact in integers (a 64-bit division per row and edge costs more).
+inline int64_t firstInside(int64_t a, int64_t c) {
+    auto i = static_cast<int64_t>(std::ceil(static_cast<double>(-c) / static_cast<double>(a)));
+    while (a * i + c < 0) ++i;
+    while (a * (i - 1) + c >= 0) --i;
+    return i;
 }
 
 // round(a * b / 255) for a, b in 0..255.
@@ -217,8 +231,8 @@ Snapped snap(const SoftwareRaster::Viewport& vp, float x, float y) {
     const float wy = ndcY * hh + (static_cast<float>(vp.y0) + hh);
     if (!(wx == wx) || !(wy == wy)) return Snapped{0, 0, false};
     const float cx = std::clamp(wx, -kFar, kFar), cy = std::clamp(wy, -kFar, kFar);
-    return Snapped{std::llround(static_cast<double>(cx) * kSub),
-                   std::llround(static_cast<double>(cy) * kSub), true};
+    return Snapped{roundToInt(static_cast<double>(cx) * kSub),
+                   roundToInt(static_cast<double>(cy) * kSub), true};
 }
 
 }  // namespace
@@ -258,8 +272,39 @@ void SoftwareRaster::draw(const Draw& d) {
     if (clip.empty() || !d.vertices || !d.indices || !d.texture.rgba) return;
     const V3F_C4B_T2F* v = d.vertices;
     const uint16_t* idx = d.indices;
+    // The clip in design points, two pixels wider: geometry wholly outside
+    // it is passed over before any setup (a damaged rectangle redraws runs
+    // of a batch of which most lies elsewhere).
+    const Viewport& vp = d.viewport;
+    const float ppx = static_cast<float>(vp.width) / vp.designWidth,
+                ppy = static_cast<float>(vp.height) / vp.designHeight;
+    const float left = static_cast<float>(clip.x0 - vp.x0 - 2) / ppx,
+                right = static_cast<float>(clip.x1 - vp.x0 + 2) / ppx,
+                bottom = static_cast<float>(clip.y0 - vp.y0 - 2) / ppy,
+                top = static_cast<float>(clip.y1 - vp.y0 + 2) / ppy;
+    auto outside = [&](const uint16_t* corner, int count) {
+        bool l = true, r = true, b = true, t = true;
+        for (int k = 0; k < count; ++k) {
+            const V3F_C4B_T2F& p = v[corner[k]];
+            l = l && p.x < left;
+            r = r && p.x > right;
+            b = b && p.y < bottom;
+            t = t && p.y > top;
+        }
+        return l || r || b || t;
+    };
     size_t i = 0;
     while (i + 3 <= d.indexCount) {
+        if (i + 6 <= d.indexCount && idx[i + 3] == idx[i + 2] && idx[i + 4] == idx[i + 1]) {
+            const uint16_t quadCorners[4] = {idx[i], idx[i + 1], idx[i + 2], idx[i + 5]};
+            if (outside(quadCorners, 4)) {
+                i += 6;
+                continue;
+            }
+        } else if (outside(idx + i, 3)) {
+            i += 3;
+            continue;
+        }
         // Two triangles of a quad as drawQuads makes them, (bl, br, tl) and
         // (tl, br, tr), upright and with the texture upright in it: drawn
         // as one rectangle, which covers exactly the pixels of the pair.
@@ -273,8 +318,22 @@ void SoftwareRaster::draw(const Draw& d) {
                 i += 6;
                 continue;
             }
+            // Turned or sheared but still a parallelogram, in position and in
+            // the texture, of one colour (a spinning spark): one plane fits
+            // both triangles, so it is drawn as one shape (the same pixels).
+            const Snapped sbl = snap(d.viewport, bl.x, bl.y), sbr = snap(d.viewport, br.x, br.y),
+                          stl = snap(d.viewport, tl.x, tl.y), str = snap(d.viewport, tr.x, tr.y);
+            if (str.x - stl.x == sbr.x - sbl.x && str.y - stl.y == sbr.y - sbl.y &&
+                tr.u - tl.u == br.u - bl.u && tr.v - tl.v == br.v - bl.v && bl.color == br.color &&
+                bl.color == tl.color && bl.color == tr.color) {
+                const V3F_C4B_T2F* corners[4] = {&bl, &br, &tr, &tl};
+                drawConvex(d, corners, 4, clip);
+                i += 6;
+                continue;
+            }
         }
-        drawTriangle(d, &v[idx[i]], &v[idx[i + 1]], &v[idx[i + 2]], clip);
+        const V3F_C4B_T2F* corners[3] = {&v[idx[i]], &v[idx[i + 1]], &v[idx[i + 2]]};
+        drawConvex(d, corners, 3, clip);
         i += 3;
     }
 }
@@ -315,26 +374,29 @@ void SoftwareRaster::drawQuad(const Draw& d, const V3F_C4B_T2F* bl, const V3F_C4
     }
 }
 
-void SoftwareRaster::drawTriangle(const Draw& d, const V3F_C4B_T2F* p0, const V3F_C4B_T2F* p1,
-                                  const V3F_C4B_T2F* p2, const PixelRect& clip) {
-    Snapped s0 = snap(d.viewport, p0->x, p0->y), s1 = snap(d.viewport, p1->x, p1->y),
-            s2 = snap(d.viewport, p2->x, p2->y);
-    if (!s0.ok || !s1.ok || !s2.ok) return;
-    int64_t area = (s1.x - s0.x) * (s2.y - s0.y) - (s2.x - s0.x) * (s1.y - s0.y);
+void SoftwareRaster::drawConvex(const Draw& d, const V3F_C4B_T2F* const* corners, int count,
+                                const PixelRect& clip) {
+    Snapped sv[4];
+    const V3F_C4B_T2F* pv[4];
+    for (int k = 0; k < count; ++k) {
+        pv[k] = corners[k];
+        sv[k] = snap(d.viewport, pv[k]->x, pv[k]->y);
+        if (!sv[k].ok) return;
+    }
+    const int64_t area =
+        (sv[1].x - sv[0].x) * (sv[2].y - sv[0].y) - (sv[2].x - sv[0].x) * (sv[1].y - sv[0].y);
     if (area == 0) return;
     // Counter-clockwise (y up) from here on: the inside is left of each edge.
     if (area < 0) {
-        std::swap(s1, s2);
-        std::swap(p1, p2);
-        area = -area;
+        std::reverse(sv + 1, sv + count);
+        std::reverse(pv + 1, pv + count);
     }
-    const Snapped sv[3] = {s0, s1, s2};
-    const V3F_C4B_T2F* pv[3] = {p0, p1, p2};
+    const Snapped &s0 = sv[0], &s1 = sv[1], &s2 = sv[2];
     struct Edge {
         int64_t dx, dy, x, y, bias;
-    } edges[3];
-    for (int e = 0; e < 3; ++e) {
-        const Snapped &from = sv[e], &to = sv[(e + 1) % 3];
+    } edges[4];
+    for (int e = 0; e < count; ++e) {
+        const Snapped &from = sv[e], &to = sv[(e + 1) % count];
         Edge& E = edges[e];
         E.dx = to.x - from.x;
         E.dy = to.y - from.y;
@@ -343,8 +405,13 @@ void SoftwareRaster::drawTriangle(const Draw& d, const V3F_C4B_T2F* p0, const V3
         // A centre exactly on a left or bottom edge is inside.
         E.bias = (E.dy < 0 || (E.dy == 0 && E.dx > 0)) ? 1 : 0;
     }
-    const int64_t minY = std::min({s0.y, s1.y, s2.y}), maxY = std::max({s0.y, s1.y, s2.y});
-    const int64_t minX = std::min({s0.x, s1.x, s2.x}), maxX = std::max({s0.x, s1.x, s2.x});
+    int64_t minY = s0.y, maxY = s0.y, minX = s0.x, maxX = s0.x;
+    for (int k = 1; k < count; ++k) {
+        minY = std::min(minY, sv[k].y);
+        maxY = std::max(maxY, sv[k].y);
+        minX = std::min(minX, sv[k].x);
+        maxX = std::max(maxX, sv[k].x);
+    }
     const int yFrom = clampInt(floorDiv(minY - kHalf, kSub), clip.y0, clip.y1);
     const int yTo = clampInt(floorDiv(maxY - kHalf, kSub) + 1, clip.y0, clip.y1);
     const int xFrom = clampInt(floorDiv(minX - kHalf, kSub), clip.x0, clip.x1);
@@ -379,14 +446,15 @@ void SoftwareRaster::drawTriangle(const Draw& d, const V3F_C4B_T2F* p0, const V3
     for (int y = yFrom; y < yTo; ++y) {
         const int64_t py = static_cast<int64_t>(y) * kSub + kHalf;
         int64_t lo = xFrom, hi = xTo;
-        for (const Edge& E : edges) {
+        for (int e = 0; e < count; ++e) {
+            const Edge& E = edges[e];
             const int64_t a = -E.dy * kSub;
             const int64_t c = E.dx * (py - E.y) - E.dy * (kHalf - E.x) + E.bias - 1;
             // E(i) = a i + c over the row's pixel centres; inside when >= 0.
             if (a > 0) {
-                lo = std::max(lo, ceilDiv(-c, a));
+                lo = std::max(lo, firstInside(a, c));
             } else if (a < 0) {
-                hi = std::min(hi, floorDiv(c, -a) + 1);
+                hi = std::min(hi, firstInside(-a, -c - 1));
             } else if (c < 0) {
                 hi = lo;
             }
@@ -517,10 +585,10 @@ void SoftwareRaster::shadeSpan(const Draw& d, const Span& s0, uint32_t* dst, int
         const double texU = s.u * t.width - (t.linear ? 0.5 : 0.0);
         const double texV = s.v * t.height - (t.linear ? 0.5 : 0.0);
         const double lim = 1.0e9;
-        const int64_t su = std::llround(std::clamp(texU * 65536.0, -lim, lim));
-        const int64_t dsu = std::llround(std::clamp(s.du * t.width * 65536.0, -lim, lim));
-        const int64_t sv = std::llround(std::clamp(texV * 65536.0, -lim, lim));
-        const int64_t dsv = std::llround(std::clamp(s.dv * t.height * 65536.0, -lim, lim));
+        const int64_t su = roundToInt(std::clamp(texU * 65536.0, -lim, lim));
+        const int64_t dsu = roundToInt(std::clamp(s.du * t.width * 65536.0, -lim, lim));
+        const int64_t sv = roundToInt(std::clamp(texV * 65536.0, -lim, lim));
+        const int64_t dsv = roundToInt(std::clamp(s.dv * t.height * 65536.0, -lim, lim));
         const int wMax = t.width - 1, hMax = t.height - 1;
         const int64_t one = int64_t(1) << kTexBits;
         if (dsv == 0 && dsu == one && (!t.linear || (su & 0xFFFF) == 0)) {
@@ -570,10 +638,10 @@ void SoftwareRaster::shadeSpan(const Draw& d, const Span& s0, uint32_t* dst, int
         if (!white && s.flatColor) {
             // The fragment: vertex colour times texel, rounded to 8 bits; with
             // one colour that is exactly round(colour * texel / 255).
-            const uint32_t cr = static_cast<uint32_t>(std::lround(s.r * 255.0f)),
-                           cg = static_cast<uint32_t>(std::lround(s.g * 255.0f)),
-                           cb = static_cast<uint32_t>(std::lround(s.b * 255.0f)),
-                           ca = static_cast<uint32_t>(std::lround(s.a * 255.0f));
+            const uint32_t cr = static_cast<uint32_t>(roundToInt(s.r * 255.0f)),
+                           cg = static_cast<uint32_t>(roundToInt(s.g * 255.0f)),
+                           cb = static_cast<uint32_t>(roundToInt(s.b * 255.0f)),
+                           ca = static_cast<uint32_t>(roundToInt(s.a * 255.0f));
             mapPixels(out, n, [=](uint32_t p) {
                 return (mul255(p >> 24, ca) << 24) | (mul255((p >> 16) & 255, cr) << 16) |
                        (mul255((p >> 8) & 255, cg) << 8) | mul255(p & 255, cb);

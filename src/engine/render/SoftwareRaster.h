@@ -85,8 +85,10 @@ private:
     struct Span;
     void drawQuad(const Draw& d, const V3F_C4B_T2F* bl, const V3F_C4B_T2F* tr,
                   const PixelRect& clip);
-    void drawTriangle(const Draw& d, const V3F_C4B_T2F* a, const V3F_C4B_T2F* b,
-                      const V3F_C4B_T2F* c, const PixelRect& clip);
+    // A triangle or a parallelogram (count 3 or 4 corners in order); its
+    // attributes come from the plane through the first three.
+    void drawConvex(const Draw& d, const V3F_C4B_T2F* const* corners, int count,
+                    const PixelRect& clip);
     void shadeSpan(const Draw& d, const Span& s, uint32_t* dst, int count);
 
     int _width = 0, _height = 0;

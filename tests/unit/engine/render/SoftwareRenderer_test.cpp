@@ -11,32 +11,17 @@
 #include "engine/base/AutoreleasePool.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/ShaderCache.h"
+#include "support/Geometry.h"
 
 namespace eng {
 namespace {
 
+using test::quad;
+using test::vert;
+
 struct Px {
     int r, g, b, a;
 };
-
-V3F_C4B_T2F vert(float x, float y, Color4B c = Color4B(), float u = 0.5f, float v = 0.5f) {
-    V3F_C4B_T2F p;
-    p.x = x;
-    p.y = y;
-    p.color = c;
-    p.u = u;
-    p.v = v;
-    return p;
-}
-
-V3F_C4B_T2F_Quad quad(float x0, float y0, float x1, float y1, Color4B c = Color4B()) {
-    V3F_C4B_T2F_Quad q;
-    q.bl = vert(x0, y0, c, 0, 1);
-    q.br = vert(x1, y0, c, 1, 1);
-    q.tl = vert(x0, y1, c, 0, 0);
-    q.tr = vert(x1, y1, c, 1, 0);
-    return q;
-}
 
 RefPtr<Texture2D> texture(int w, int h, const std::vector<uint8_t>& rgba, bool linear) {
     RefPtr<Texture2D> t(Texture2D::createWithRGBA(rgba.data(), rgba.size(), w, h, false));
@@ -184,6 +169,38 @@ TEST_F(SoftwareRenderer, NeighbouringTrianglesCoverEachPixelOnce) {
                 ASSERT_EQ(at(x, y).g, inside ? 60 : 0) << k.name << " at " << x << "," << y;
             }
     }
+}
+
+TEST_F(SoftwareRenderer, TurnedQuadsCoverWhatTheirTrianglesCover) {
+    // Two diamonds sharing an edge, corners on whole pixels so that their
+    // edges run through pixel centres; drawn as quads and as loose
+    // triangles (the same triangles in another index order), added up.
+    const Color4B c(60, 60, 60, 255);
+    auto corner = [&](float x, float y) { return vert(x, y, c); };
+    const V3F_C4B_T2F_Quad quads[2] = {{corner(6, 1), corner(9, 4), corner(3, 4), corner(6, 7)},
+                                       {corner(9, 4), corner(12, 7), corner(6, 7), corner(9, 10)}};
+    auto picture = [&](bool asQuads) {
+        begin();
+        if (asQuads) {
+            r.drawQuads(nullptr, nullptr, BlendFunc{blend::ONE, blend::ONE}, quads, 2);
+        } else {
+            const uint16_t loose[] = {0, 1, 2, 1, 3, 2, 4, 5, 6, 5, 7, 6};
+            r.drawTriangles(nullptr, nullptr, BlendFunc{blend::ONE, blend::ONE}, &quads[0].bl, 8,
+                            loose, 12);
+        }
+        r.endFrame();
+        std::vector<uint8_t> px;
+        EXPECT_TRUE(r.readPixels(0, 0, kSize, kSize, px));
+        return px;
+    };
+    const std::vector<uint8_t> asQuads = picture(true), asTriangles = picture(false);
+    EXPECT_EQ(asQuads, asTriangles);
+    int covered = 0;
+    for (size_t i = 1; i < asQuads.size(); i += 4) {
+        EXPECT_LE(asQuads[i], 60) << "pixel " << i / 4 << " drawn twice";
+        covered += asQuads[i] == 60;
+    }
+    EXPECT_EQ(covered, 2 * 18) << "each diamond covers its area (3 * 3 * 2 pixels)";
 }
 
 TEST_F(SoftwareRenderer, TheScissorLimitsDrawingButNotTheClear) {
