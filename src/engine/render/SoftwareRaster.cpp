@@ -272,8 +272,39 @@ void SoftwareRaster::draw(const Draw& d) {
     if (clip.empty() || !d.vertices || !d.indices || !d.texture.rgba) return;
     const V3F_C4B_T2F* v = d.vertices;
     const uint16_t* idx = d.indices;
+    // The clip in design points, two pixels wider: geometry wholly outside
+    // it is passed over before any setup (a damaged rectangle redraws runs
+    // of a batch of which most lies elsewhere).
+    const Viewport& vp = d.viewport;
+    const float ppx = static_cast<float>(vp.width) / vp.designWidth,
+                ppy = static_cast<float>(vp.height) / vp.designHeight;
+    const float left = static_cast<float>(clip.x0 - vp.x0 - 2) / ppx,
+                right = static_cast<float>(clip.x1 - vp.x0 + 2) / ppx,
+                bottom = static_cast<float>(clip.y0 - vp.y0 - 2) / ppy,
+                top = static_cast<float>(clip.y1 - vp.y0 + 2) / ppy;
+    auto outside = [&](const uint16_t* corner, int count) {
+        bool l = true, r = true, b = true, t = true;
+        for (int k = 0; k < count; ++k) {
+            const V3F_C4B_T2F& p = v[corner[k]];
+            l = l && p.x < left;
+            r = r && p.x > right;
+            b = b && p.y < bottom;
+            t = t && p.y > top;
+        }
+        return l || r || b || t;
+    };
     size_t i = 0;
     while (i + 3 <= d.indexCount) {
+        if (i + 6 <= d.indexCount && idx[i + 3] == idx[i + 2] && idx[i + 4] == idx[i + 1]) {
+            const uint16_t quadCorners[4] = {idx[i], idx[i + 1], idx[i + 2], idx[i + 5]};
+            if (outside(quadCorners, 4)) {
+                i += 6;
+                continue;
+            }
+        } else if (outside(idx + i, 3)) {
+            i += 3;
+            continue;
+        }
         // Two triangles of a quad as drawQuads makes them, (bl, br, tl) and
         // (tl, br, tr), upright and with the texture upright in it: drawn
         // as one rectangle, which covers exactly the pixels of the pair.
@@ -537,6 +568,29 @@ void sampleLinearInside(const uint8_t* __restrict rgba, int width, int32_t fu, i
     for (int i = blocks; i < n; ++i) filter(i);
 }
 
+// Bilinear samples for n <= kChunk pixels along one pair of texture rows
+// (an upright picture drawn scaled, at most two texels a pixel): the rows
+// are mixed once for the texels the span reaches, then each pixel mixes
+// two neighbours of that one row.
+void sampleLinearAlongRows(const uint8_t* rowA, const uint8_t* rowB, uint32_t wy, int width,
+                           int64_t su, int64_t dsu, uint32_t* __restrict out, int n) {
+    alignas(16) uint32_t mixed[2 * kChunk + 4];
+    const int wMax = width - 1;
+    const int64_t first = su >> kTexBits, last = (su + dsu * (n - 1)) >> kTexBits;
+    const int x0 = clampInt(std::min(first, last), 0, wMax);
+    const int x1 = clampInt(std::max(first, last) + 1, 0, wMax);
+    texelPixels(rowA + static_cast<size_t>(x0) * 4, rowB + static_cast<size_t>(x0) * 4, mixed,
+                x1 - x0 + 1, [wy](uint32_t a, uint32_t b) { return lerpWord(a, b, wy); });
+    for (int i = 0; i < n; ++i) {
+        const int64_t fu = su + dsu * i;
+        const int64_t xi = fu >> kTexBits;
+        const uint32_t wx = static_cast<uint32_t>((fu >> 8) & 255);
+        const uint32_t a = mixed[clampInt(xi, 0, wMax) - x0];
+        const uint32_t b = mixed[clampInt(xi + 1, 0, wMax) - x0];
+        out[i] = argbOfRaw(lerpWord(a, b, wx));
+    }
+}
+
 }  // namespace
 
 void SoftwareRaster::shadeSpan(const Draw& d, const Span& s0, uint32_t* dst, int count) {
@@ -572,6 +626,10 @@ void SoftwareRaster::shadeSpan(const Draw& d, const Span& s0, uint32_t* dst, int
             else
                 fetchRows(rowA, rowOf(clampInt(yy + 1, 0, hMax)), wy, t.width, su >> kTexBits, out,
                           n);
+        } else if (t.linear && dsv == 0 && dsu <= 2 * one && dsu >= -2 * one) {
+            const int64_t yy = sv >> kTexBits;
+            sampleLinearAlongRows(rowOf(clampInt(yy, 0, hMax)), rowOf(clampInt(yy + 1, 0, hMax)),
+                                  static_cast<uint32_t>((sv >> 8) & 255), t.width, su, dsu, out, n);
         } else if (!t.linear) {
             for (int i = 0; i < n; ++i) {
                 const int x = clampInt((su + dsu * i) >> kTexBits, 0, wMax);
