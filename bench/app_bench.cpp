@@ -2,7 +2,8 @@
 // renderer): a cold launch — every cache emptied, as in a new process — up
 // to the first menu frame, and one idle frame of the menu once it is up.
 // Last, the menu's frames drawn for real (software GL, as on the desktop
-// without a GPU) while the shop icon moves.
+// without a GPU) while the shop icon moves. The first frame and the menu's
+// frames are also drawn by the renderer's own software back end.
 #include <GLES2/gl2.h>
 #include <benchmark/benchmark.h>
 #include <time.h>
@@ -48,6 +49,32 @@ void BM_ColdLaunchToFirstMenuFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_ColdLaunchToFirstMenuFrame)->Unit(benchmark::kMillisecond);
 
+// The same with the first menu frame drawn whole by the renderer's software
+// back end, as a desktop without a GPU shows it.
+void BM_ColdLaunchToFirstMenuFrameSoftware(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        AppDelegate::resetProcessState();
+        auto host = std::make_unique<eng::HeadlessHost>(options());
+        auto renderer = std::make_unique<eng::Renderer>(eng::Renderer::Backend::Software);
+        renderer->setKeptFrame(true);
+        eng::attachRenderer(*eng::Director::getInstance(), renderer.get());
+        state.ResumeTiming();
+        auto app = std::make_unique<AppDelegate>();
+        app->applicationDidFinishLaunching();
+        host->step(0);
+        state.PauseTiming();
+        if (!eng::Director::getInstance()->wasFramePresented())
+            state.SkipWithError("the first frame was not drawn");
+        eng::attachRenderer(*eng::Director::getInstance(), nullptr);
+        app.reset();
+        renderer.reset();
+        host.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_ColdLaunchToFirstMenuFrameSoftware)->Unit(benchmark::kMillisecond);
+
 void BM_MenuIdleFrame(benchmark::State& state) {
     AppDelegate::resetProcessState();
     auto host = std::make_unique<eng::HeadlessHost>(options());
@@ -65,25 +92,29 @@ BENCHMARK(BM_MenuIdleFrame);
 // (valgrind --tool=callgrind --toggle-collect='*menuFrame*').
 // The picture is finished as a host's present waits for it: without it
 // the rasteriser would put frames off and merge them.
-__attribute__((noinline)) void menuFrame(eng::HeadlessHost& host) {
+__attribute__((noinline)) void menuFrame(eng::HeadlessHost& host, bool finishGL) {
     host.step(kDt);
-    glFinish();
+    if (finishGL) glFinish();
 }
 
 // The still menu's frames that draw (the shop icon moving) through a
 // renderer that keeps its frame in the framebuffer, as the desktop's, on an
 // offscreen software GL context: the thread's CPU time per drawn frame.
-void BM_MenuFramesDrawn(benchmark::State& state) {
-    setenv("LP_NUM_THREADS", "0", 0);  // as the desktop host asks of Mesa
-    std::string why;
-    std::unique_ptr<eng::OffscreenGL> gl = eng::OffscreenGL::createBare(480, 800, &why);
-    if (!gl) {
-        state.SkipWithError(why.c_str());
-        return;
+void menuFramesDrawn(benchmark::State& state, eng::Renderer::Backend backend) {
+    const bool gles2 = backend == eng::Renderer::Backend::GLES2;
+    std::unique_ptr<eng::OffscreenGL> gl;
+    if (gles2) {
+        setenv("LP_NUM_THREADS", "0", 0);  // as the desktop host asks of Mesa
+        std::string why;
+        gl = eng::OffscreenGL::createBare(480, 800, &why);
+        if (!gl) {
+            state.SkipWithError(why.c_str());
+            return;
+        }
     }
     AppDelegate::resetProcessState();
     auto host = std::make_unique<eng::HeadlessHost>(options());
-    eng::Renderer renderer(eng::Renderer::Backend::GLES2);
+    eng::Renderer renderer(backend);
     renderer.setKeptInFramebuffer(true);
     renderer.setKeptFrame(true);
     eng::Director* director = eng::Director::getInstance();
@@ -101,7 +132,7 @@ void BM_MenuFramesDrawn(benchmark::State& state) {
         // not the cost asked about, and a host would not step it).
         for (int i = 0; i < 600; ++i) {
             const double start = cpu();
-            menuFrame(*host);
+            menuFrame(*host, gles2);
             if (director->wasFramePresented()) {
                 state.SetIterationTime(cpu() - start);
                 break;
@@ -112,6 +143,17 @@ void BM_MenuFramesDrawn(benchmark::State& state) {
     app.reset();
     host.reset();
 }
+void BM_MenuFramesDrawn(benchmark::State& state) {
+    menuFramesDrawn(state, eng::Renderer::Backend::GLES2);
+}
 BENCHMARK(BM_MenuFramesDrawn)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(200);
+// The same frames drawn by the renderer's software back end.
+void BM_MenuFramesDrawnSoftware(benchmark::State& state) {
+    menuFramesDrawn(state, eng::Renderer::Backend::Software);
+}
+BENCHMARK(BM_MenuFramesDrawnSoftware)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(200);
 
 }  // namespace

@@ -272,8 +272,39 @@ void SoftwareRaster::draw(const Draw& d) {
     if (clip.empty() || !d.vertices || !d.indices || !d.texture.rgba) return;
     const V3F_C4B_T2F* v = d.vertices;
     const uint16_t* idx = d.indices;
+    // The clip in design points, two pixels wider: geometry wholly outside
+    // it is passed over before any setup (a damaged rectangle redraws runs
+    // of a batch of which most lies elsewhere).
+    const Viewport& vp = d.viewport;
+    const float ppx = static_cast<float>(vp.width) / vp.designWidth,
+                ppy = static_cast<float>(vp.height) / vp.designHeight;
+    const float left = static_cast<float>(clip.x0 - vp.x0 - 2) / ppx,
+                right = static_cast<float>(clip.x1 - vp.x0 + 2) / ppx,
+                bottom = static_cast<float>(clip.y0 - vp.y0 - 2) / ppy,
+                top = static_cast<float>(clip.y1 - vp.y0 + 2) / ppy;
+    auto outside = [&](const uint16_t* corner, int count) {
+        bool l = true, r = true, b = true, t = true;
+        for (int k = 0; k < count; ++k) {
+            const V3F_C4B_T2F& p = v[corner[k]];
+            l = l && p.x < left;
+            r = r && p.x > right;
+            b = b && p.y < bottom;
+            t = t && p.y > top;
+        }
+        return l || r || b || t;
+    };
     size_t i = 0;
     while (i + 3 <= d.indexCount) {
+        if (i + 6 <= d.indexCount && idx[i + 3] == idx[i + 2] && idx[i + 4] == idx[i + 1]) {
+            const uint16_t quadCorners[4] = {idx[i], idx[i + 1], idx[i + 2], idx[i + 5]};
+            if (outside(quadCorners, 4)) {
+                i += 6;
+                continue;
+            }
+        } else if (outside(idx + i, 3)) {
+            i += 3;
+            continue;
+        }
         // Two triangles of a quad as drawQuads makes them, (bl, br, tl) and
         // (tl, br, tr), upright and with the texture upright in it: drawn
         // as one rectangle, which covers exactly the pixels of the pair.
