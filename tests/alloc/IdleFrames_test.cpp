@@ -93,6 +93,8 @@ protected:
             uint64_t n = 0;
             {
                 alloccount::Scope count(true);
+                // A host's loop asks how long it may sleep before each frame.
+                static_cast<void>(director()->getTimeToNextFrame());
                 clock.advanceSeconds(eng::HeadlessHost::DEFAULT_DT);
                 host->step(eng::HeadlessHost::DEFAULT_DT);
                 n = count.count();

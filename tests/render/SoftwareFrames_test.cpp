@@ -37,6 +37,8 @@ protected:
     void SetUp() override {
         OffscreenPlay<GamePlay>::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
+        if (gl->renderer().backend() != eng::Renderer::Backend::GLES2)
+            GTEST_SKIP() << "the offscreen pictures are not drawn by GL here";
         kept = std::make_unique<eng::Renderer>(eng::Renderer::Backend::Software);
         kept->setKeptFrame(true);
         eng::attachRenderer(*director(), kept.get());

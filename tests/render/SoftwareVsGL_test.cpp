@@ -27,6 +27,8 @@ protected:
         std::string why;
         gl = OffscreenGL::create(kW, kH, &why);
         if (!gl) GTEST_SKIP() << why;
+        if (gl->renderer().backend() != Renderer::Backend::GLES2)
+            GTEST_SKIP() << "the offscreen pictures are not drawn by GL here";
     }
     static void frame(Renderer& r, const Scene& scene) {
         r.beginFrame(Size(kW, kH), kW, kH);

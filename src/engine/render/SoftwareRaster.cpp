@@ -568,6 +568,29 @@ void sampleLinearInside(const uint8_t* __restrict rgba, int width, int32_t fu, i
     for (int i = blocks; i < n; ++i) filter(i);
 }
 
+// Bilinear samples for n <= kChunk pixels along one pair of texture rows
+// (an upright picture drawn scaled, at most two texels a pixel): the rows
+// are mixed once for the texels the span reaches, then each pixel mixes
+// two neighbours of that one row.
+void sampleLinearAlongRows(const uint8_t* rowA, const uint8_t* rowB, uint32_t wy, int width,
+                           int64_t su, int64_t dsu, uint32_t* __restrict out, int n) {
+    alignas(16) uint32_t mixed[2 * kChunk + 4];
+    const int wMax = width - 1;
+    const int64_t first = su >> kTexBits, last = (su + dsu * (n - 1)) >> kTexBits;
+    const int x0 = clampInt(std::min(first, last), 0, wMax);
+    const int x1 = clampInt(std::max(first, last) + 1, 0, wMax);
+    texelPixels(rowA + static_cast<size_t>(x0) * 4, rowB + static_cast<size_t>(x0) * 4, mixed,
+                x1 - x0 + 1, [wy](uint32_t a, uint32_t b) { return lerpWord(a, b, wy); });
+    for (int i = 0; i < n; ++i) {
+        const int64_t fu = su + dsu * i;
+        const int64_t xi = fu >> kTexBits;
+        const uint32_t wx = static_cast<uint32_t>((fu >> 8) & 255);
+        const uint32_t a = mixed[clampInt(xi, 0, wMax) - x0];
+        const uint32_t b = mixed[clampInt(xi + 1, 0, wMax) - x0];
+        out[i] = argbOfRaw(lerpWord(a, b, wx));
+    }
+}
+
 }  // namespace
 
 void SoftwareRaster::shadeSpan(const Draw& d, const Span& s0, uint32_t* dst, int count) {
@@ -603,6 +626,10 @@ void SoftwareRaster::shadeSpan(const Draw& d, const Span& s0, uint32_t* dst, int
             else
                 fetchRows(rowA, rowOf(clampInt(yy + 1, 0, hMax)), wy, t.width, su >> kTexBits, out,
                           n);
+        } else if (t.linear && dsv == 0 && dsu <= 2 * one && dsu >= -2 * one) {
+            const int64_t yy = sv >> kTexBits;
+            sampleLinearAlongRows(rowOf(clampInt(yy, 0, hMax)), rowOf(clampInt(yy + 1, 0, hMax)),
+                                  static_cast<uint32_t>((sv >> 8) & 255), t.width, su, dsu, out, n);
         } else if (!t.linear) {
             for (int i = 0; i < n; ++i) {
                 const int x = clampInt((su + dsu * i) >> kTexBits, 0, wMax);

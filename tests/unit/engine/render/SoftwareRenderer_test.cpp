@@ -125,24 +125,14 @@ TEST_F(SoftwareRenderer, NeighbouringTrianglesCoverEachPixelOnce) {
         int x0, y0, x1, y1;  // pixels whose centres lie inside (the rest must stay black)
     };
     const Color4B c(60, 60, 60, 255);
+    // Two quads side by side, all edges through pixel centres: left and
+    // bottom edges own them.
+    const std::vector<V3F_C4B_T2F> split = {vert(2.5f, 2.5f, c),  vert(8.5f, 2.5f, c),
+                                            vert(2.5f, 10.5f, c), vert(8.5f, 10.5f, c),
+                                            vert(13.5f, 2.5f, c), vert(13.5f, 10.5f, c)};
     const std::vector<Case> cases = {
-        // Edges through pixel centres: left and bottom edges own them.
-        {"quads split on pixel centres",
-         {vert(2.5f, 2.5f, c), vert(8.5f, 2.5f, c), vert(2.5f, 10.5f, c), vert(8.5f, 10.5f, c),
-          vert(13.5f, 2.5f, c), vert(13.5f, 10.5f, c)},
-         {0, 1, 2, 2, 1, 3, 1, 4, 3, 3, 4, 5},
-         2,
-         2,
-         13,
-         10},
-        {"the same as loose triangles",
-         {vert(2.5f, 2.5f, c), vert(8.5f, 2.5f, c), vert(2.5f, 10.5f, c), vert(8.5f, 10.5f, c),
-          vert(13.5f, 2.5f, c), vert(13.5f, 10.5f, c)},
-         {0, 1, 2, 1, 3, 2, 1, 4, 5, 5, 3, 1},
-         2,
-         2,
-         13,
-         10},
+        {"quads split on pixel centres", split, {0, 1, 2, 2, 1, 3, 1, 4, 3, 3, 4, 5}, 2, 2, 13, 10},
+        {"the same as loose triangles", split, {0, 1, 2, 1, 3, 2, 1, 4, 5, 5, 3, 1}, 2, 2, 13, 10},
         {"a fan around a point off the grid",
          {vert(7.3f, 6.8f, c), vert(1, 1, c), vert(15, 1, c), vert(15, 15, c), vert(1, 15, c)},
          {0, 1, 2, 0, 2, 3, 0, 3, 4, 0, 4, 1},
