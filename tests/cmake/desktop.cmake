@@ -2,7 +2,8 @@
 # URL rule and the SDL2_mixer backend (on SDL's dummy audio driver).
 file(GLOB _desktop_tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/desktop/*_test.cpp)
 # The tests that open a real GL window on their own virtual display.
-set(_desktop_gl_tests ${CMAKE_CURRENT_SOURCE_DIR}/desktop/SubBufferCopy_test.cpp)
+set(_desktop_gl_tests ${CMAKE_CURRENT_SOURCE_DIR}/desktop/SubBufferCopy_test.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/desktop/GLWindowExit_test.cpp)
 # The tests that open a real window without GL on their own virtual display:
 # a program of their own, so that no GL test loads the driver into it.
 set(_desktop_window_tests ${CMAKE_CURRENT_SOURCE_DIR}/desktop/SurfacePresenter_test.cpp

@@ -592,10 +592,7 @@ int DesktopHost::run(const std::function<std::unique_ptr<eng::Application>()>& m
     if (!openWindow(error)) {
         eng::log("desktop: %s", error.c_str());
         eng::log("desktop: the game needs a display; try 'xvfb-run build/gleamdrop' or 'make web'");
-        if (_gl) SDL_GL_DeleteContext(_gl);
-        if (_window) SDL_DestroyWindow(_window);
-        _audio.reset();
-        SDL_Quit();
+        closeWindow();
         return 1;
     }
     _sdk = std::make_unique<SdlSdkHost>(_window);
@@ -715,14 +712,22 @@ int DesktopHost::run(const std::function<std::unique_ptr<eng::Application>()>& m
     // The runner destroys the app first (its destructor saves) while the
     // window and its GL context still exist.
     _runner.shutDown();
+    closeWindow();
+    return code;
+}
+
+void DesktopHost::closeWindow() {
+    // The copy's graphics context and the presenter's image live on the
+    // window's X connection, which SDL_Quit closes: freeing them after it
+    // writes into the freed connection (heap corruption at exit).
+    _subBuffer = SubBufferCopy();
+    _presenter = SurfacePresenter();
     if (_gl) SDL_GL_DeleteContext(_gl);
     _gl = nullptr;
-    _presenter = SurfacePresenter();  // its image belongs to the window's connection
-    SDL_DestroyWindow(_window);
+    if (_window) SDL_DestroyWindow(_window);
     _window = nullptr;
     _audio.reset();
     SDL_Quit();
-    return code;
 }
 
 }  // namespace desktop

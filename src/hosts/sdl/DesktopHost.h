@@ -124,6 +124,8 @@ public:
 
 private:
     bool openWindow(std::string& error);
+    // Lets go of the window and everything on its connection, then of SDL.
+    void closeWindow();
     bool makeGLContext(std::string& error);
     // The window's size in pixels (larger than in window units on a high-density screen).
     void drawableSize(int& w, int& h) const;
