@@ -122,3 +122,21 @@ test('the CPU renderer draws where WebGL is emulated, as WebGL would, is kept fo
     throw new Error(`${err.message}\nbrowser log:\n${browser.log.join('\n')}`);
   }
 });
+
+test('a browser without 2D drawing for an OffscreenCanvas gets the picture on the canvas itself', async (t) => {
+  const browser = await openBrowser();
+  t.after(() => browser.close());
+  const { page, url } = browser;
+  try {
+    const offscreen = await stillMenu(page, url);
+    const plain = await page.context().newPage();
+    await plain.addInitScript(() => { delete window.OffscreenCanvasRenderingContext2D; });
+    const inPlace = await stillMenu(plain, url);
+    assert.equal(inPlace.renderer, 'software');
+    assert.equal(await plain.evaluate(() => GD.canvas2d.target instanceof HTMLCanvasElement), true,
+      'the canvas is kept, not handed over');
+    assert.equal(difference(offscreen.shot, inPlace.shot, 0).over, 0, 'the same picture');
+  } catch (err) {
+    throw new Error(`${err.message}\nbrowser log:\n${browser.log.join('\n')}`);
+  }
+});

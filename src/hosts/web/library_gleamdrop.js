@@ -485,7 +485,9 @@ mergeInto(LibraryManager.library, {
       if (lose) lose.loseContext();  // its GPU-side resources go now
     }
     var target = canvas;
-    if (canvas.transferControlToOffscreen) {
+    // (A browser that can hand a canvas over but has no 2D drawing for it
+    // would leave nothing to draw with: it keeps the canvas.)
+    if (canvas.transferControlToOffscreen && typeof OffscreenCanvasRenderingContext2D !== 'undefined') {
       try {
         target = canvas.transferControlToOffscreen();
       } catch (e) {
