@@ -56,6 +56,15 @@ function precompressed(root, file, acceptHeader) {
   return null;
 }
 
+// True when an If-None-Match header names `tag` (or is `*`).
+export function matchesTag(header, tag) {
+  if (!header) return false;
+  return String(header).split(',').some((t) => {
+    const name = t.trim().replace(/^W\//, '');
+    return name === '*' || name === tag;
+  });
+}
+
 // Serves the files under `folder` (and nothing outside it, links included)
 // on 127.0.0.1:port; port 0 picks a free one. A file with a precompressed
 // copy beside it goes out as that copy to clients that accept its coding.
@@ -79,15 +88,27 @@ export function startServer(folder, port = 0) {
       return;
     }
     const copy = precompressed(root, file, req.headers['accept-encoding']);
+    const sent = statSync(copy ? copy.path : file);
+    // The bytes sent, as the browser's cache knows them: a reload asks
+    // whether they are still these and gets a bodiless 304 if so (its
+    // cached copy, and the compiled code the browser keeps beside it, are
+    // used again); a rebuilt file has another tag.
+    const tag = `"${copy ? copy.coding : 'identity'}-${sent.size}-${Math.floor(sent.mtimeMs)}"`;
     const headers = {
       'Content-Type': TYPES[extname(file)] || 'application/octet-stream',
-      'Content-Length': copy ? copy.size : statSync(file).size,
-      // A rebuilt site is picked up on reload.
+      'Content-Length': sent.size,
+      // Always asked again, so a rebuilt site is picked up on reload.
       'Cache-Control': 'no-cache',
+      ETag: tag,
       'X-Content-Type-Options': 'nosniff',
       Vary: 'Accept-Encoding',
     };
     if (copy) headers['Content-Encoding'] = copy.coding;
+    if (matchesTag(req.headers['if-none-match'], tag)) {
+      delete headers['Content-Length'];
+      res.writeHead(304, headers).end();
+      return;
+    }
     res.writeHead(200, headers);
     if (req.method === 'HEAD') res.end();
     else createReadStream(copy ? copy.path : file).pipe(res);

@@ -1,5 +1,7 @@
 // The site server: precompressed copies go to clients that take their
-// coding, and never a copy that is stale or lies outside the site.
+// coding, and never a copy that is stale or lies outside the site; a
+// reload that still has the bytes sent gets a bodiless 304, and a rebuilt
+// file is sent again.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { mkdtempSync, writeFileSync, symlinkSync, utimesSync, rmSync } from 'node:fs';
@@ -7,11 +9,12 @@ import { request } from 'node:http';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { gunzipSync, brotliDecompressSync, gzipSync, brotliCompressSync } from 'node:zlib';
-import { startServer, acceptsEncoding } from '../../tools/web_server.mjs';
+import { startServer, acceptsEncoding, matchesTag } from '../../tools/web_server.mjs';
 
-function get(port, path, acceptEncoding) {
+function get(port, path, acceptEncoding, ifNoneMatch) {
   return new Promise((ok, fail) => {
     const headers = acceptEncoding === undefined ? {} : { 'Accept-Encoding': acceptEncoding };
+    if (ifNoneMatch !== undefined) headers['If-None-Match'] = ifNoneMatch;
     request({ host: '127.0.0.1', port, path, headers }, (res) => {
       const chunks = [];
       res.on('data', (c) => chunks.push(c));
@@ -81,4 +84,54 @@ test('precompressed copies are sent only when fresh, accepted and inside the sit
     assert.match(res.headers.vary, /Accept-Encoding/, what);
     assert.equal(plain(res), body, what);
   }
+});
+
+test('a reload that has the bytes gets a 304; another coding or a rebuilt file is sent again', async (t) => {
+  const dir = mkdtempSync(join(tmpdir(), 'gleamdrop-server-'));
+  t.after(() => rmSync(dir, { recursive: true, force: true }));
+  const text = 'let game = "on";\n'.repeat(50);
+  writeFileSync(join(dir, 'a.js'), text);
+  writeFileSync(join(dir, 'a.js.gz'), gzipSync(text));
+  const server = await startServer(dir, 0);
+  t.after(() => server.close());
+  const port = server.address().port;
+
+  const gz = await get(port, '/a.js', 'gzip');
+  const raw = await get(port, '/a.js', undefined);
+  assert.ok(gz.headers.etag && raw.headers.etag && gz.headers.etag !== raw.headers.etag,
+    `each coding has its own tag (${gz.headers.etag}, ${raw.headers.etag})`);
+  assert.equal(gz.headers['cache-control'], 'no-cache', 'always asked again');
+  const cases = [
+    ['the tag it has', 'gzip', gz.headers.etag, 304],
+    ['among others, weak', 'gzip', `"x", W/${gz.headers.etag}`, 304],
+    ['any', 'gzip', '*', 304],
+    ['the other coding\'s tag', 'gzip', raw.headers.etag, 200],
+    ['no tag', 'gzip', undefined, 200],
+    ['a tag of another file', undefined, gz.headers.etag, 200],
+  ];
+  for (const [what, accept, tag, status] of cases) {
+    const res = await get(port, '/a.js', accept, tag);
+    assert.equal(res.status, status, what);
+    if (status === 304) assert.equal(res.body.length, 0, `${what}: no body`);
+    else assert.equal(plain(res), text, what);
+  }
+  // Rebuilt: the same size, a later time.
+  const later = new Date(Date.now() + 5000);
+  utimesSync(join(dir, 'a.js'), later, later);
+  const rebuilt = await get(port, '/a.js', undefined, raw.headers.etag);
+  assert.equal(rebuilt.status, 200, 'a rebuilt file is sent again');
+  assert.notEqual(rebuilt.headers.etag, raw.headers.etag);
+});
+
+test('If-None-Match is read as a list of strong or weak tags', () => {
+  const cases = [
+    [undefined, '"a"', false],
+    ['"a"', '"a"', true],
+    ['"b", "a"', '"a"', true],
+    ['W/"a"', '"a"', true],
+    ['"ab"', '"a"', false],
+    ['*', '"a"', true],
+    ['', '"a"', false],
+  ];
+  for (const [header, tag, want] of cases) assert.equal(matchesTag(header, tag), want, `${header} / ${tag}`);
 });

@@ -7,7 +7,8 @@
 // in the page's address forces either),
 // Web Audio sound, settings in localStorage, the asset tree preloaded into
 // the virtual file system at /assets, and the browser's animation frames
-// driving the director.
+// driving the director (a frame due after a wait, a timer's or a slow
+// decoration's, is drawn by the timer that ends the wait instead).
 //
 // Input: the mouse's left button or the first finger of a touch is the one
 // finger; Escape, a browser/remote back key and the browser's history Back
@@ -61,8 +62,6 @@ public:
     // into it; the canvas keeps its pixels (they are the kept frame). The
     // CPU renderer: its damaged rectangles are put on the 2D canvas.
     void swapBuffers() override;
-    // True when the game is drawn by the CPU renderer (after start()).
-    bool isSoftware() const { return _software; }
     // Puts the CPU renderer's whole picture on the 2D canvas again (its
     // pixels were lost); nothing with WebGL.
     void showWholeFrame();
