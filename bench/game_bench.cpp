@@ -151,6 +151,18 @@ void paintBoardOneColour() {
 // bonus and the stage-clear display, the next level's words and its new
 // board falling in (12 s of frames, each timed on its own in CPU time).
 void busiestFrameOfAHundredTilePop(benchmark::State& state, eng::Renderer::Backend backend) {
+    const bool gles2 = backend == eng::Renderer::Backend::GLES2;
+    std::unique_ptr<eng::OffscreenGL> gl;
+    if (gles2) {
+        // As the desktop host asks of Mesa's software rasteriser.
+        setenv("LP_NUM_THREADS", "0", 0);
+        std::string why;
+        gl = eng::OffscreenGL::createBare(480, 800, &why);
+        if (!gl) {
+            state.SkipWithError(why.c_str());
+            return;
+        }
+    }
     GameRun run;
     eng::Renderer renderer(backend);
     renderer.setKeptFrame(true);
@@ -172,6 +184,8 @@ void busiestFrameOfAHundredTilePop(benchmark::State& state, eng::Renderer::Backe
         for (int i = 0; i < kFrames; ++i) {
             const double start = threadSeconds();
             run.host->step(kDt);
+            // The picture is finished, as a host's present waits for it.
+            if (gles2) glFinish();
             const double spent = threadSeconds() - start;
             total += spent;
             mostDrawCalls = std::max(mostDrawCalls, renderer.stats().drawCalls);
@@ -206,6 +220,15 @@ void BM_GameScreenBusiestFrameOfAHundredTilePopSoftware(benchmark::State& state)
     busiestFrameOfAHundredTilePop(state, eng::Renderer::Backend::Software);
 }
 BENCHMARK(BM_GameScreenBusiestFrameOfAHundredTilePopSoftware)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(5);
+// And through Mesa's software GL on this thread, what the software back end
+// stands in for on a desktop without a GPU.
+void BM_GameScreenBusiestFrameOfAHundredTilePopSoftwareGL(benchmark::State& state) {
+    busiestFrameOfAHundredTilePop(state, eng::Renderer::Backend::GLES2);
+}
+BENCHMARK(BM_GameScreenBusiestFrameOfAHundredTilePopSoftwareGL)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond)
     ->Iterations(5);

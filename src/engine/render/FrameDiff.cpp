@@ -156,8 +156,11 @@ void addDamage(std::vector<PixelRect>& rects, const PixelRect& r, size_t maxRect
         long long bestWaste = -1;
         for (size_t i = 0; i < rects.size(); ++i) {
             for (size_t j = i + 1; j < rects.size(); ++j) {
+                // The union less the pair's own pixels: what else lies
+                // inside it is left out, which keeps a round at n² steps
+                // instead of n³ (a frame may add thousands of rectangles).
                 const PixelRect u = rects[i].unite(rects[j]);
-                const long long waste = u.area() - heldIn(rects, u);
+                const long long waste = u.area() - rects[i].area() - rects[j].area();
                 if (bestWaste >= 0 && waste >= bestWaste) continue;
                 bestWaste = waste;
                 bi = i;
@@ -168,9 +171,35 @@ void addDamage(std::vector<PixelRect>& rects, const PixelRect& r, size_t maxRect
     }
 }
 
+namespace {
+
+// A frame in which much changed (the sparks of a whole-board pop) has
+// thousands of changed pieces. Refining the damage piece by piece then costs
+// more than the pixels it saves, so past this many the rest join as their
+// bounding rectangle, added once.
+constexpr size_t kRefinedChanges = 64;
+
+struct DamageCollector {
+    std::vector<PixelRect>& rects;
+    size_t maxRects;
+    size_t added = 0;
+    PixelRect rest;
+    void add(const PixelRect& r) {
+        if (r.empty()) return;
+        if (added++ < kRefinedChanges)
+            addDamage(rects, r, maxRects);
+        else
+            rest = rest.unite(r);
+    }
+    void finish() { addDamage(rects, rest, maxRects); }
+};
+
+}  // namespace
+
 void findDamage(const DrawList& before, const DrawList& after, size_t maxRects,
                 std::vector<PixelRect>& rects) {
     rects.clear();
+    DamageCollector damage{rects, maxRects, 0, PixelRect{}};
     const size_t nb = before.size(), na = after.size();
     size_t head = 0;
     while (head < nb && head < na && before.same(head, after, head)) ++head;
@@ -183,13 +212,14 @@ void findDamage(const DrawList& before, const DrawList& after, size_t maxRects,
         // only the pairs that differ are damage.
         for (size_t k = head; k < head + midA; ++k) {
             if (before.same(k, after, k)) continue;
-            addDamage(rects, before.bounds(k), maxRects);
-            addDamage(rects, after.bounds(k), maxRects);
+            damage.add(before.bounds(k));
+            damage.add(after.bounds(k));
         }
-        return;
+    } else {
+        for (size_t k = head; k < head + midB; ++k) damage.add(before.bounds(k));
+        for (size_t k = head; k < head + midA; ++k) damage.add(after.bounds(k));
     }
-    for (size_t k = head; k < head + midB; ++k) addDamage(rects, before.bounds(k), maxRects);
-    for (size_t k = head; k < head + midA; ++k) addDamage(rects, after.bounds(k), maxRects);
+    damage.finish();
 }
 
 }  // namespace eng

@@ -103,6 +103,34 @@ TEST(FrameDiff, DamageStaysWithinTheRectangleBudgetAndDisjoint) {
     EXPECT_EQ(two[0], (PixelRect{0, 0, 20, 20}));
 }
 
+// A frame where hundreds of pieces moved (the sparks of a whole-board pop):
+// every moved pixel, before and after, is still damage, within the budget.
+TEST(FrameDiff, HundredsOfChangesAreAllDamagedWithinTheBudget) {
+    std::vector<Square> before{{0, 0, 600}}, after{{0, 0, 600}};
+    for (int i = 0; i < 300; ++i) {
+        const int x = (i * 37) % 560, y = (i * 91) % 560;
+        before.push_back({x, y, 8});
+        after.push_back({x + 3, y + 2, 8});
+    }
+    DrawList a, b;
+    fill(a, before);
+    fill(b, after);
+    std::vector<PixelRect> damage;
+    findDamage(a, b, 16, damage);
+    ASSERT_LE(damage.size(), 16u);
+    for (size_t i = 0; i < damage.size(); ++i)
+        for (size_t j = i + 1; j < damage.size(); ++j)
+            ASSERT_FALSE(damage[i].intersects(damage[j]));
+    for (size_t k = 1; k < before.size(); ++k) {
+        for (const Square& s : {before[k], after[k]}) {
+            const PixelRect r{s.x, s.y, s.x + s.size, s.y + s.size};
+            long long inside = 0;
+            for (const PixelRect& d : damage) inside += d.intersect(r).area();
+            EXPECT_EQ(inside, r.area()) << "piece " << k << " at " << s.x << "," << s.y;
+        }
+    }
+}
+
 // Tiles of a group, each a little larger than its cell so that neighbours
 // overlap (a hint group scaled up): the damage keeps to the tiles instead of
 // their bounding box, covers every tile pixel, and stays disjoint and within
