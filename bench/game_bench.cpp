@@ -128,6 +128,17 @@ void BM_GameScreenFramesAfterALargePop(benchmark::State& state) {
 }
 BENCHMARK(BM_GameScreenFramesAfterALargePop)->Unit(benchmark::kMillisecond);
 
+// An offscreen context on Mesa's software rasteriser, on this thread as the
+// desktop host asks of it; null, with the benchmark skipped, when none can
+// be made.
+std::unique_ptr<eng::OffscreenGL> softwareGL(benchmark::State& state) {
+    setenv("LP_NUM_THREADS", "0", 0);
+    std::string why;
+    std::unique_ptr<eng::OffscreenGL> gl = eng::OffscreenGL::createBare(480, 800, &why);
+    if (!gl) state.SkipWithError(why.c_str());
+    return gl;
+}
+
 // CPU time of this thread, in seconds: a frame's own work, whatever else
 // the machine is doing.
 double threadSeconds() {
@@ -153,16 +164,7 @@ void paintBoardOneColour() {
 void busiestFrameOfAHundredTilePop(benchmark::State& state, eng::Renderer::Backend backend) {
     const bool gles2 = backend == eng::Renderer::Backend::GLES2;
     std::unique_ptr<eng::OffscreenGL> gl;
-    if (gles2) {
-        // As the desktop host asks of Mesa's software rasteriser.
-        setenv("LP_NUM_THREADS", "0", 0);
-        std::string why;
-        gl = eng::OffscreenGL::createBare(480, 800, &why);
-        if (!gl) {
-            state.SkipWithError(why.c_str());
-            return;
-        }
-    }
+    if (gles2 && !(gl = softwareGL(state))) return;
     GameRun run;
     eng::Renderer renderer(backend);
     renderer.setKeptFrame(true);
@@ -250,16 +252,7 @@ __attribute__((noinline)) void hintFrame(GameRun& run, bool finishGL) {
 void hintFramesDrawn(benchmark::State& state, eng::Renderer::Backend backend) {
     const bool gles2 = backend == eng::Renderer::Backend::GLES2;
     std::unique_ptr<eng::OffscreenGL> gl;
-    if (gles2) {
-        // As the desktop host asks of Mesa's software rasteriser.
-        setenv("LP_NUM_THREADS", "0", 0);
-        std::string why;
-        gl = eng::OffscreenGL::createBare(480, 800, &why);
-        if (!gl) {
-            state.SkipWithError(why.c_str());
-            return;
-        }
-    }
+    if (gles2 && !(gl = softwareGL(state))) return;
     GameRun run;
     eng::Renderer renderer(backend);
     renderer.setKeptInFramebuffer(true);

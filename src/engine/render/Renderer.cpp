@@ -39,9 +39,12 @@ namespace {
 constexpr size_t kMaxBatchVertices = 65535;
 constexpr size_t kReserveVertices = 4096 * 4;
 // Damage is merged into this many rectangles at most; each costs one pass
-// over the batches that touch it. Enough for the tiles of a large hint
-// group, each a rectangle of its own where their union would waste pixels.
+// over the batches that touch it. On the CPU a pass is cheap and pixels are
+// not: enough for the tiles of a large hint group, each a rectangle of its
+// own where their union would waste pixels. On GL each pass is a draw call
+// per batch, which costs about what the pixels it saves do.
 constexpr size_t kMaxDamageRects = 16;
+constexpr size_t kMaxDamageRectsGL = 2;
 
 uint8_t unitByte(float v) {
     return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
@@ -200,7 +203,9 @@ void Renderer::endFrame() {
             if (_forceFull) {
                 _damage.assign(1, viewportPixels());
             } else {
-                findDamage(_lists[_list ^ 1], _lists[_list], kMaxDamageRects, _damage);
+                findDamage(_lists[_list ^ 1], _lists[_list],
+                           _backend == Backend::GLES2 ? kMaxDamageRectsGL : kMaxDamageRects,
+                           _damage);
             }
             _changed = !_damage.empty();
             if (_changed && _backend == Backend::GLES2) drawKeptFrame();
