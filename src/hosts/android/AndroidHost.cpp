@@ -1,5 +1,7 @@
 #include "hosts/android/AndroidHost.h"
 
+#include <limits>
+
 #include "app/AppDelegate.h"
 #include "engine/base/Log.h"
 #include "engine/render/TextureCache.h"
@@ -61,6 +63,13 @@ hostkit::HostRunner::Frame AndroidHost::drawFrame(double dt) {
         return _startFailed ? hostkit::HostRunner::Frame::Ended : hostkit::HostRunner::Frame::Idle;
     }
     return _runner.frame(dt);
+}
+
+double AndroidHost::nextFrameDelay() {
+    // Not started: the surface's first size starts the game and draws.
+    if (!_runner.isLaunched()) return _startFailed ? 0 : std::numeric_limits<double>::infinity();
+    const double idle = _runner.idleTime();
+    return idle > 0 ? idle : _runner.frameInterval();
 }
 
 void AndroidHost::touch(int action, int pointerId, float x, float y) {
