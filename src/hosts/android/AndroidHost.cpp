@@ -46,9 +46,12 @@ void AndroidHost::surfaceChanged(int width, int height) {
     options.sdk = &JniSdkHost::instance();
     // SdkBridge queues its answers to this thread itself.
     options.gles2 = true;
-    // The view swaps after every frame call, drawn or not: a frame that drew
-    // nothing would show a stale or undefined buffer.
-    options.keptFrame = false;
+    // The picture is kept offscreen: a frame redraws only what changed
+    // there, and small motion (a decoration, the idle hint) runs at the
+    // runner's slower rates. The view swaps after every frame call, drawn
+    // or not, so every frame copies the kept picture to the screen.
+    options.keptFrame = true;
+    options.showsEveryFrame = true;
     options.maxStep = 0.1;
     eng::log("android: %dx%d surface, starting", width, height);
     if (!_runner.start(options, std::make_unique<AppDelegate>())) {

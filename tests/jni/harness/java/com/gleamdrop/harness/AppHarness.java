@@ -130,11 +130,12 @@ public final class AppHarness {
             Map<String, Object> st = s.menu();
 
             // Frames come only when the game asks for them: once the menu's entrance is over,
-            // only its shop icon moves, a third of the time.
+            // only its shop icon moves, a third of the time, and a small motion alone is drawn
+            // at a third of the display's rate: about a ninth of the refreshes.
             for (int i = 0; i < 8 * 60; ++i) s.frame();
             final int menuRefreshes = 3 * 126; // three turns of the icon's 2.1 s
             final int menuDrawn = s.drawnFrames(menuRefreshes);
-            check(menuDrawn > 0 && menuDrawn * 2 < menuRefreshes,
+            check(menuDrawn > 0 && menuDrawn * 4 < menuRefreshes,
                     "the idle menu drew " + menuDrawn + " of " + menuRefreshes + " frames");
             check(s.sound.calls().contains("playMusic music/music.mp3 loop"),
                     "the menu's music did not start: " + s.sound.calls());
