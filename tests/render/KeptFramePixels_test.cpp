@@ -129,6 +129,26 @@ TEST_F(KeptFramePixels, AnUnchangedFrameDrawsNothingAndKeepsThePicture) {
     EXPECT_EQ(gl->readPixels(), first);  // nothing touched the screen
 }
 
+// A surface that shows the framebuffer after every frame call (and leaves
+// it undefined after each swap) gets the kept picture on a still frame too:
+// one copy, nothing redrawn.
+TEST_F(KeptFramePixels, AStillFrameIsShownAgainWhereEveryFrameIsSwapped) {
+    Renderer& r = gl->renderer();
+    // The CPU back end's framebuffer is the renderer's own: nothing swaps it.
+    if (r.backend() != Renderer::Backend::GLES2) GTEST_SKIP() << "a GL framebuffer only";
+    r.setKeptFrame(true);
+    r.setStillFramesShown(true);
+    render();
+    const std::vector<uint8_t> first = gl->readPixels();
+    junkScreen();
+    render();
+    EXPECT_FALSE(r.lastFrameChanged());
+    EXPECT_TRUE(r.damage().empty());
+    EXPECT_EQ(r.stats().submittedDrawCalls, 1u);  // the copy of the kept picture
+    EXPECT_EQ(gl->readPixels(), first);
+    r.setStillFramesShown(false);
+}
+
 TEST_F(KeptFramePixels, ASmallChangeCostsOnlyTheBatchesItTouches) {
     Renderer& r = gl->renderer();
     r.setKeptFrame(true);

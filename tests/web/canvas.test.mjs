@@ -123,19 +123,27 @@ test('the CPU renderer draws where WebGL is emulated, as WebGL would, is kept fo
   }
 });
 
-test('a browser without 2D drawing for an OffscreenCanvas gets the picture on the canvas itself', async (t) => {
+test('the 2D canvas hands each picture over at once, and a browser without that draws the same', async (t) => {
   const browser = await openBrowser();
   t.after(() => browser.close());
   const { page, url } = browser;
   try {
-    const offscreen = await stillMenu(page, url);
+    const direct = await stillMenu(page, url);
+    assert.equal(await page.evaluate(() => GD.canvas2d.ctx.getContextAttributes().desynchronized), true,
+      'the pictures skip the wait for the browser\'s next frame');
     const plain = await page.context().newPage();
-    await plain.addInitScript(() => { delete window.OffscreenCanvasRenderingContext2D; });
-    const inPlace = await stillMenu(plain, url);
-    assert.equal(inPlace.renderer, 'software');
-    assert.equal(await plain.evaluate(() => GD.canvas2d.target instanceof HTMLCanvasElement), true,
-      'the canvas is kept, not handed over');
-    assert.equal(difference(offscreen.shot, inPlace.shot, 0).over, 0, 'the same picture');
+    await plain.addInitScript(() => {
+      const get = HTMLCanvasElement.prototype.getContext;
+      HTMLCanvasElement.prototype.getContext = function (kind, attrs) {
+        if (kind !== '2d' || !attrs) return get.call(this, kind, attrs);
+        const { desynchronized, ...rest } = attrs;
+        return get.call(this, kind, rest);
+      };
+    });
+    const usual = await stillMenu(plain, url);
+    assert.equal(usual.renderer, 'software');
+    assert.equal(await plain.evaluate(() => GD.canvas2d.ctx.getContextAttributes().desynchronized), false);
+    assert.equal(difference(direct.shot, usual.shot, 0).over, 0, 'the same picture');
   } catch (err) {
     throw new Error(`${err.message}\nbrowser log:\n${browser.log.join('\n')}`);
   }

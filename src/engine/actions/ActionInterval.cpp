@@ -308,6 +308,9 @@ Sequence* Sequence::create(const std::vector<FiniteTimeAction*>& actions) {
 bool Sequence::init(const std::vector<FiniteTimeAction*>& actions) {
     _actions.clear();
     _starts.clear();
+    // Grown once: a pop makes a sequence or two per tile in one frame.
+    _actions.reserve(actions.size());
+    _starts.reserve(actions.size());
     float total = 0;
     for (FiniteTimeAction* a : actions) {
         if (!a) continue;
@@ -393,6 +396,7 @@ Spawn* Spawn::create(const std::vector<FiniteTimeAction*>& actions) {
 }
 bool Spawn::init(const std::vector<FiniteTimeAction*>& actions) {
     _actions.clear();
+    _actions.reserve(actions.size());
     float longest = 0;
     for (FiniteTimeAction* a : actions) {
         if (!a) continue;

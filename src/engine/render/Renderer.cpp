@@ -208,7 +208,8 @@ void Renderer::endFrame() {
                            _damage);
             }
             _changed = !_damage.empty();
-            if (_changed && _backend == Backend::GLES2) drawKeptFrame();
+            const bool shownAnyway = _stillFramesShown && !_keptInFramebuffer;
+            if ((_changed || shownAnyway) && _backend == Backend::GLES2) drawKeptFrame();
             if (_changed && _soft) drawKeptFrameSoftware();
             _forceFull = false;
             _list ^= 1;

@@ -119,6 +119,13 @@ public:
     // offscreen target and the copy of the whole picture each frame.
     void setKeptInFramebuffer(bool on);
     bool isKeptInFramebuffer() const { return _keptInFramebuffer; }
+    // For a surface that shows whatever the framebuffer holds after every
+    // frame, drawn or not (Android's GL view swaps after each frame call):
+    // with the kept frame in its offscreen target, a frame that changed
+    // nothing still copies the kept picture to the framebuffer (one quad).
+    // lastFrameChanged() and damage() keep their meaning. Off by default.
+    void setStillFramesShown(bool on) { _stillFramesShown = on; }
+    bool areStillFramesShown() const { return _stillFramesShown; }
 
     // --- geometry (world coordinates, colours premultiplied when the texture is)
     // texture null draws with a 1×1 white texture (untextured colour geometry);
@@ -263,6 +270,7 @@ private:
 
     bool _kept = false;
     bool _keptInFramebuffer = false;
+    bool _stillFramesShown = false;
     bool _changed = true;
     bool _forceFull = true;
     DrawList _lists[2];

@@ -1,5 +1,7 @@
 #include "hosts/android/AndroidHost.h"
 
+#include <limits>
+
 #include "app/AppDelegate.h"
 #include "engine/base/Log.h"
 #include "engine/render/TextureCache.h"
@@ -44,9 +46,12 @@ void AndroidHost::surfaceChanged(int width, int height) {
     options.sdk = &JniSdkHost::instance();
     // SdkBridge queues its answers to this thread itself.
     options.gles2 = true;
-    // The view swaps after every frame call, drawn or not: a frame that drew
-    // nothing would show a stale or undefined buffer.
-    options.keptFrame = false;
+    // The picture is kept offscreen: a frame redraws only what changed
+    // there, and small motion (a decoration, the idle hint) runs at the
+    // runner's slower rates. The view swaps after every frame call, drawn
+    // or not, so every frame copies the kept picture to the screen.
+    options.keptFrame = true;
+    options.showsEveryFrame = true;
     options.maxStep = 0.1;
     eng::log("android: %dx%d surface, starting", width, height);
     if (!_runner.start(options, std::make_unique<AppDelegate>())) {
@@ -61,6 +66,13 @@ hostkit::HostRunner::Frame AndroidHost::drawFrame(double dt) {
         return _startFailed ? hostkit::HostRunner::Frame::Ended : hostkit::HostRunner::Frame::Idle;
     }
     return _runner.frame(dt);
+}
+
+double AndroidHost::nextFrameDelay() {
+    // Not started: the surface's first size starts the game and draws.
+    if (!_runner.isLaunched()) return _startFailed ? 0 : std::numeric_limits<double>::infinity();
+    const double idle = _runner.idleTime();
+    return idle > 0 ? idle : _runner.frameInterval();
 }
 
 void AndroidHost::touch(int action, int pointerId, float x, float y) {

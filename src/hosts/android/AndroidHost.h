@@ -41,6 +41,12 @@ public:
     void surfaceChanged(int width, int height);
     // Draws a frame dt seconds after the last; what the runner did.
     hostkit::HostRunner::Frame drawFrame(double dt);
+    // After a frame: seconds until the view should draw the next one. 0:
+    // at the display's next refresh (something moves); the time to the next
+    // timer or animation step when nothing can change before it; infinity
+    // when only input, a new surface or coming back can change the picture.
+    // The view sleeps meanwhile, neither drawing nor swapping.
+    double nextFrameDelay();
     // A pointer event in surface pixels; action is one of the constants below.
     void touch(int action, int pointerId, float x, float y);
     void backKey();

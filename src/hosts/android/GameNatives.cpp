@@ -98,6 +98,12 @@ JNIEXPORT jint JNICALL Java_com_gleamdrop_app_GameNatives_nativeDrawFrame(JNIEnv
     return 2;
 }
 
+// Seconds until the next frame is wanted (see AndroidHost::nextFrameDelay);
+// 0 without a host, whose next frame then reports the end.
+JNIEXPORT jdouble JNICALL Java_com_gleamdrop_app_GameNatives_nativeNextFrameDelay(JNIEnv*, jclass) {
+    return host() ? host()->nextFrameDelay() : 0.0;
+}
+
 JNIEXPORT void JNICALL Java_com_gleamdrop_app_GameNatives_nativeTouch(JNIEnv*, jclass, jint action,
                                                                       jint pointerId, jfloat x,
                                                                       jfloat y) {

@@ -202,6 +202,7 @@ void HostRunner::makeRenderer() {
     // small animation redraws only the pixels it touches.
     _renderer->setKeptFrame(_options.keptFrame);
     _renderer->setKeptInFramebuffer(_options.keptFrame && _options.keepsFramebuffer);
+    _renderer->setStillFramesShown(_options.showsEveryFrame);
     _renderer->setScreenOffset(_offsetX, _offsetY);
     eng::attachRenderer(*eng::Director::getInstance(), _renderer.get(), eng::Color4F(0, 0, 0, 1));
 }

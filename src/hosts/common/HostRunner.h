@@ -48,15 +48,19 @@ public:
         // needed); the host shows its softwareFrame(). Wins over gles2.
         bool software = false;
         // The renderer keeps the picture between frames and a still frame
-        // draws (and presents) nothing. Off for a surface that is presented
-        // after every frame whatever was drawn (Android's GL surface view
-        // swaps after each frame call): there every frame is drawn whole.
+        // draws (and presents) nothing (but see showsEveryFrame). Off: every
+        // frame is drawn whole.
         bool keptFrame = true;
         // The host never swaps: its framebuffer keeps its pixels, and it
         // shows each frame by copying the renderer's damage() to the screen.
         // Otherwise the renderer keeps the picture offscreen and copies all
         // of it to the framebuffer for each frame it draws.
         bool keepsFramebuffer = false;
+        // The surface shows the framebuffer after every frame(), drawn or
+        // not (Android's GL view swaps after each frame call): with a kept
+        // frame (offscreen), a frame that changed nothing copies the kept
+        // picture to it again instead of leaving it undefined.
+        bool showsEveryFrame = false;
         // Longest frame step handed to the game, in seconds: after a stall (a
         // modal box, a throttled tab, a debugger) time resumes instead of
         // jumping ahead. 0: no limit (tests step whatever they like).

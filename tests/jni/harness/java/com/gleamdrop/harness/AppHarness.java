@@ -128,11 +128,20 @@ public final class AppHarness {
         final Session s = new Session();
         try {
             Map<String, Object> st = s.menu();
+
+            // Frames come only when the game asks for them: once the menu's entrance is over,
+            // only its shop icon moves, a third of the time, and a small motion alone is drawn
+            // at a third of the display's rate: about a ninth of the refreshes.
+            for (int i = 0; i < 8 * 60; ++i) s.frame();
+            final int menuRefreshes = 3 * 126; // three turns of the icon's 2.1 s
+            final int menuDrawn = s.drawnFrames(menuRefreshes);
+            check(menuDrawn > 0 && menuDrawn * 4 < menuRefreshes,
+                    "the idle menu drew " + menuDrawn + " of " + menuRefreshes + " frames");
             check(s.sound.calls().contains("playMusic music/music.mp3 loop"),
                     "the menu's music did not start: " + s.sound.calls());
             // The back key on the menu asks whether to quit; "no" keeps the game.
             s.back();
-            for (int i = 0; i < 30; ++i) check(s.frame() == Natives.DRAWN, "the game stopped");
+            for (int i = 0; i < 30; ++i) check(s.frame() != Natives.ENDED, "the game stopped");
             check(s.asked.equals(java.util.Arrays.asList("Gleamdrop / Are you sure quit?")),
                     "the quit question: " + s.asked);
             st = s.state();
@@ -164,7 +173,7 @@ public final class AppHarness {
             // Away: no frames, the music pauses, nothing changes; back: frames again.
             s.pause();
             check(s.sound.calls().contains("pauseMusic"), "music not paused: " + s.sound.calls());
-            check(s.frame() == Natives.IDLE, "a frame was drawn while paused");
+            check(s.frameAnyway() == Natives.IDLE, "a frame was drawn while paused");
             check(cells(s.state()).equals(board), "the board changed while paused");
             s.resume();
             check(s.frame() == Natives.DRAWN, "no frame after resume");
@@ -206,6 +215,23 @@ public final class AppHarness {
                 check(found.equals(expected),
                         "continued in " + how + ", the game is not the one left:\nleft:  "
                                 + expected + "found: " + found);
+                if (how.equals("the same process again")) {
+                    // Left alone, the board at rest sleeps, and its timer wakes it for the idle
+                    // hint (5 s after it came to rest). Last, since a board saved with the hint
+                    // showing comes back in the hint's state, which the probe does not count as
+                    // settled.
+                    int restTicks = 0, restDrawn = 0;
+                    for (Map<String, Object> x = st;
+                            number(x, "matrix_state") != MATRIX_HINT && restTicks < 7 * 60;
+                            x = s.state()) {
+                        ++restTicks;
+                        if (s.frame() == Natives.DRAWN) ++restDrawn;
+                    }
+                    check(restTicks < 7 * 60,
+                            "no idle hint within 7 s of the board coming to rest");
+                    check(restDrawn * 2 < restTicks,
+                            "the board at rest drew " + restDrawn + " of " + restTicks + " frames");
+                }
                 s.pause();
                 s.destroy();
             } finally {
@@ -231,12 +257,51 @@ public final class AppHarness {
 
     // ---- the activity, its renderer and GL thread ----------------------------
 
+    /** {@link Session#frame}: the game asked for no frame by this refresh, and none was drawn. */
+    static final int NOT_ASKED = -1;
+    // The probe's matrix_state while the idle hint animates its group.
+    static final int MATRIX_HINT = 3;
+
+    /**
+     * The surface view's frame requests, kept as the app's view keeps them: a frame asked for at
+     * once is drawn at the next refresh; a delayed one is asked for when its time comes, and a
+     * later request replaces it.
+     */
+    static final class FrameOnDemandView implements GameRenderer.FrameRequests {
+        private final AtomicLong nanos;
+        private boolean asked = false;
+        private long delayedUntil = -1;
+
+        FrameOnDemandView(AtomicLong nanos) {
+            this.nanos = nanos;
+        }
+
+        @Override
+        public synchronized void requestFrame(long delayMillis) {
+            delayedUntil = -1;
+            if (delayMillis == 0) asked = true;
+            else if (delayMillis > 0) delayedUntil = nanos.get() + delayMillis * 1_000_000L;
+        }
+
+        /** Whether a frame is due at this refresh; taken, as the view's thread takes it. */
+        synchronized boolean takeDueFrame() {
+            if (delayedUntil >= 0 && nanos.get() >= delayedUntil) {
+                delayedUntil = -1;
+                asked = true;
+            }
+            final boolean due = asked;
+            asked = false;
+            return due;
+        }
+    }
+
     /** One run of the activity: created at construction, closed at the end of the process. */
     static final class Session {
         final RecordingSound sound = new RecordingSound();
         final ExecutorService gl = Executors.newSingleThreadExecutor(r -> new Thread(r, "GLThread"));
         final ExecutorService main = Executors.newSingleThreadExecutor(r -> new Thread(r, "main"));
         final AtomicLong nanos = new AtomicLong();
+        final FrameOnDemandView view = new FrameOnDemandView(nanos);
         final GameRenderer renderer;
         volatile boolean finished = false;
         volatile boolean answerYes = false;
@@ -247,7 +312,16 @@ public final class AppHarness {
             System.load(library);
             SoundBridge.install(sound);
             PlatformBridge.install(url -> false);
-            // The player answers the questions as the test says, on the main thread.
+            renderer =
+                    new GameRenderer(
+                            new GameNatives(),
+                            gl::execute,
+                            main,
+                            nanos::get,
+                            () -> finished = true,
+                            view);
+            // The player answers the questions as the test says, on the main thread; as in the
+            // app, an answer goes to the GL thread through the renderer, which draws after it.
             SdkBridge.install(
                     new StandInSdkServices(
                             (title, message, yes, no, answer) -> {
@@ -255,11 +329,8 @@ public final class AppHarness {
                                 answer.accept(answerYes);
                             },
                             main,
-                            gl::execute,
+                            renderer,
                             StandInSdkServices.NATIVE_ANSWERS));
-            renderer =
-                    new GameRenderer(
-                            new GameNatives(), gl::execute, main, nanos::get, () -> finished = true);
             final File files = new File(work, "files");
             check(GameNatives.configure(null, assets, files.getPath()), "configure refused");
             onGl(
@@ -283,9 +354,27 @@ public final class AppHarness {
                     });
         }
 
-        /** One frame of the GL surface view; what the library did. */
+        /**
+         * A display refresh (1/60 s passes): the view draws a frame if the game asked for one by
+         * now, and says what the library did, or {@link #NOT_ASKED} when it drew nothing.
+         */
         int frame() throws Exception {
             nanos.addAndGet(FRAME_NANOS);
+            if (!view.takeDueFrame()) return NOT_ASKED;
+            return onGl(renderer::onDrawFrame);
+        }
+
+        /** Refreshes of the display; how many of them drew a frame. */
+        int drawnFrames(int refreshes) throws Exception {
+            int drawn = 0;
+            for (int i = 0; i < refreshes; ++i) if (frame() == Natives.DRAWN) ++drawn;
+            return drawn;
+        }
+
+        /** A frame whether the game asked for one or not (what a paused library does with it). */
+        int frameAnyway() throws Exception {
+            nanos.addAndGet(FRAME_NANOS);
+            view.takeDueFrame();
             return onGl(renderer::onDrawFrame);
         }
 
@@ -328,10 +417,15 @@ public final class AppHarness {
             return onGl(() -> Offscreen.pixel(x, y));
         }
 
-        /** The back key, from the main thread, then a frame. */
+        /**
+         * The back key, from the main thread, then a frame; then what that frame left for the
+         * main thread (a question, and the player's answer) is done, since frames the game did
+         * not ask for take no time.
+         */
         void back() throws Exception {
             onMain(renderer::backKey);
             frame();
+            onMain(() -> {});
         }
 
         void lowMemory() throws Exception {

@@ -31,6 +31,8 @@ public final class PortableTests {
         rendererQueuesTheActivitysCallsToTheGlThreadInOrder();
         rendererWaitsForThePausesSaveButNotForever();
         rendererTellsTheActivityOnceWhenTheGameEnds();
+        rendererAsksForTheFramesTheLibraryWants();
+        whatMayChangeTheGameIsFollowedByAFrame();
         motionEventsBecomeOneCallPerPointer();
         standInsAskThePlayerAndAnswerOnTheGlThread();
         soundAndLinksWithoutAnInstalledCarrierDoNothing();
@@ -48,6 +50,7 @@ public final class PortableTests {
     static final class RecordingNatives implements Natives {
         final List<String> calls = new ArrayList<>();
         final ArrayDeque<Integer> frameResults = new ArrayDeque<>();
+        final ArrayDeque<Double> frameDelays = new ArrayDeque<>();
         volatile CountDownLatch pauseGate;
 
         private synchronized void note(String line) {
@@ -75,6 +78,12 @@ public final class PortableTests {
             note(String.format("drawFrame %.3f", dt));
             final Integer r = frameResults.poll();
             return r == null ? DRAWN : r;
+        }
+
+        @Override
+        public double nextFrameDelay() {
+            final Double d = frameDelays.poll();
+            return d == null ? Double.POSITIVE_INFINITY : d;
         }
 
         @Override
@@ -131,7 +140,7 @@ public final class PortableTests {
         final ExecutorService gl = thread("GL");
         final AtomicLong now = new AtomicLong(5_000_000_000L);
         final GameRenderer r =
-                new GameRenderer(natives, gl::execute, Runnable::run, now::get, () -> {});
+                new GameRenderer(natives, gl::execute, Runnable::run, now::get, () -> {}, d -> {});
         r.onSurfaceCreated();
         r.onDrawFrame(); // the first frame has no time before it
         now.addAndGet(16_000_000L);
@@ -162,7 +171,8 @@ public final class PortableTests {
         final RecordingNatives natives = new RecordingNatives();
         final ExecutorService gl = thread("GL");
         final GameRenderer r =
-                new GameRenderer(natives, gl::execute, Runnable::run, () -> 0L, () -> {});
+                new GameRenderer(
+                        natives, gl::execute, Runnable::run, () -> 0L, () -> {}, d -> {});
         r.touch(Natives.TOUCH_DOWN, 3, 10.5f, 20f);
         r.touch(Natives.TOUCH_UP, 3, 11f, 21f);
         r.backKey();
@@ -184,7 +194,8 @@ public final class PortableTests {
         final RecordingNatives natives = new RecordingNatives();
         final ExecutorService gl = thread("GL");
         final GameRenderer r =
-                new GameRenderer(natives, gl::execute, Runnable::run, () -> 0L, () -> {});
+                new GameRenderer(
+                        natives, gl::execute, Runnable::run, () -> 0L, () -> {}, d -> {});
         check(r.pause(10_000), "a pause that completes is waited for");
         expect("pause", natives.take(), Arrays.asList("pause @GL"));
 
@@ -209,7 +220,8 @@ public final class PortableTests {
                         Runnable::run,
                         main,
                         () -> 0L,
-                        () -> told.add("finish @" + Thread.currentThread().getName()));
+                        () -> told.add("finish @" + Thread.currentThread().getName()),
+                        d -> {});
         natives.frameResults.addAll(Arrays.asList(Natives.IDLE, Natives.ENDED, Natives.ENDED));
         check(r.onDrawFrame() == Natives.IDLE, "the frame's result is passed on");
         check(r.onDrawFrame() == Natives.ENDED, "the frame's result is passed on");
@@ -217,6 +229,73 @@ public final class PortableTests {
         drain(main);
         expect("finish", told, Arrays.asList("finish @UI"));
         main.shutdown();
+    }
+
+    static void rendererAsksForTheFramesTheLibraryWants() throws Exception {
+        // What the library wants after a frame (seconds), and what the view is asked for
+        // (milliseconds; 0 at the next refresh, -1 none until something asks).
+        final Object[][] cases = {
+            {0.0, 0L},
+            {1.0 / 60, 0L}, // the display's own rate
+            {0.02, 0L}, // less than a refresh more: the next refresh is as near
+            {0.05, 50L}, // a decoration's slower rate
+            {5.0001, 5001L}, // the idle hint's timer, rounded up, never early
+            {Double.POSITIVE_INFINITY, GameRenderer.NO_FRAME}, // only input changes anything
+            {Double.NaN, 0L}, // nonsense: keep drawing rather than stall
+            {1e12, 86_400_000L}, // far away, but still a frame
+        };
+        final RecordingNatives natives = new RecordingNatives();
+        final List<Long> asked = new ArrayList<>();
+        final GameRenderer r =
+                new GameRenderer(natives, Runnable::run, Runnable::run, () -> 0L, () -> {},
+                        asked::add);
+        for (Object[] c : cases) {
+            natives.frameDelays.add((Double) c[0]);
+            asked.clear();
+            r.onDrawFrame();
+            expect("after a frame that wants the next in " + c[0] + " s", asked,
+                    Arrays.asList(c[1]));
+        }
+        // An ended game wants no frame, whatever the library would say.
+        natives.frameResults.add(Natives.ENDED);
+        natives.frameDelays.add(0.0);
+        asked.clear();
+        r.onDrawFrame();
+        expect("after the last frame", asked, Arrays.asList(GameRenderer.NO_FRAME));
+        // A new size is drawn at once.
+        asked.clear();
+        r.onSurfaceChanged(100, 200);
+        expect("after a new size", asked, Arrays.asList(0L));
+    }
+
+    static void whatMayChangeTheGameIsFollowedByAFrame() throws Exception {
+        // One log of what reaches the GL queue and what the view is asked for, in order.
+        final List<String> log = new ArrayList<>();
+        final RecordingNatives natives = new RecordingNatives();
+        final GameRenderer r =
+                new GameRenderer(
+                        natives,
+                        work -> {
+                            log.add("queued");
+                            work.run();
+                        },
+                        Runnable::run,
+                        () -> 0L,
+                        () -> {},
+                        d -> log.add("frame " + d));
+        r.touch(Natives.TOUCH_DOWN, 1, 5, 5);
+        r.backKey();
+        r.resume();
+        r.queueEvent(() -> log.add("an answer"));
+        expect("touch, back, resume, an answer", log,
+                Arrays.asList("queued", "frame 0", "queued", "frame 0", "queued", "frame 0",
+                        "queued", "an answer", "frame 0"));
+        // Going away, the memory warning and the end ask for no frame.
+        log.clear();
+        check(r.pause(10_000), "pause did not finish");
+        r.lowMemory();
+        check(r.destroy(10_000), "destroy did not finish");
+        expect("pause, low memory, destroy", log, Arrays.asList("queued", "queued", "queued"));
     }
 
     // ---- motion events ------------------------------------------------------------

@@ -32,6 +32,11 @@ public final class GameNatives implements Natives {
     }
 
     @Override
+    public double nextFrameDelay() {
+        return nativeNextFrameDelay();
+    }
+
+    @Override
     public void touch(int action, int pointerId, float x, float y) {
         nativeTouch(action, pointerId, x, y);
     }
@@ -69,6 +74,8 @@ public final class GameNatives implements Natives {
     private static native void nativeSurfaceChanged(int width, int height);
 
     private static native int nativeDrawFrame(double dt);
+
+    private static native double nativeNextFrameDelay();
 
     private static native void nativeTouch(int action, int pointerId, float x, float y);
 

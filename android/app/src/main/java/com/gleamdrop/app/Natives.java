@@ -26,6 +26,14 @@ public interface Natives {
     /** Steps and draws one frame, dt seconds after the last; DRAWN, IDLE or ENDED. */
     int drawFrame(double dt);
 
+    /**
+     * After a frame: seconds until the next one is wanted. 0 (or less than a display frame): at
+     * the display's next refresh; positive: the time to the next timer or animation step, when
+     * nothing can change before it; infinite: only input, a new surface or coming back can change
+     * the picture.
+     */
+    double nextFrameDelay();
+
     /** One pointer event in surface pixels (origin top left). */
     void touch(int action, int pointerId, float x, float y);
 

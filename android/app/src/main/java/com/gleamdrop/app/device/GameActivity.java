@@ -47,7 +47,12 @@ public final class GameActivity extends Activity implements GameRenderer.Host {
         view = new GameSurfaceView(this);
         renderer =
                 new GameRenderer(
-                        new GameNatives(), view::queueEvent, mainThread, System::nanoTime, this);
+                        new GameNatives(),
+                        view::queueEvent,
+                        mainThread,
+                        System::nanoTime,
+                        this,
+                        view);
         view.start(renderer);
         sound = new AndroidSoundPlayer(getAssets());
         SoundBridge.install(sound);
@@ -55,7 +60,8 @@ public final class GameActivity extends Activity implements GameRenderer.Host {
                 new StandInSdkServices(
                         new AndroidDialogs(this),
                         mainThread,
-                        view::queueEvent,
+                        // An answer changes the game: a frame follows it.
+                        renderer,
                         StandInSdkServices.NATIVE_ANSWERS));
         PlatformBridge.install(this::openLink);
         PlatformBridge.installNotices(this::showFatal);

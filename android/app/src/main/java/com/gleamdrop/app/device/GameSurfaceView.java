@@ -2,6 +2,8 @@ package com.gleamdrop.app.device;
 
 import android.content.Context;
 import android.opengl.GLSurfaceView;
+import android.os.Handler;
+import android.os.Looper;
 import android.view.MotionEvent;
 
 import com.gleamdrop.app.GameRenderer;
@@ -12,10 +14,12 @@ import javax.microedition.khronos.opengles.GL10;
 
 /**
  * The GL surface the game draws on: an OpenGL ES 2 context kept over pauses where the device
- * allows (else the library makes its renderer again on the new surface), continuous frames, and
- * touches handed to the renderer pointer by pointer.
+ * allows (else the library makes its renderer again on the new surface), frames drawn when the
+ * game asks for them, and touches handed to the renderer pointer by pointer.
  */
-final class GameSurfaceView extends GLSurfaceView {
+final class GameSurfaceView extends GLSurfaceView implements GameRenderer.FrameRequests {
+    private final Handler mainThread = new Handler(Looper.getMainLooper());
+    private final Runnable drawDelayedFrame = this::requestRender;
     private GameRenderer game;
 
     GameSurfaceView(Context context) {
@@ -44,7 +48,18 @@ final class GameSurfaceView extends GLSurfaceView {
                         game.onDrawFrame();
                     }
                 });
-        setRenderMode(RENDERMODE_CONTINUOUSLY);
+        // Only the frames the game asks for: between them the GL thread sleeps.
+        setRenderMode(RENDERMODE_WHEN_DIRTY);
+    }
+
+    @Override
+    public void requestFrame(long delayMillis) {
+        mainThread.removeCallbacks(drawDelayedFrame);
+        if (delayMillis == 0) {
+            requestRender();
+        } else if (delayMillis > 0) {
+            mainThread.postDelayed(drawDelayedFrame, delayMillis);
+        }
     }
 
     @Override
