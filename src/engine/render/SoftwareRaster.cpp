@@ -101,6 +101,89 @@ inline uint32_t texel(const uint8_t* rgba, int index) {
     return argbOfRaw(rawTexel(rgba + static_cast<size_t>(index) * 4));
 }
 
+// The busy pixel paths (filtering, the vertex colour, blending) hold the
+// channels of a pixel in 16-bit lanes, which every step above fits: a
+// mix is at most 255 * 256 + 128, a product with rounding 255 * 255 + 383.
+// The arithmetic is the same as the word-wise helpers above, so both give
+// the same bytes; 16-bit lanes multiply in one instruction where 32-bit
+// ones need several.
+// Only where the lanes are real vector registers (SSE2, NEON): elsewhere
+// (WebAssembly without its SIMD extension) they would be split into
+// scalars that cost more than the word-wise code.
+#if defined(__GNUC__) && defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__ && \
+    (defined(__SSE2__) || defined(__ARM_NEON))
+#define GLEAMDROP_PIXEL_LANES 1
+typedef uint16_t Lanes __attribute__((vector_size(16)));
+typedef uint8_t Bytes8 __attribute__((vector_size(8)));
+
+typedef uint8_t Bytes16 __attribute__((vector_size(16)));
+typedef uint64_t Halves __attribute__((vector_size(16)));
+// 8 bytes into the lanes, each byte beside a zero (little endian): a
+// 64-bit load and one unpack instruction.
+inline Lanes widenLow(uint64_t bytes) {
+    const Bytes16 b = reinterpret_cast<Bytes16>(Halves{bytes, 0}), z = {};
+    return reinterpret_cast<Lanes>(
+        __builtin_shufflevector(b, z, 0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23));
+}
+// Two neighbouring pixels or texels (8 bytes) into the lanes.
+inline Lanes widenTwo(const void* p) {
+    uint64_t w;
+    std::memcpy(&w, p, 8);
+    return widenLow(w);
+}
+// One (4 bytes) into lanes 0-3; lanes 4-7 are 0.
+inline Lanes widenOne(const void* p) {
+    uint32_t w;
+    std::memcpy(&w, p, 4);
+    return widenLow(w);
+}
+// Lanes 0-3 back to 4 bytes; every lane holds 0..255.
+inline void narrowOne(Lanes v, void* p) {
+    const Bytes8 b = __builtin_convertvector(v, Bytes8);
+    std::memcpy(p, &b, 4);
+}
+// round(a * b / 255) on every lane, as mul255.
+inline Lanes mulLanes(Lanes a, Lanes b) {
+    const Lanes t = a * b + 128;
+    return (t + (t >> 8)) >> 8;
+}
+// A sum of two 0..255 lanes held at 255, as addSat.
+inline Lanes addSatLanes(Lanes a, Lanes b) {
+    const Lanes t = a + b;
+    return t | -(t >> 8);  // 256..510 becomes 0xFFFF, whose low byte is kept
+}
+// Lane 3 (the alpha) in all of the first four.
+inline Lanes alphaLanes(Lanes v) {
+    return __builtin_shufflevector(v, v, 3, 3, 3, 3, 7, 7, 7, 7);
+}
+
+// Lanes 0-3 all w, lanes 4-7 all x: one multiply spreads a weight over
+// the four lanes of a 64-bit half.
+inline Lanes weights(uint32_t w, uint32_t x) {
+    constexpr uint64_t kSpread = 0x0001000100010001ull;
+    return reinterpret_cast<Lanes>(Halves{w * kSpread, x * kSpread});
+}
+// Red and blue swapped in both pixels: texel order (r, g, b, a) to the
+// destination's (b, g, r, a) and back.
+inline Lanes swapRedBlue(Lanes v) {
+    return __builtin_shufflevector(v, v, 2, 1, 0, 3, 6, 5, 4, 7);
+}
+
+// The bilinear sample at p (texels p, p + 1 and the same below) mixed by
+// wx, wy / 256, in texel channel order in lanes 0-3: as the two lerpWord
+// steps of sampleLinearInside, row by row and then between the rows.
+inline Lanes bilinearLanes(const uint8_t* p, size_t below, uint32_t wx, uint32_t wy) {
+    const Lanes across = weights(256 - wx, wx);
+    const Lanes top = widenTwo(p) * across, bottom = widenTwo(p + below) * across;
+    // [top left, bottom left] + [top right, bottom right]
+    const Lanes rows = (__builtin_shufflevector(top, bottom, 0, 1, 2, 3, 8, 9, 10, 11) +
+                        __builtin_shufflevector(top, bottom, 4, 5, 6, 7, 12, 13, 14, 15) + 128) >>
+                       8;
+    const Lanes m = rows * weights(256 - wy, wy);
+    return (m + __builtin_shufflevector(m, m, 4, 5, 6, 7, 0, 1, 2, 3) + 128) >> 8;
+}
+#endif
+
 inline int clampInt(int64_t v, int lo, int hi) {
     return static_cast<int>(std::min<int64_t>(std::max<int64_t>(v, lo), hi));
 }
@@ -591,6 +674,112 @@ void sampleLinearAlongRows(const uint8_t* rowA, const uint8_t* rowB, uint32_t wy
     }
 }
 
+#ifdef GLEAMDROP_PIXEL_LANES
+// Source lanes (destination channel order) over destination lanes, for
+// the blends the fused paths know; as blendSpan.
+template <BlendKind K>
+inline Lanes blendLanes(Lanes s, Lanes d) {
+    if constexpr (K == BlendKind::Replace) {
+        return s;
+    } else if constexpr (K == BlendKind::Premultiplied) {
+        return addSatLanes(s, mulLanes(d, 255 - alphaLanes(s)));
+    } else if constexpr (K == BlendKind::Alpha) {
+        const Lanes a = alphaLanes(s);
+        return addSatLanes(mulLanes(s, a), mulLanes(d, 255 - a));
+    } else {
+        return addSatLanes(mulLanes(s, alphaLanes(s)), d);
+    }
+}
+
+// dst[i] = blend(src[i] times the colour (destination channel order in
+// lanes 0-3 and 4-7), dst[i]) for words src[i], two pixels at a time. src
+// may be dst.
+template <BlendKind K, bool Tinted>
+void tintBlendWords(const uint32_t* src, uint32_t* dst, int n, Lanes colour) {
+    int i = 0;
+    for (; i + 2 <= n; i += 2) {
+        Lanes s = widenTwo(src + i);
+        if constexpr (Tinted) s = mulLanes(s, colour);
+        Lanes o;
+        if constexpr (K == BlendKind::Replace)
+            o = s;
+        else
+            o = blendLanes<K>(s, widenTwo(dst + i));
+        const Bytes8 b = __builtin_convertvector(o, Bytes8);
+        std::memcpy(dst + i, &b, 8);
+    }
+    if (i < n) {
+        Lanes s = widenOne(src + i);
+        if constexpr (Tinted) s = mulLanes(s, colour);
+        narrowOne(K == BlendKind::Replace ? s : blendLanes<K>(s, widenOne(dst + i)), dst + i);
+    }
+}
+
+// Bilinear samples as sampleLinearInside makes them (the same conditions:
+// every sample and its right and lower neighbours inside the picture),
+// times the colour (in texel channel order) and blended straight into dst,
+// two pixels at a time: the turned sparks of a pop, in one pass with no
+// scratch.
+template <BlendKind K, bool Tinted>
+void linearTintBlend(const uint8_t* rgba, int width, int32_t fu, int32_t fv, int32_t du, int32_t dv,
+                     Lanes colour, uint32_t* dst, int n) {
+    const size_t below = static_cast<size_t>(width) * 4;
+    auto sample = [&](int i) {
+        const int32_t u = fu + du * i, v = fv + dv * i;
+        const uint8_t* p =
+            rgba + static_cast<size_t>((v >> kTexBits) * width + (u >> kTexBits)) * 4;
+        return bilinearLanes(p, below, static_cast<uint32_t>(u >> 8) & 255,
+                             static_cast<uint32_t>(v >> 8) & 255);
+    };
+    // Blended in texel channel order: the destination is turned to it and
+    // back, which costs less than turning every sample.
+    auto put = [&](Lanes s, int i, int count) {
+        if constexpr (Tinted) s = mulLanes(s, colour);
+        Lanes o;
+        if constexpr (K == BlendKind::Replace) {
+            o = swapRedBlue(s);
+        } else {
+            Lanes d = count == 2 ? widenTwo(dst + i) : widenOne(dst + i);
+            o = swapRedBlue(blendLanes<K>(s, swapRedBlue(d)));
+        }
+        const Bytes8 b = __builtin_convertvector(o, Bytes8);
+        std::memcpy(dst + i, &b, static_cast<size_t>(count) * 4);
+    };
+    int i = 0;
+    for (; i + 2 <= n; i += 2)
+        put(__builtin_shufflevector(sample(i), sample(i + 1), 0, 1, 2, 3, 8, 9, 10, 11), i, 2);
+    if (i < n) put(sample(i), i, 1);
+}
+
+// The fused paths for one draw: its blend and whether it has a colour
+// other than white, picked once per span.
+struct FusedPaths {
+    void (*words)(const uint32_t*, uint32_t*, int, Lanes) = nullptr;
+    void (*linear)(const uint8_t*, int, int32_t, int32_t, int32_t, int32_t, Lanes, uint32_t*,
+                   int) = nullptr;
+};
+template <BlendKind K>
+FusedPaths fusedFor(bool tinted) {
+    if (tinted) return FusedPaths{&tintBlendWords<K, true>, &linearTintBlend<K, true>};
+    return FusedPaths{&tintBlendWords<K, false>, &linearTintBlend<K, false>};
+}
+FusedPaths fusedPaths(BlendKind kind, bool tinted) {
+    switch (kind) {
+        case BlendKind::Replace:
+            return fusedFor<BlendKind::Replace>(tinted);
+        case BlendKind::Premultiplied:
+            return fusedFor<BlendKind::Premultiplied>(tinted);
+        case BlendKind::Alpha:
+            return fusedFor<BlendKind::Alpha>(tinted);
+        case BlendKind::Additive:
+            return fusedFor<BlendKind::Additive>(tinted);
+        case BlendKind::Other:
+            break;
+    }
+    return FusedPaths{};
+}
+#endif
+
 }  // namespace
 
 void SoftwareRaster::shadeSpan(const Draw& d, const Span& s0, uint32_t* dst, int count) {
@@ -599,6 +788,62 @@ void SoftwareRaster::shadeSpan(const Draw& d, const Span& s0, uint32_t* dst, int
     const bool white = s0.flatColor && s0.r == 1.0f && s0.g == 1.0f && s0.b == 1.0f && s0.a == 1.0f;
     const size_t rowBytes = static_cast<size_t>(t.width) * 4;
     auto rowOf = [&](int y) { return t.rgba + static_cast<size_t>(y) * rowBytes; };
+    // One vertex colour as 8-bit channels: the fragment is colour times
+    // texel, rounded to 8 bits; with one colour that is exactly
+    // round(colour * texel / 255).
+    const uint32_t cr = static_cast<uint32_t>(roundToInt(s0.r * 255.0f)),
+                   cg = static_cast<uint32_t>(roundToInt(s0.g * 255.0f)),
+                   cb = static_cast<uint32_t>(roundToInt(s0.b * 255.0f)),
+                   ca = static_cast<uint32_t>(roundToInt(s0.a * 255.0f));
+#ifdef GLEAMDROP_PIXEL_LANES
+    // One colour, the usual program and a common blend: colour and blend
+    // in one pass with the sampling where it can be, in 16-bit lanes.
+    FusedPaths fused;
+    const auto c16 = [](uint32_t c) { return static_cast<uint16_t>(c); };
+    const Lanes colour{c16(cb), c16(cg), c16(cr), c16(ca), c16(cb), c16(cg), c16(cr), c16(ca)};
+    // (A copy that is neither tinted nor blended is done when sampled.)
+    if (_lanes && s0.flatColor && d.shading == Shading::Color && !(replace && white))
+        fused = fusedPaths(kindOf(d.blend), !white);
+#endif
+    // The pixels [from, to) of out: times the vertex colour, the grey
+    // program, blended into dst (out is dst when nothing is blended).
+    auto finish = [&](const Span& s, uint32_t* out, uint32_t* to, int from, int end) {
+        const int n = end - from;
+        if (n <= 0) return;
+#ifdef GLEAMDROP_PIXEL_LANES
+        if (fused.words) {
+            fused.words(out + from, to + from, n, colour);
+            return;
+        }
+#endif
+        if (!white && s.flatColor) {
+            mapPixels(out + from, n, [=](uint32_t p) {
+                return (mul255(p >> 24, ca) << 24) | (mul255((p >> 16) & 255, cr) << 16) |
+                       (mul255((p >> 8) & 255, cg) << 8) | mul255(p & 255, cb);
+            });
+        } else if (!white) {
+            for (int i = from; i < end; ++i) {
+                const float k = static_cast<float>(i);
+                auto ch = [](uint32_t tx, float c) {
+                    const float v = std::clamp(c, 0.0f, 1.0f) * static_cast<float>(tx) + 0.5f;
+                    return static_cast<uint32_t>(v);
+                };
+                const uint32_t p = out[i];
+                out[i] = (ch(p >> 24, s.a + k * s.da) << 24) |
+                         (ch((p >> 16) & 255, s.r + k * s.dr) << 16) |
+                         (ch((p >> 8) & 255, s.g + k * s.dg) << 8) | ch(p & 255, s.b + k * s.db);
+            }
+        }
+        if (d.shading == Shading::Gray) {
+            mapPixels(out + from, n, [](uint32_t p) {
+                const uint32_t g =
+                    (((p >> 16) & 255) * 299 + ((p >> 8) & 255) * 587 + (p & 255) * 114 + 500) /
+                    1000;
+                return (p & 0xFF000000u) | (g << 16) | (g << 8) | g;
+            });
+        }
+        if (!replace) blendSpan(d.blend, out + from, to + from, n);
+    };
     Span s = s0;
     while (count > 0) {
         const int n = std::min(count, kChunk);
@@ -626,28 +871,38 @@ void SoftwareRaster::shadeSpan(const Draw& d, const Span& s0, uint32_t* dst, int
             else
                 fetchRows(rowA, rowOf(clampInt(yy + 1, 0, hMax)), wy, t.width, su >> kTexBits, out,
                           n);
+            finish(s, out, dst, 0, n);
         } else if (t.linear && dsv == 0 && dsu <= 2 * one && dsu >= -2 * one) {
             const int64_t yy = sv >> kTexBits;
             sampleLinearAlongRows(rowOf(clampInt(yy, 0, hMax)), rowOf(clampInt(yy + 1, 0, hMax)),
                                   static_cast<uint32_t>((sv >> 8) & 255), t.width, su, dsu, out, n);
+            finish(s, out, dst, 0, n);
         } else if (!t.linear) {
             for (int i = 0; i < n; ++i) {
                 const int x = clampInt((su + dsu * i) >> kTexBits, 0, wMax);
                 const int y = clampInt((sv + dsv * i) >> kTexBits, 0, hMax);
                 out[i] = texel(rowOf(y), x);
             }
+            finish(s, out, dst, 0, n);
         } else {
             // The pixels whose samples and their neighbours lie inside the
             // picture are a run: filtered without clamping, in 32 bits.
             int lo = 0, hi = n;
             insideRun(su, dsu, int64_t(wMax) << kTexBits, lo, hi);
             insideRun(sv, dsv, int64_t(hMax) << kTexBits, lo, hi);
-            if (lo < hi)
-                sampleLinearInside(t.rgba, t.width, static_cast<int32_t>(su + dsu * lo),
-                                   static_cast<int32_t>(sv + dsv * lo), static_cast<int32_t>(dsu),
-                                   static_cast<int32_t>(dsv), out + lo, hi - lo);
+            if (lo >= hi) lo = hi = n;
+            const auto fu = static_cast<int32_t>(su + dsu * lo),
+                       fv = static_cast<int32_t>(sv + dsv * lo);
+#ifdef GLEAMDROP_PIXEL_LANES
+            if (fused.linear && lo < hi)
+                fused.linear(t.rgba, t.width, fu, fv, static_cast<int32_t>(dsu),
+                             static_cast<int32_t>(dsv), swapRedBlue(colour), dst + lo, hi - lo);
             else
-                lo = hi = n;
+#endif
+                if (lo < hi)
+                sampleLinearInside(t.rgba, t.width, fu, fv, static_cast<int32_t>(dsu),
+                                   static_cast<int32_t>(dsv), out + lo, hi - lo);
+            // The rest, clamped at the picture's edges.
             for (int i = 0; i < n; ++i) {
                 if (i == lo) i = hi;
                 if (i >= n) break;
@@ -661,40 +916,14 @@ void SoftwareRaster::shadeSpan(const Draw& d, const Span& s0, uint32_t* dst, int
                 out[i] = lerpWord(lerpWord(texel(ra, xa), texel(ra, xb), wx),
                                   lerpWord(texel(rb, xa), texel(rb, xb), wx), wy);
             }
+#ifdef GLEAMDROP_PIXEL_LANES
+            if (fused.linear) {
+                finish(s, out, dst, 0, lo);
+                finish(s, out, dst, hi, n);
+            } else
+#endif
+                finish(s, out, dst, 0, n);
         }
-        if (!white && s.flatColor) {
-            // The fragment: vertex colour times texel, rounded to 8 bits; with
-            // one colour that is exactly round(colour * texel / 255).
-            const uint32_t cr = static_cast<uint32_t>(roundToInt(s.r * 255.0f)),
-                           cg = static_cast<uint32_t>(roundToInt(s.g * 255.0f)),
-                           cb = static_cast<uint32_t>(roundToInt(s.b * 255.0f)),
-                           ca = static_cast<uint32_t>(roundToInt(s.a * 255.0f));
-            mapPixels(out, n, [=](uint32_t p) {
-                return (mul255(p >> 24, ca) << 24) | (mul255((p >> 16) & 255, cr) << 16) |
-                       (mul255((p >> 8) & 255, cg) << 8) | mul255(p & 255, cb);
-            });
-        } else if (!white) {
-            for (int i = 0; i < n; ++i) {
-                const float k = static_cast<float>(i);
-                auto ch = [](uint32_t tx, float c) {
-                    const float v = std::clamp(c, 0.0f, 1.0f) * static_cast<float>(tx) + 0.5f;
-                    return static_cast<uint32_t>(v);
-                };
-                const uint32_t p = out[i];
-                out[i] = (ch(p >> 24, s.a + k * s.da) << 24) |
-                         (ch((p >> 16) & 255, s.r + k * s.dr) << 16) |
-                         (ch((p >> 8) & 255, s.g + k * s.dg) << 8) | ch(p & 255, s.b + k * s.db);
-            }
-        }
-        if (d.shading == Shading::Gray) {
-            mapPixels(out, n, [](uint32_t p) {
-                const uint32_t g =
-                    (((p >> 16) & 255) * 299 + ((p >> 8) & 255) * 587 + (p & 255) * 114 + 500) /
-                    1000;
-                return (p & 0xFF000000u) | (g << 16) | (g << 8) | g;
-            });
-        }
-        if (!replace) blendSpan(d.blend, out, dst, n);
         dst += n;
         count -= n;
         s.u += s.du * n;

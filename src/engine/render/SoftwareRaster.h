@@ -71,6 +71,12 @@ public:
     // Rasterises the indexed triangles.
     void draw(const Draw& d);
 
+    // Off, every pixel goes the word-at-a-time way that every target has,
+    // instead of the vector-lane paths of the common cases (where the
+    // target has vector registers); both give the same bytes, which the
+    // tests check. On by default.
+    void setPixelLanes(bool on) { _lanes = on; }
+
     // One pixel as 0xAARRGGBB, origin bottom left; 0 outside the window.
     uint32_t pixel(int x, int y) const;
 
@@ -96,6 +102,7 @@ private:
     SoftwareFrame _frame{nullptr, 0, 0, 0};
     // Per-span scratch: the source colours before blending.
     std::vector<uint32_t> _scratch;
+    bool _lanes = true;
 };
 
 }  // namespace eng
