@@ -77,18 +77,39 @@ function chunk(kind, body) {
   return Buffer.concat([head, body, tail]);
 }
 
+// The private chunk by which the engine's reader knows that a picture's
+// colours are stored already multiplied by alpha (engine/formats/Image.h).
+export const PREMULTIPLIED_CHUNK = 'gdPM';
+
+// RGBA pixels with their colours multiplied by alpha, rounded as the engine
+// does it: (c * a + 127) / 255, rounded down.
+export function premultiply(rgba) {
+  const out = Buffer.from(rgba);
+  for (let i = 0; i < out.length; i += 4) {
+    const a = out[i + 3];
+    if (a === 255) continue;
+    for (let k = 0; k < 3; k++) out[i + k] = Math.floor((out[i + k] * a + 127) / 255);
+  }
+  return out;
+}
+
 // The same picture with every row unfiltered (filter 0) and deflated at
 // `level`: its other chunks are kept in their order, its image data becomes
-// one IDAT where the first was.
-export function writeUnfilteredPng(png, level = 9) {
+// one IDAT where the first was. With `premultiplied`, an RGBA picture's
+// colours are stored multiplied by alpha and marked so.
+export function writeUnfilteredPng(png, level = 9, { premultiplied = false } = {}) {
+  const mark = premultiplied && png.channels === 4;
+  const pixels = mark ? premultiply(png.pixels) : png.pixels;
   const stride = png.width * png.channels;
   const raw = Buffer.alloc(png.height * (stride + 1));
-  for (let y = 0; y < png.height; y++) png.pixels.copy(raw, y * (stride + 1) + 1, y * stride, (y + 1) * stride);
+  for (let y = 0; y < png.height; y++) pixels.copy(raw, y * (stride + 1) + 1, y * stride, (y + 1) * stride);
   const parts = [SIGNATURE];
   let wrote = false;
   for (const c of png.chunks) {
+    if (c.kind === PREMULTIPLIED_CHUNK) continue;
     if (c.kind !== 'IDAT') parts.push(chunk(c.kind, c.body));
     else if (!wrote) {
+      if (mark) parts.push(chunk(PREMULTIPLIED_CHUNK, Buffer.alloc(0)));
       parts.push(chunk('IDAT', deflateSync(raw, { level })));
       wrote = true;
     }

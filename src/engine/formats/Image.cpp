@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -63,11 +64,145 @@ bool pngChunksFit(std::string_view b) {
     return false;  // ended inside a chunk header, or without IEND
 }
 
+uint32_t bigEndian32(std::string_view b, size_t at) {
+    return (uint32_t(uint8_t(b[at])) << 24) | (uint32_t(uint8_t(b[at + 1])) << 16) |
+           (uint32_t(uint8_t(b[at + 2])) << 8) | uint32_t(uint8_t(b[at + 3]));
+}
+
+// Moves n bytes from s down to d (d < s, the ranges may overlap) eight at a
+// time: the library's memmove goes byte by byte when the two are not
+// aligned alike, as every row here is not, and this is the whole cost of an
+// unfiltered picture's rows.
+void moveDown(uint8_t* d, const uint8_t* s, size_t n) {
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t word;
+        std::memcpy(&word, s + i, 8);  // read whole before the write: safe for d < s
+        std::memcpy(d + i, &word, 8);
+    }
+    for (; i < n; ++i) d[i] = s[i];
+}
+
+// Undoes one row's PNG filter in place: `row` holds the filtered bytes and
+// becomes the picture's bytes; `above` is the row above as decoded (null for
+// the first row, which filters against zeros); `bpp` bytes a pixel.
+bool unfilterRow(uint8_t filter, uint8_t* row, const uint8_t* above, size_t length, size_t bpp) {
+    switch (filter) {
+        case 0:
+            return true;
+        case 1:
+            for (size_t x = bpp; x < length; ++x) row[x] = uint8_t(row[x] + row[x - bpp]);
+            return true;
+        case 2:
+            if (above)
+                for (size_t x = 0; x < length; ++x) row[x] = uint8_t(row[x] + above[x]);
+            return true;
+        case 3:
+            for (size_t x = 0; x < length; ++x) {
+                const unsigned left = x >= bpp ? row[x - bpp] : 0, up = above ? above[x] : 0;
+                row[x] = uint8_t(row[x] + ((left + up) >> 1));
+            }
+            return true;
+        case 4:
+            for (size_t x = 0; x < length; ++x) {
+                const int a = x >= bpp ? row[x - bpp] : 0, b = above ? above[x] : 0,
+                          c = x >= bpp && above ? above[x - bpp] : 0;
+                const int p = a + b - c, pa = std::abs(p - a), pb = std::abs(p - b),
+                          pc = std::abs(p - c);
+                row[x] = uint8_t(row[x] + (pa <= pb && pa <= pc ? a : pb <= pc ? b : c));
+            }
+            return true;
+        default:
+            return false;
+    }
+}
+
 }  // namespace
+
+bool Image::initWithPlainPng(std::string_view b) {
+    // Chunks fit the file (pngChunksFit); IHDR comes first.
+    if (b.size() < 33 || b.substr(12, 4) != "IHDR" || bigEndian32(b, 8) != 13) return false;
+    const uint32_t w = bigEndian32(b, 16), h = bigEndian32(b, 20);
+    const uint8_t depth = uint8_t(b[24]), type = uint8_t(b[25]);
+    if (depth != 8 || (type != 2 && type != 6) || b[26] != 0 || b[27] != 0 || b[28] != 0)
+        return false;
+    if (w == 0 || h == 0 || w > uint32_t(kMaxDimension) || h > uint32_t(kMaxDimension) ||
+        int64_t(w) * h > kMaxPixels) {
+        return false;
+    }
+    std::vector<std::string_view> idat;
+    bool premultiplied = false;
+    for (size_t pos = 8 + 25; pos + 12 <= b.size();) {
+        const size_t len = bigEndian32(b, pos);
+        const std::string_view kind = b.substr(pos + 4, 4), body = b.substr(pos + 8, len);
+        pos += 12 + len;
+        if (kind == "IDAT") {
+            idat.push_back(body);
+        } else if (kind == "IEND") {
+            break;
+        } else if (kind == kPremultipliedChunk) {
+            premultiplied = type == 6;
+        } else if ((uint8_t(kind[0]) & 0x20) == 0 || kind == "tRNS") {
+            // Any other chunk a reader must know (a palette, a second
+            // header), or a colour key: stb's way.
+            return false;
+        }
+    }
+    if (idat.empty()) return false;
+    std::string joined;
+    std::string_view data = idat[0];
+    if (idat.size() > 1) {
+        for (std::string_view part : idat) joined.append(part);
+        data = joined;
+    }
+    const size_t bpp = type == 6 ? 4 : 3, stride = size_t(w) * bpp, picture = size_t(w) * h * 4;
+    const size_t raw = size_t(h) * (stride + 1);
+    if (raw > size_t(INT_MAX) || data.size() > size_t(INT_MAX)) return false;
+    // Inflated straight into the pixels' own buffer, then the rows are
+    // unfiltered into place: one buffer of the picture's size is all the
+    // memory this touches (stb's reader fills three, one after the other).
+    _pixels.resize(std::max(raw, picture));
+    auto* px = _pixels.data();
+    if (stbi_zlib_decode_buffer(reinterpret_cast<char*>(px), int(raw), data.data(),
+                                int(data.size())) != int(raw)) {
+        _pixels = {};
+        return false;
+    }
+    for (size_t y = 0; y < h; ++y) {
+        uint8_t* row = px + y * stride;
+        // Row y's bytes sit y + 1 filter bytes further on; moved down first.
+        const uint8_t filter = px[y * (stride + 1)];
+        moveDown(row, px + y * (stride + 1) + 1, stride);
+        if (!unfilterRow(filter, row, y > 0 ? row - stride : nullptr, stride, bpp)) {
+            _pixels = {};
+            return false;
+        }
+    }
+    if (bpp == 3) {
+        // RGB to RGBA from the last pixel back, so nothing is overwritten unread.
+        for (size_t i = size_t(w) * h; i-- > 0;) {
+            px[i * 4 + 3] = 255;
+            px[i * 4 + 2] = px[i * 3 + 2];
+            px[i * 4 + 1] = px[i * 3 + 1];
+            px[i * 4] = px[i * 3];
+        }
+    }
+    _pixels.resize(picture);
+    _width = int(w);
+    _height = int(h);
+    _premultiplied = premultiplied;
+    return true;
+}
 
 bool Image::initWithBytes(std::string_view bytes, bool premultiply) {
     *this = Image();
     if (bytes.empty() || bytes.size() > size_t(INT_MAX) || !pngChunksFit(bytes)) return false;
+    if (bytes.substr(0, 8) == std::string_view("\x89PNG\r\n\x1a\n", 8) && initWithPlainPng(bytes)) {
+        if (premultiply && !_premultiplied) premultiplyAlpha();
+        if (!premultiply && _premultiplied) unpremultiplyAlpha();
+        return true;
+    }
+    *this = Image();
     const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
     int len = static_cast<int>(bytes.size());
     int w = 0, h = 0, comp = 0;
@@ -110,9 +245,21 @@ bool Image::initWithRgba(int width, int height, std::vector<uint8_t> rgba, bool 
 void Image::premultiplyAlpha() {
     for (size_t i = 0; i + 3 < _pixels.size(); i += 4) {
         unsigned a = _pixels[i + 3];
+        if (a == 255) continue;  // unchanged, and most pixels of a picture
         for (int c = 0; c < 3; ++c) _pixels[i + c] = uint8_t((_pixels[i + c] * a + 127) / 255);
     }
     _premultiplied = true;
+}
+
+void Image::unpremultiplyAlpha() {
+    for (size_t i = 0; i + 3 < _pixels.size(); i += 4) {
+        const unsigned a = _pixels[i + 3];
+        if (a == 255) continue;
+        for (int c = 0; c < 3; ++c)
+            _pixels[i + c] =
+                a == 0 ? 0 : uint8_t(std::min(255u, (_pixels[i + c] * 255 + a / 2) / a));
+    }
+    _premultiplied = false;
 }
 
 uint32_t Image::pixelAt(int x, int y) const {

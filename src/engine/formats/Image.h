@@ -1,5 +1,9 @@
 #pragma once
 // Decoded pictures: PNG and BMP bytes to 8-bit RGBA, and RGBA back to PNG.
+// An 8-bit RGBA PNG may carry the private chunk "gdPM" (empty): its colours
+// are stored already multiplied by alpha, as textures want them (the web
+// build stores its tile sheet so: the page then has nothing to premultiply
+// before its first frame). Such a file is not meant for other programs.
 //
 // JPEG is deliberately not read: the packaged decoder writes past a table
 // on crafted Huffman data (found by fuzzing), and every picture we ship is
@@ -23,7 +27,9 @@ public:
 
     // Decodes a whole file's bytes. Returns false and leaves the image empty
     // when the bytes are not a readable picture or are too large. With
-    // `premultiply`, colour channels are multiplied by alpha (rounded).
+    // `premultiply`, colour channels are multiplied by alpha (rounded), and
+    // a picture stored premultiplied is taken as it is; without, the pixels
+    // are straight (one stored premultiplied is divided back, to the nearest).
     bool initWithBytes(std::string_view bytes, bool premultiply = false);
     // Reads an asset and decodes it; false when missing or unreadable.
     bool initWithFile(const std::string& assetPath, bool premultiply = false);
@@ -54,8 +60,16 @@ public:
     static std::string encodePng(int width, int height, const uint8_t* rgba, int strideBytes = 0,
                                  bool flipRows = false);
 
+    // The chunk that marks a PNG's colours as premultiplied.
+    static constexpr std::string_view kPremultipliedChunk{"gdPM"};
+
 private:
     void premultiplyAlpha();
+    void unpremultiplyAlpha();
+    // The usual PNG (8-bit RGB or RGBA, not interlaced, no palette or colour
+    // key) decoded here into one buffer; false for any other, and for damaged
+    // data, which stb's reader then has its say on.
+    bool initWithPlainPng(std::string_view bytes);
 
     int _width = 0;
     int _height = 0;

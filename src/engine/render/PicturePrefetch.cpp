@@ -4,7 +4,6 @@
 #include <utility>
 
 #include "engine/formats/Image.h"
-#include "engine/render/Texture2D.h"
 
 namespace eng {
 
@@ -51,12 +50,11 @@ void PicturePrefetch::work(std::string root, std::vector<std::string> paths) {
             in.read(bytes.data(), size);
         }
         Image image;
-        if (in && size > 0) decoded.ok = image.initWithBytes(bytes, false);
+        if (in && size > 0) decoded.ok = image.initWithBytes(bytes, true);
         if (decoded.ok) {
             decoded.width = image.width();
             decoded.height = image.height();
             decoded.rgba = std::move(image.pixels());
-            Texture2D::premultiply(decoded.rgba);
         }
         decoded.done = true;
         std::lock_guard<std::mutex> lock(_mutex);

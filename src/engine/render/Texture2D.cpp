@@ -75,7 +75,7 @@ bool Texture2D::initWithPixels(std::vector<uint8_t>&& rgba, int width, int heigh
 
 bool Texture2D::reloadPixels() {
     Image image;
-    if (_path.empty() || !image.initWithFile(_path, false) || image.width() != _width ||
+    if (_path.empty() || !image.initWithFile(_path, _premultiplied) || image.width() != _width ||
         image.height() != _height || image.pixels().size() < byteSize(_width, _height)) {
         log("Texture2D: cannot read %s again for the new GL context; it draws blank",
             _path.c_str());
@@ -83,7 +83,6 @@ bool Texture2D::reloadPixels() {
     }
     _pixels = std::move(image.pixels());
     _pixels.resize(byteSize(_width, _height));
-    if (_premultiplied) premultiply(_pixels);
     return true;
 }
 

@@ -32,8 +32,8 @@ public:
     // sheets come straight from the decoder this way); false for a buffer
     // shorter than width × height × 4.
     bool initWithPixels(std::vector<uint8_t>&& rgba, int width, int height, bool premultiply);
-    // The same, for pixels already premultiplied (decoded and premultiplied
-    // on a worker thread); the texture counts as premultiplied.
+    // The same, for pixels already premultiplied (by the picture's decoder,
+    // or stored so); the texture counts as premultiplied.
     bool initWithPremultipliedPixels(std::vector<uint8_t>&& rgba, int width, int height);
     // Premultiplies RGBA pixels in place, as the premultiplying inits do.
     static void premultiply(std::vector<uint8_t>& rgba);

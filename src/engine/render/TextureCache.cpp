@@ -35,7 +35,7 @@ Texture2D* TextureCache::addImage(const std::string& assetPath) {
         delete tex;  // then the usual way, which says what is wrong
     }
     Image image;
-    if (!image.initWithFile(assetPath, false)) {
+    if (!image.initWithFile(assetPath, true)) {
         logBadAsset(assetPath,
                     FileUtils::getInstance().exists(assetPath)
                         ? "not a readable PNG or BMP picture (damaged, or over " +
@@ -46,7 +46,7 @@ Texture2D* TextureCache::addImage(const std::string& assetPath) {
     }
     auto* tex = new Texture2D();
     int w = image.width(), h = image.height();
-    if (!tex->initWithPixels(std::move(image.pixels()), w, h, true)) {
+    if (!tex->initWithPremultipliedPixels(std::move(image.pixels()), w, h)) {
         delete tex;
         logBadAsset(assetPath, "cannot be made into a texture", kFallback);
         return nullptr;

@@ -13,6 +13,16 @@ namespace {
 bool readFile(const std::string& filePath, std::string& out) {
     std::FILE* f = std::fopen(filePath.c_str(), "rb");
     if (!f) return false;
+    // In one read of the size the file has: a big picture read in pieces
+    // costs a copy of everything read so far each time the string grows.
+    struct stat st;
+    size_t got = 0;
+    if (::fstat(::fileno(f), &st) == 0 && st.st_size > 0) {
+        out.resize(static_cast<size_t>(st.st_size));
+        got = std::fread(out.data(), 1, out.size(), f);
+        out.resize(got);
+    }
+    // Whatever is there past that (a file that grew meanwhile).
     char buf[65536];
     size_t n;
     while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
