@@ -182,6 +182,24 @@ inline Lanes bilinearLanes(const uint8_t* p, size_t below, uint32_t wx, uint32_t
     const Lanes m = rows * weights(256 - wy, wy);
     return (m + __builtin_shufflevector(m, m, 4, 5, 6, 7, 0, 1, 2, 3) + 128) >> 8;
 }
+
+// Two texels in a row and the two below them mixed by wy / 256, as
+// lerpWord; stored as they are or as ARGB words (Argb).
+template <bool Argb>
+inline void mixRowsLanes(const uint8_t* a, const uint8_t* b, uint32_t wy, uint32_t* out, int n) {
+    const Lanes up = weights(256 - wy, 256 - wy), down = weights(wy, wy);
+    int i = 0;
+    for (; i + 2 <= n; i += 2) {
+        Lanes m = (widenTwo(a + 4 * i) * up + widenTwo(b + 4 * i) * down + 128) >> 8;
+        if constexpr (Argb) m = swapRedBlue(m);
+        const Bytes8 o = __builtin_convertvector(m, Bytes8);
+        std::memcpy(out + i, &o, 8);
+    }
+    for (; i < n; ++i) {
+        const uint32_t t = lerpWord(rawTexel(a + 4 * i), rawTexel(b + 4 * i), wy);
+        out[i] = Argb ? argbOfRaw(t) : t;
+    }
+}
 #endif
 
 inline int clampInt(int64_t v, int lo, int hi) {
@@ -584,15 +602,21 @@ void fetchRow(const uint8_t* row, int width, int64_t first, uint32_t* out, int n
 
 // The same mixed with a second row by wy / 256.
 void fetchRows(const uint8_t* rowA, const uint8_t* rowB, uint32_t wy, int width, int64_t first,
-               uint32_t* out, int n) {
+               uint32_t* out, int n, bool lanes) {
+    (void)lanes;
     int i = 0;
     for (; i < n && first + i < 0; ++i) out[i] = lerpWord(texel(rowA, 0), texel(rowB, 0), wy);
     const int inside = static_cast<int>(std::clamp<int64_t>(width - first, i, n));
     const uint8_t* a = rowA + (first + i) * 4;
     const uint8_t* b = rowB + (first + i) * 4;
     uint32_t* to = out + i;
-    texelPixels(a, b, to, inside - i,
-                [wy](uint32_t ta, uint32_t tb) { return argbOfRaw(lerpWord(ta, tb, wy)); });
+#ifdef GLEAMDROP_PIXEL_LANES
+    if (lanes)
+        mixRowsLanes<true>(a, b, wy, to, inside - i);
+    else
+#endif
+        texelPixels(a, b, to, inside - i,
+                    [wy](uint32_t ta, uint32_t tb) { return argbOfRaw(lerpWord(ta, tb, wy)); });
     for (i = inside; i < n; ++i)
         out[i] = lerpWord(texel(rowA, width - 1), texel(rowB, width - 1), wy);
 }
@@ -655,22 +679,51 @@ void sampleLinearInside(const uint8_t* __restrict rgba, int width, int32_t fu, i
 // are mixed once for the texels the span reaches, then each pixel mixes
 // two neighbours of that one row.
 void sampleLinearAlongRows(const uint8_t* rowA, const uint8_t* rowB, uint32_t wy, int width,
-                           int64_t su, int64_t dsu, uint32_t* __restrict out, int n) {
+                           int64_t su, int64_t dsu, uint32_t* __restrict out, int n, bool lanes) {
     alignas(16) uint32_t mixed[2 * kChunk + 4];
     const int wMax = width - 1;
     const int64_t first = su >> kTexBits, last = (su + dsu * (n - 1)) >> kTexBits;
     const int x0 = clampInt(std::min(first, last), 0, wMax);
     const int x1 = clampInt(std::max(first, last) + 1, 0, wMax);
-    texelPixels(rowA + static_cast<size_t>(x0) * 4, rowB + static_cast<size_t>(x0) * 4, mixed,
-                x1 - x0 + 1, [wy](uint32_t a, uint32_t b) { return lerpWord(a, b, wy); });
-    for (int i = 0; i < n; ++i) {
+    auto pixel = [&](int i) {
         const int64_t fu = su + dsu * i;
         const int64_t xi = fu >> kTexBits;
         const uint32_t wx = static_cast<uint32_t>((fu >> 8) & 255);
         const uint32_t a = mixed[clampInt(xi, 0, wMax) - x0];
         const uint32_t b = mixed[clampInt(xi + 1, 0, wMax) - x0];
         out[i] = argbOfRaw(lerpWord(a, b, wx));
+    };
+#ifdef GLEAMDROP_PIXEL_LANES
+    if (lanes) {
+        mixRowsLanes<false>(rowA + static_cast<size_t>(x0) * 4, rowB + static_cast<size_t>(x0) * 4,
+                            wy, mixed, x1 - x0 + 1);
+        // Where both texels of a pixel lie inside the row they are
+        // neighbours in `mixed`: two pixels at a time in the lanes.
+        int lo = 0, hi = n;
+        insideRun(su, dsu, int64_t(wMax) << kTexBits, lo, hi);
+        if (lo >= hi) lo = hi = n;
+        for (int i = 0; i < lo; ++i) pixel(i);
+        auto mix = [&](int i) {
+            const int64_t fu = su + dsu * i;
+            const uint32_t wx = static_cast<uint32_t>((fu >> 8) & 255);
+            const Lanes m = widenTwo(mixed + ((fu >> kTexBits) - x0)) * weights(256 - wx, wx);
+            return (m + __builtin_shufflevector(m, m, 4, 5, 6, 7, 0, 1, 2, 3) + 128) >> 8;
+        };
+        int i = lo;
+        for (; i + 2 <= hi; i += 2) {
+            const Lanes m =
+                swapRedBlue(__builtin_shufflevector(mix(i), mix(i + 1), 0, 1, 2, 3, 8, 9, 10, 11));
+            const Bytes8 o = __builtin_convertvector(m, Bytes8);
+            std::memcpy(out + i, &o, 8);
+        }
+        for (; i < n; ++i) pixel(i);
+        return;
     }
+#endif
+    (void)lanes;
+    texelPixels(rowA + static_cast<size_t>(x0) * 4, rowB + static_cast<size_t>(x0) * 4, mixed,
+                x1 - x0 + 1, [wy](uint32_t a, uint32_t b) { return lerpWord(a, b, wy); });
+    for (int i = 0; i < n; ++i) pixel(i);
 }
 
 #ifdef GLEAMDROP_PIXEL_LANES
@@ -872,12 +925,13 @@ void SoftwareRaster::shadeSpan(const Draw& d, const Span& s0, uint32_t* dst, int
                 fetchRow(rowA, t.width, su >> kTexBits, out, n);
             else
                 fetchRows(rowA, rowOf(clampInt(yy + 1, 0, hMax)), wy, t.width, su >> kTexBits, out,
-                          n);
+                          n, _lanes);
             finish(s, out, dst, 0, n);
         } else if (t.linear && dsv == 0 && dsu <= 2 * one && dsu >= -2 * one) {
             const int64_t yy = sv >> kTexBits;
             sampleLinearAlongRows(rowOf(clampInt(yy, 0, hMax)), rowOf(clampInt(yy + 1, 0, hMax)),
-                                  static_cast<uint32_t>((sv >> 8) & 255), t.width, su, dsu, out, n);
+                                  static_cast<uint32_t>((sv >> 8) & 255), t.width, su, dsu, out, n,
+                                  _lanes);
             finish(s, out, dst, 0, n);
         } else if (!t.linear) {
             for (int i = 0; i < n; ++i) {
