@@ -543,21 +543,57 @@ void SoftwareRaster::drawConvex(const Draw& d, const V3F_C4B_T2F* const* corners
     const Plane pa = plane(pv[0]->color.a / 255.0, pv[1]->color.a / 255.0, pv[2]->color.a / 255.0);
     const bool flat = pv[0]->color == pv[1]->color && pv[0]->color == pv[2]->color;
 
+    // Where each edge lets a row start or end: the least pixel i with
+    // A i + C >= 0 (C for the row's centres), found once and then stepped
+    // from row to row in integers (C grows by a constant dC a row: with
+    // dC = A k + m, 0 <= m < A, the bound moves by -k, or one more when
+    // the remainder at it passes A).
+    struct Bound {
+        int64_t A, C, dC;  // for A = 0 only C's sign counts
+        int64_t at, rest;  // the bound and A at + C there (0 <= rest < A)
+        int64_t k, m;
+        int side;  // 1 a start, -1 an end, 0 none (an edge along the row)
+    } bounds[4];
+    for (int e = 0; e < count; ++e) {
+        const Edge& E = edges[e];
+        const int64_t a = -E.dy * kSub;
+        const int64_t py = static_cast<int64_t>(yFrom) * kSub + kHalf;
+        const int64_t c = E.dx * (py - E.y) - E.dy * (kHalf - E.x) + E.bias - 1;
+        const int64_t dc = E.dx * kSub;
+        // E(i) = a i + c over the row's pixel centres; inside when >= 0.
+        Bound& B = bounds[e];
+        B.side = a > 0 ? 1 : a < 0 ? -1 : 0;
+        B.A = a > 0 ? a : -a;
+        B.C = a >= 0 ? c : -c - 1;
+        B.dC = a >= 0 ? dc : -dc;
+        if (B.side != 0) {
+            B.at = firstInside(B.A, B.C);
+            B.rest = B.A * B.at + B.C;
+            B.k = floorDiv(B.dC, B.A);
+            B.m = B.dC - B.A * B.k;
+        }
+    }
     for (int y = yFrom; y < yTo; ++y) {
-        const int64_t py = static_cast<int64_t>(y) * kSub + kHalf;
         int64_t lo = xFrom, hi = xTo;
         for (int e = 0; e < count; ++e) {
-            const Edge& E = edges[e];
-            const int64_t a = -E.dy * kSub;
-            const int64_t c = E.dx * (py - E.y) - E.dy * (kHalf - E.x) + E.bias - 1;
-            // E(i) = a i + c over the row's pixel centres; inside when >= 0.
-            if (a > 0) {
-                lo = std::max(lo, firstInside(a, c));
-            } else if (a < 0) {
-                hi = std::min(hi, firstInside(-a, -c - 1));
-            } else if (c < 0) {
-                hi = lo;
+            Bound& B = bounds[e];
+            if (y != yFrom) {
+                B.C += B.dC;
+                if (B.side != 0) {
+                    B.at -= B.k;
+                    B.rest += B.m;
+                    if (B.rest >= B.A) {
+                        B.rest -= B.A;
+                        --B.at;
+                    }
+                }
             }
+            if (B.side > 0)
+                lo = std::max(lo, B.at);
+            else if (B.side < 0)
+                hi = std::min(hi, B.at);
+            else if (B.C < 0)
+                hi = lo;
         }
         if (lo >= hi) continue;
         const double cx = static_cast<double>(lo) + 0.5, cy = static_cast<double>(y) + 0.5;
@@ -566,14 +602,6 @@ void SoftwareRaster::drawConvex(const Draw& d, const V3F_C4B_T2F* const* corners
         s.v = pvv.at(cx, cy, x0, y0);
         s.du = pu.fx;
         s.dv = pvv.fx;
-        s.r = static_cast<float>(pr.at(cx, cy, x0, y0));
-        s.g = static_cast<float>(pg.at(cx, cy, x0, y0));
-        s.b = static_cast<float>(pb.at(cx, cy, x0, y0));
-        s.a = static_cast<float>(pa.at(cx, cy, x0, y0));
-        s.dr = static_cast<float>(pr.fx);
-        s.dg = static_cast<float>(pg.fx);
-        s.db = static_cast<float>(pb.fx);
-        s.da = static_cast<float>(pa.fx);
         s.flatColor = flat;
         if (flat) {
             const Color4B c = pv[0]->color;
@@ -581,6 +609,16 @@ void SoftwareRaster::drawConvex(const Draw& d, const V3F_C4B_T2F* const* corners
             s.g = c.g / 255.0f;
             s.b = c.b / 255.0f;
             s.a = c.a / 255.0f;
+            s.dr = s.dg = s.db = s.da = 0;
+        } else {
+            s.r = static_cast<float>(pr.at(cx, cy, x0, y0));
+            s.g = static_cast<float>(pg.at(cx, cy, x0, y0));
+            s.b = static_cast<float>(pb.at(cx, cy, x0, y0));
+            s.a = static_cast<float>(pa.at(cx, cy, x0, y0));
+            s.dr = static_cast<float>(pr.fx);
+            s.dg = static_cast<float>(pg.fx);
+            s.db = static_cast<float>(pb.fx);
+            s.da = static_cast<float>(pa.fx);
         }
         shadeSpan(d, s, row(y) + lo, static_cast<int>(hi - lo));
     }
@@ -623,19 +661,22 @@ void fetchRows(const uint8_t* rowA, const uint8_t* rowB, uint32_t wy, int width,
 
 // Narrows [lo, hi) to the pixels i with 0 <= s0 + ds i < limit.
 void insideRun(int64_t s0, int64_t ds, int64_t limit, int& lo, int& hi) {
+    // Each bound is the least i with A i + C >= 0, which firstInside finds
+    // without a 64-bit division (once a span, they add up).
     int64_t from = lo, to = hi;
     if (ds == 0) {
         if (s0 < 0 || s0 >= limit) to = from;
     } else if (ds > 0) {
-        from = std::max(from, ceilDiv(-s0, ds));
-        to = std::min(to, ceilDiv(limit - s0, ds));
+        from = std::max(from, firstInside(ds, s0));      // s0 + ds i >= 0
+        to = std::min(to, firstInside(ds, s0 - limit));  // s0 + ds i >= limit
     } else {
         const int64_t m = -ds;
-        to = std::min(to, floorDiv(s0, m) + 1);
-        from = std::max(from, floorDiv(s0 - limit, m) + 1);
+        to = std::min(to, firstInside(m, -s0 - 1));             // s0 - m i < 0
+        from = std::max(from, firstInside(m, limit - s0 - 1));  // s0 - m i < limit
     }
+    from = std::min<int64_t>(from, hi);
     lo = static_cast<int>(from);
-    hi = static_cast<int>(std::max(from, to));
+    hi = static_cast<int>(std::clamp<int64_t>(to, from, hi));
 }
 
 // Bilinear samples for n <= kChunk pixels whose texel coordinates (in
