@@ -122,6 +122,7 @@ TEST_F(FrameInterval, InputUpdatesAndTimersKeepTheirPace) {
     runner().pointerUp(1, eng::Vec2(400, 700));
     frames(1);
     EXPECT_DOUBLE_EQ(runner().frameInterval(), kEvery);
+    EXPECT_EQ(runner().pacedInterval(), 0) << "no lower rate after input";
     frames(static_cast<int>(Runner::kFullRateAfterInput * 60) + 1);
     EXPECT_DOUBLE_EQ(runner().frameInterval(), Runner::kDecorationInterval);
 
@@ -129,6 +130,9 @@ TEST_F(FrameInterval, InputUpdatesAndTimersKeepTheirPace) {
     bool ran = false;
     app->scene->scheduleOnce([&ran](float) { ran = true; }, 0.03f, "soon");
     EXPECT_NEAR(runner().frameInterval(), 0.03, 1e-6);
+    // The lower rate itself stays, for a host that steps the timer's frame
+    // on its own and keeps the decoration's frames where they were.
+    EXPECT_DOUBLE_EQ(runner().pacedInterval(), Runner::kDecorationInterval);
     frames(1);
     EXPECT_TRUE(ran) << "the frame came after the timer's time";
     EXPECT_DOUBLE_EQ(runner().frameInterval(), Runner::kDecorationInterval);
@@ -141,6 +145,7 @@ TEST_F(FrameInterval, InputUpdatesAndTimersKeepTheirPace) {
     app->scene->scheduleUpdate();
     frames(1);
     EXPECT_DOUBLE_EQ(runner().frameInterval(), kEvery);
+    EXPECT_EQ(runner().pacedInterval(), 0);
     app->scene->unscheduleUpdate();
     frames(1);
     EXPECT_DOUBLE_EQ(runner().frameInterval(), Runner::kDecorationInterval);

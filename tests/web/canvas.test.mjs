@@ -82,6 +82,23 @@ test('the CPU renderer draws where WebGL is emulated, as WebGL would, is kept fo
     assert.equal(unlit, 0, 'no part of the resized canvas is left black');
     await page.setViewportSize({ width: 480, height: 800 });
 
+    // The page's own style can change the canvas's size without the window
+    // changing: the next frame (the menu's timer draws one a second) finds
+    // it and draws at the new size.
+    await page.evaluate(() => {
+      const c = document.getElementById('canvas');
+      c.style.width = '300px';
+      c.style.height = '500px';
+    });
+    await page.waitForFunction(() => GD.canvas2d.target.width === 300 && GD.canvas2d.target.height === 500,
+      null, { timeout: 5000 });
+    await page.evaluate(() => {
+      const c = document.getElementById('canvas');
+      c.style.width = '';
+      c.style.height = '';
+    });
+    await page.waitForFunction(() => GD.canvas2d.target.width === 480, null, { timeout: 5000 });
+
     // The pick is kept for the next visit: a reload draws on the processor
     // without making a WebGL context only to drop it, and looks again (on a
     // canvas of its own) once the game is on the screen.

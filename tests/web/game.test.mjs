@@ -18,10 +18,18 @@ test('a game is started, played and continued after a reload', async (t) => {
   t.after(() => browser.close());
   const { page, url } = browser;
   // Counts the page's requests for animation frames.
+  // Counts the page's requests for animation frames, and notes when the
+  // pictures of the CPU renderer reach the 2D canvas.
   await page.addInitScript(() => {
     window.gleamdropAnimationFrames = 0;
     const request = window.requestAnimationFrame.bind(window);
     window.requestAnimationFrame = (f) => { window.gleamdropAnimationFrames++; return request(f); };
+    window.gleamdropPuts = [];
+    const put = CanvasRenderingContext2D.prototype.putImageData;
+    CanvasRenderingContext2D.prototype.putImageData = function (...args) {
+      window.gleamdropPuts.push(performance.now());
+      return put.apply(this, args);
+    };
   });
   try {
     const firstFrameMs = await loadGame(page, url);
@@ -106,8 +114,10 @@ test('a game is started, played and continued after a reload', async (t) => {
     // icon still nods every 2.1 s): what the page costs while nobody plays.
     await page.waitForTimeout(9000);
     const askedBefore = await page.evaluate(() => window.gleamdropAnimationFrames);
+    const putsBefore = await page.evaluate(() => window.gleamdropPuts.length);
     const cpu = await idleCpu(page, 5000);
     const askedPerSecond = ((await page.evaluate(() => window.gleamdropAnimationFrames)) - askedBefore) / 5;
+    const puts = await page.evaluate((from) => window.gleamdropPuts.slice(from), putsBefore);
     const audio = await page.evaluate(() => `${GD.renderer} renderer, audio ${GD.ctx && GD.ctx.state}, music ${GD.music && GD.music.state}`);
     t.diagnostic(`idle menu (${audio}): ${describeCpu(cpu)}`);
     // The icon moving alone is drawn at the lower decoration rate (20 a
@@ -117,9 +127,20 @@ test('a game is started, played and continued after a reload', async (t) => {
     assert.ok(cpu.framesPerSecond < 14, `the idle menu draws ${cpu.framesPerSecond.toFixed(1)} frames a second`);
     // Those frames are drawn when their wait is over, without asking the
     // browser for animation frames (each costs the browser a whole frame of
-    // its own); only a frame that comes within a display frame of the last
-    // one is left to them.
+    // its own).
     assert.ok(askedPerSecond < 3, `the idle menu asks for ${askedPerSecond.toFixed(1)} animation frames a second`);
+    // The icon's pictures reach the canvas at that rate and no faster: the
+    // menu's one-second timer, due between two of them, is stepped on time
+    // but what its step drew waits for the icon's next picture (each picture
+    // handed to the browser costs it a whole frame). Puts of one frame come
+    // together; frames are 50 ms apart.
+    if (audio.startsWith('software')) {
+      const frames = puts.filter((at, i) => i === 0 || at - puts[i - 1] > 5);
+      const gaps = frames.slice(1).map((at, i) => at - frames[i]);
+      t.diagnostic(`idle menu: ${frames.length} pictures in 5 s, the closest ${Math.min(...gaps).toFixed(1)} ms apart`);
+      assert.ok(frames.length > 10, `the icon is drawn (${frames.length} pictures)`);
+      assert.ok(Math.min(...gaps) > 40, `pictures ${gaps.map((g) => g.toFixed(0)).join(' ')} ms apart`);
+    }
     assert.equal(s.cur_score, played.cur_score);
     await clickAt(page, await settledButton(page, 'menu', '_btn_conitune'));
     s = await waitFor(page, 'the continued board', (st) => st.screen === SCREEN_GAME && st.settled);

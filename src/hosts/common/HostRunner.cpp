@@ -130,16 +130,23 @@ void HostRunner::noteMotion() {
                                               : Motion::Large;
 }
 
+double HostRunner::pacedInterval() const {
+    if (_motion == Motion::Large || _sinceInput < kFullRateAfterInput) return 0;
+    eng::Director* director = eng::Director::getInstance();
+    // A per-frame update (0 here) counts on every frame.
+    if (!(director->getScheduler()->getTimeToNextRun() > 0)) return 0;
+    const double rate = _motion == Motion::Small ? kDecorationInterval : kModerateInterval;
+    return std::max(director->getAnimationInterval(), rate);
+}
+
 double HostRunner::frameInterval() const {
     eng::Director* director = eng::Director::getInstance();
     const double interval = director->getAnimationInterval();
-    if (_motion == Motion::Large || _sinceInput < kFullRateAfterInput) return interval;
-    // A per-frame update (0 here) counts on every frame; a timer is not
-    // waited past.
+    const double paced = pacedInterval();
+    if (!(paced > 0)) return interval;
+    // A timer is not waited past.
     const double timer = director->getScheduler()->getTimeToNextRun();
-    if (!(timer > 0)) return interval;
-    const double rate = _motion == Motion::Small ? kDecorationInterval : kModerateInterval;
-    return std::max(interval, std::min(rate, timer));
+    return std::max(interval, std::min(paced, timer));
 }
 
 double HostRunner::idleTime() {

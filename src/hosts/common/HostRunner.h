@@ -125,6 +125,12 @@ public:
     // that passed and the wait never passes the next timer, so animations
     // and timers keep their time.
     double frameInterval() const;
+    // The lower rate alone (kDecorationInterval or kModerateInterval, never
+    // below the animation interval) while one is in force, 0 while every
+    // frame counts. frameInterval() is this cut short by the next timer; a
+    // host that can wake at any time may step the timer's frame on time and
+    // keep the lower rate's frames where they were.
+    double pacedInterval() const;
     static constexpr double kDecorationInterval = 1.0 / 20;
     static constexpr double kSmallMotionShare = 1.0 / 64;
     static constexpr double kModerateInterval = 1.0 / 30;

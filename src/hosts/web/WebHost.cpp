@@ -12,6 +12,7 @@
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/core/KeyDispatcher.h"
+#include "engine/core/Scheduler.h"
 #include "engine/render/Renderer.h"
 #include "engine/storage/SettingsStore.h"
 #include "hosts/common/RgbaCopy.h"
@@ -34,6 +35,11 @@ constexpr double kDisplayFrame = 1.0 / 60;
 // When a renderer picked from the last visit is looked at again: after the
 // first frame and the sounds' start, while the menu comes in.
 constexpr int kRecheckAfterMs = 1500;
+// A held picture's rectangles, merged (as the renderer's damage) into at most this many.
+constexpr size_t kMaxHeldRects = 16;
+// A step this close to the lower rate's frame is that frame: timers fire
+// a little late, never early.
+constexpr double kHoldSlackMs = 1.0;
 }  // namespace
 
 WebHost::WebHost() : _runner(*this) {}
@@ -78,6 +84,10 @@ void WebHost::updateFrameSize() {
     int w = std::max(1, static_cast<int>(std::lround(cssW * ratio)));
     int h = std::max(1, static_cast<int>(std::lround(cssH * ratio)));
     if (w == static_cast<int>(_frameSize.width) && h == static_cast<int>(_frameSize.height)) return;
+    // The next frame is drawn whole on the cleared canvas and shown at once.
+    _held.clear();
+    _holding = false;
+    _holdUntilMs = 0;
     if (_software)
         gd_canvas2d_size(w, h);  // cleared: the renderer's next frame is drawn whole
     else
@@ -90,11 +100,26 @@ void WebHost::swapBuffers() {
     if (!_software) return;
     const eng::Renderer* renderer = eng::Director::getInstance()->getRenderer();
     if (!renderer) return;
+    if (_holding || !_held.empty()) {
+        for (const eng::PixelRect& rect : renderer->damage())
+            eng::addDamage(_held, rect, kMaxHeldRects);
+        if (!_holding) showHeld();
+        return;
+    }
     for (const eng::PixelRect& rect : renderer->damage()) showRect(rect);
+}
+
+void WebHost::showHeld() {
+    _holding = false;
+    _holdUntilMs = 0;
+    // The renderer's picture is the newest: each rectangle shows it.
+    for (const eng::PixelRect& rect : _held) showRect(rect);
+    _held.clear();
 }
 
 void WebHost::showWholeFrame() {
     if (!_software) return;
+    _held.clear();
     const eng::Renderer* renderer = eng::Director::getInstance()->getRenderer();
     if (const eng::SoftwareFrame* frame = renderer ? renderer->softwareFrame() : nullptr)
         showRect(eng::PixelRect{0, 0, frame->width, frame->height});
@@ -373,28 +398,29 @@ void WebHost::frame() {
         sleep(std::numeric_limits<double>::infinity());  // until the context is back
         return;
     }
-    // Followed before the step, so a resized page draws at its new size at once.
-    if (!_runner.isInBackground()) updateFrameSize();
+    // Followed before the step, so a resized page draws at its new size at
+    // once; measured only when the page says the canvas may have changed.
+    if (!_runner.isInBackground() && gd_canvas_size_changed() != 0) updateFrameSize();
     double now = emscripten_get_now();
     double dt = (now - _lastFrameMs) / 1000.0;
     _lastFrameMs = now;
+    // A step before the lower rate's next frame (a timer's) keeps its
+    // picture for that frame (swapBuffers).
+    _holding = _software && _holdUntilMs - now > kHoldSlackMs;
     const hostkit::HostRunner::Frame done = _runner.frame(dt);
     if (done == hostkit::HostRunner::Frame::Ended) {
         finish();
         return;
     }
     if (done == hostkit::HostRunner::Frame::Drawn) {
-        const double idle = _runner.idleTime();
-        if (idle > 0) {
-            sleep(idle);
-        } else {
-            // Frames keep coming. When the runner asks for fewer than the
-            // display's (a small decoration moving alone), the page waits
-            // out the rest of the interval and draws the next one then.
-            const double interval = _runner.frameInterval();
-            const double spent = (emscripten_get_now() - now) / 1000.0;
-            if (interval > kDisplayFrame * 1.5) sleep(std::max(0.0, interval - spent));
-        }
+        // What was held goes now unless the lower rate still holds: a
+        // step that drew much, or input, brings the usual rate back.
+        if (_holding && (!(_runner.pacedInterval() > kDisplayFrame * 1.5) ||
+                         _holdUntilMs - emscripten_get_now() <= kHoldSlackMs))
+            _holding = false;
+        if (!_holding && !_held.empty()) showHeld();
+        const double wait = waitAfterFrame(now);
+        if (wait >= 0) sleep(wait);
     } else {
         sleep(std::numeric_limits<double>::infinity());  // hidden: until it is shown again
     }
@@ -412,6 +438,33 @@ void WebHost::frame() {
         if (_recheckRenderer)
             emscripten_async_call([](void*) { gd_renderer_recheck(); }, nullptr, kRecheckAfterMs);
     }
+}
+
+double WebHost::waitAfterFrame(double startedMs) {
+    const double endMs = emscripten_get_now();
+    const double heldFor = _holding ? (_holdUntilMs - endMs) / 1000.0 : 0.0;
+    const double idle = _runner.idleTime();
+    if (idle > 0) {
+        // Nothing can change before then; a held picture goes at its time.
+        return _holding ? std::min(idle, heldFor) : idle;
+    }
+    // Frames keep coming. When the runner asks for fewer than the display's
+    // (a small decoration moving alone), the page waits out the rest of the
+    // interval and draws the next one then.
+    const double paced = _runner.pacedInterval();
+    if (!(paced > kDisplayFrame * 1.5)) return -1;
+    const double nextMs = _holding ? _holdUntilMs : startedMs + paced * 1000.0;
+    const double wait = std::max(0.0, (nextMs - endMs) / 1000.0);
+    // A timer due before then gets its frame on time, and that frame's
+    // picture waits for the lower rate's: the decoration is shown at its
+    // rate, not once more right after (or, for a timer due within a
+    // display frame, at the display's rate until it fires).
+    const double timer = eng::Director::getInstance()->getScheduler()->getTimeToNextRun();
+    if (timer < wait) {
+        if (_software) _holdUntilMs = nextMs;
+        return timer;
+    }
+    return wait;
 }
 
 void WebHost::sleep(double seconds) {
@@ -445,6 +498,10 @@ void WebHost::startAudioThunk(void* self) {
 }
 
 void WebHost::wake() {
+    // Input is answered at once: nothing waits for the lower rate.
+    _holdUntilMs = 0;
+    if (!_held.empty()) showHeld();
+    _holding = false;
     if (!_sleeping || !_running) return;
     _sleeping = false;
     if (_timeout != 0) emscripten_clear_timeout(_timeout);

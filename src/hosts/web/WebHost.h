@@ -93,6 +93,10 @@ private:
     // a page with nothing to change does no work at all. When the time is
     // up, timedFrame() draws the next frame.
     void sleep(double seconds);
+    // Seconds to wait after a frame that began at startedMs; negative: no
+    // wait, the next animation frame draws. A timer due before the lower rate's next frame is
+    // waited for, and the picture of its step is held until that frame.
+    double waitAfterFrame(double startedMs);
     void timedFrame();
     // Back to the animation frames at once (input came, the page was shown).
     void wake();
@@ -109,6 +113,8 @@ private:
     // Puts rect (pixels, origin bottom left) of the CPU renderer's picture
     // on the 2D canvas.
     void showRect(const eng::PixelRect& rect);
+    // Puts the held rectangles of the renderer's picture on the 2D canvas.
+    void showHeld();
 
     static EM_BOOL onMouse(int type, const EmscriptenMouseEvent* e, void* self);
     static EM_BOOL onTouch(int type, const EmscriptenTouchEvent* e, void* self);
@@ -134,6 +140,12 @@ private:
     // The pixels of one rectangle on their way to the 2D canvas.
     std::vector<uint8_t> _rgba;
     double _lastFrameMs = 0;
+    // The CPU renderer's pictures of steps between two frames of the lower
+    // rate (a timer's) wait for the second, up to _holdUntilMs: the
+    // rectangles they changed, and whether this step's picture waits.
+    std::vector<eng::PixelRect> _held;
+    double _holdUntilMs = 0;
+    bool _holding = false;
     // Last: it shuts down (destroying the app) before the rest goes.
     hostkit::HostRunner _runner;
 };

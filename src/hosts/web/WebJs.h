@@ -48,6 +48,9 @@ void gd_canvas2d_put(const void* rgba, int x, int y, int width, int height);
 void gd_canvas_renderer(int software);
 // Client pixels to the canvas's drawing-buffer pixels (out: x, y).
 int gd_canvas_point(double clientX, double clientY, float* out);
+// 1 when the canvas's size on the page may have changed since the last call
+// (always 1 where the browser cannot watch it for changes).
+int gd_canvas_size_changed();
 // Page hooks.
 void gd_page_first_frame(double ms);
 void gd_page_ended();

@@ -550,6 +550,32 @@ mergeInto(LibraryManager.library, {
     return 1;
   },
 
+  // 1 when the canvas's size on the page may have changed since the last
+  // call: a ResizeObserver watches it (in device pixels where it can, so a
+  // new pixel density counts too). Measuring the canvas makes the page
+  // bring its style and layout up to date; this way a frame does it only
+  // after a change. Always 1 without a ResizeObserver. The canvas watched
+  // follows Module.canvas, which is swapped when a WebGL canvas becomes 2D.
+  gd_canvas_size_changed__deps: ['$GD'],
+  gd_canvas_size_changed: function() {
+    var canvas = Module['canvas'];
+    if (!canvas || typeof ResizeObserver === 'undefined') return 1;
+    if (GD.sizeWatched !== canvas) {
+      if (GD.sizeObserver) GD.sizeObserver.disconnect();
+      GD.sizeObserver = new ResizeObserver(function() { GD.sizeChanged = true; });
+      try {
+        GD.sizeObserver.observe(canvas, {box: 'device-pixel-content-box'});
+      } catch (e) {
+        GD.sizeObserver.observe(canvas);
+      }
+      GD.sizeWatched = canvas;
+      GD.sizeChanged = true;
+    }
+    var changed = GD.sizeChanged;
+    GD.sizeChanged = false;
+    return changed ? 1 : 0;
+  },
+
   // ---- page ----------------------------------------------------------------
 
   // The page's hooks (web/index.html): the first drawn frame, the end.
