@@ -336,7 +336,6 @@ void SoftwareRaster::resize(int width, int height) {
     _height = height;
     _pixels.assign(static_cast<size_t>(width) * height, 0xFF000000u);
     _frame = SoftwareFrame{_pixels.data(), width, height, width};
-    if (_scratch.size() < static_cast<size_t>(kChunk)) _scratch.resize(kChunk);
 }
 
 uint32_t SoftwareRaster::pixel(int x, int y) const {
@@ -844,10 +843,13 @@ void SoftwareRaster::shadeSpan(const Draw& d, const Span& s0, uint32_t* dst, int
         }
         if (!replace) blendSpan(d.blend, out + from, to + from, n);
     };
+    // The source colours before blending; on the stack, as bands of one
+    // frame are drawn on several threads at once.
+    alignas(16) uint32_t scratch[kChunk];
     Span s = s0;
     while (count > 0) {
         const int n = std::min(count, kChunk);
-        uint32_t* out = replace ? dst : _scratch.data();
+        uint32_t* out = replace ? dst : scratch;
         // Texture coordinates in 1/65536 texel from the first texel's edge;
         // linear filtering samples around texel centres, half a texel on.
         const double texU = s.u * t.width - (t.linear ? 0.5 : 0.0);
