@@ -163,6 +163,14 @@ inline Lanes weights(uint32_t w, uint32_t x) {
     constexpr uint64_t kSpread = 0x0001000100010001ull;
     return reinterpret_cast<Lanes>(Halves{w * kSpread, x * kSpread});
 }
+// weights(256 - w, w) for w in 0..256, per pixel in the filters: w in every
+// lane, then 256 - w = ~w + 257 in the first four.
+inline Lanes mixWeights(uint32_t w) {
+    const auto x = static_cast<uint16_t>(w);
+    constexpr uint16_t kAll = 0xFFFF;
+    return (Lanes{x, x, x, x, x, x, x, x} ^ Lanes{kAll, kAll, kAll, kAll, 0, 0, 0, 0}) +
+           Lanes{257, 257, 257, 257, 0, 0, 0, 0};
+}
 // Red and blue swapped in both pixels: texel order (r, g, b, a) to the
 // destination's (b, g, r, a) and back.
 inline Lanes swapRedBlue(Lanes v) {
@@ -173,13 +181,13 @@ inline Lanes swapRedBlue(Lanes v) {
 // wx, wy / 256, in texel channel order in lanes 0-3: as the two lerpWord
 // steps of sampleLinearInside, row by row and then between the rows.
 inline Lanes bilinearLanes(const uint8_t* p, size_t below, uint32_t wx, uint32_t wy) {
-    const Lanes across = weights(256 - wx, wx);
+    const Lanes across = mixWeights(wx);
     const Lanes top = widenTwo(p) * across, bottom = widenTwo(p + below) * across;
     // [top left, bottom left] + [top right, bottom right]
     const Lanes rows = (__builtin_shufflevector(top, bottom, 0, 1, 2, 3, 8, 9, 10, 11) +
                         __builtin_shufflevector(top, bottom, 4, 5, 6, 7, 12, 13, 14, 15) + 128) >>
                        8;
-    const Lanes m = rows * weights(256 - wy, wy);
+    const Lanes m = rows * mixWeights(wy);
     return (m + __builtin_shufflevector(m, m, 4, 5, 6, 7, 0, 1, 2, 3) + 128) >> 8;
 }
 
@@ -747,7 +755,7 @@ void sampleLinearAlongRows(const uint8_t* rowA, const uint8_t* rowB, uint32_t wy
         auto mix = [&](int i) {
             const int64_t fu = su + dsu * i;
             const uint32_t wx = static_cast<uint32_t>((fu >> 8) & 255);
-            const Lanes m = widenTwo(mixed + ((fu >> kTexBits) - x0)) * weights(256 - wx, wx);
+            const Lanes m = widenTwo(mixed + ((fu >> kTexBits) - x0)) * mixWeights(wx);
             return (m + __builtin_shufflevector(m, m, 4, 5, 6, 7, 0, 1, 2, 3) + 128) >> 8;
         };
         int i = lo;
@@ -808,6 +816,24 @@ void tintBlendWords(const uint32_t* src, uint32_t* dst, int n, Lanes colour) {
     }
 }
 
+// count (1 or 2) source pixels in texel channel order, times the colour
+// (the same order) and blended into dst. Blended in texel order: the
+// destination is turned to it and back, which costs less than turning
+// every source pixel first.
+template <BlendKind K, bool Tinted>
+inline void putTexelLanes(Lanes s, uint32_t* dst, int count, Lanes colour) {
+    if constexpr (Tinted) s = mulLanes(s, colour);
+    Lanes o;
+    if constexpr (K == BlendKind::Replace) {
+        o = swapRedBlue(s);
+    } else {
+        const Lanes d = count == 2 ? widenTwo(dst) : widenOne(dst);
+        o = swapRedBlue(blendLanes<K>(s, swapRedBlue(d)));
+    }
+    const Bytes8 b = __builtin_convertvector(o, Bytes8);
+    std::memcpy(dst, &b, static_cast<size_t>(count) * 4);
+}
+
 // Bilinear samples as sampleLinearInside makes them (the same conditions:
 // every sample and its right and lower neighbours inside the picture),
 // times the colour (in texel channel order) and blended straight into dst,
@@ -824,24 +850,23 @@ void linearTintBlend(const uint8_t* rgba, int width, int32_t fu, int32_t fv, int
         return bilinearLanes(p, below, static_cast<uint32_t>(u >> 8) & 255,
                              static_cast<uint32_t>(v >> 8) & 255);
     };
-    // Blended in texel channel order: the destination is turned to it and
-    // back, which costs less than turning every sample.
-    auto put = [&](Lanes s, int i, int count) {
-        if constexpr (Tinted) s = mulLanes(s, colour);
-        Lanes o;
-        if constexpr (K == BlendKind::Replace) {
-            o = swapRedBlue(s);
-        } else {
-            Lanes d = count == 2 ? widenTwo(dst + i) : widenOne(dst + i);
-            o = swapRedBlue(blendLanes<K>(s, swapRedBlue(d)));
-        }
-        const Bytes8 b = __builtin_convertvector(o, Bytes8);
-        std::memcpy(dst + i, &b, static_cast<size_t>(count) * 4);
-    };
     int i = 0;
     for (; i + 2 <= n; i += 2)
-        put(__builtin_shufflevector(sample(i), sample(i + 1), 0, 1, 2, 3, 8, 9, 10, 11), i, 2);
-    if (i < n) put(sample(i), i, 1);
+        putTexelLanes<K, Tinted>(
+            __builtin_shufflevector(sample(i), sample(i + 1), 0, 1, 2, 3, 8, 9, 10, 11), dst + i, 2,
+            colour);
+    if (i < n) putTexelLanes<K, Tinted>(sample(i), dst + i, 1, colour);
+}
+
+// A texture row drawn texel for pixel (a picture at its size), n texels
+// from `texels`, times the colour (texel channel order) and blended into
+// dst in one pass.
+template <BlendKind K, bool Tinted>
+void texelTintBlend(const uint8_t* texels, uint32_t* dst, int n, Lanes colour) {
+    int i = 0;
+    for (; i + 2 <= n; i += 2)
+        putTexelLanes<K, Tinted>(widenTwo(texels + 4 * i), dst + i, 2, colour);
+    if (i < n) putTexelLanes<K, Tinted>(widenOne(texels + 4 * i), dst + i, 1, colour);
 }
 
 // The fused paths for one draw: its blend and whether it has a colour
@@ -850,11 +875,15 @@ struct FusedPaths {
     void (*words)(const uint32_t*, uint32_t*, int, Lanes) = nullptr;
     void (*linear)(const uint8_t*, int, int32_t, int32_t, int32_t, int32_t, Lanes, uint32_t*,
                    int) = nullptr;
+    void (*texels)(const uint8_t*, uint32_t*, int, Lanes) = nullptr;
 };
 template <BlendKind K>
 FusedPaths fusedFor(bool tinted) {
-    if (tinted) return FusedPaths{&tintBlendWords<K, true>, &linearTintBlend<K, true>};
-    return FusedPaths{&tintBlendWords<K, false>, &linearTintBlend<K, false>};
+    if (tinted)
+        return FusedPaths{&tintBlendWords<K, true>, &linearTintBlend<K, true>,
+                          &texelTintBlend<K, true>};
+    return FusedPaths{&tintBlendWords<K, false>, &linearTintBlend<K, false>,
+                      &texelTintBlend<K, false>};
 }
 FusedPaths fusedPaths(BlendKind kind, bool tinted) {
     switch (kind) {
@@ -962,12 +991,22 @@ void SoftwareRaster::shadeSpan(const Draw& d, const Span& s0, uint32_t* dst, int
             const int64_t yy = sv >> kTexBits;
             const uint32_t wy = t.linear ? static_cast<uint32_t>((sv >> 8) & 255) : 0;
             const uint8_t* rowA = rowOf(clampInt(yy, 0, hMax));
-            if (wy == 0)
-                fetchRow(rowA, t.width, su >> kTexBits, out, n);
-            else
-                fetchRows(rowA, rowOf(clampInt(yy + 1, 0, hMax)), wy, t.width, su >> kTexBits, out,
-                          n, _lanes);
-            finish(s, out, dst, 0, n);
+            const int64_t first = su >> kTexBits;
+            bool drawn = false;
+#ifdef GLEAMDROP_PIXEL_LANES
+            if (fused.texels && wy == 0 && first >= 0 && first + n <= t.width) {
+                fused.texels(rowA + first * 4, dst, n, swapRedBlue(colour));
+                drawn = true;
+            }
+#endif
+            if (!drawn) {
+                if (wy == 0)
+                    fetchRow(rowA, t.width, first, out, n);
+                else
+                    fetchRows(rowA, rowOf(clampInt(yy + 1, 0, hMax)), wy, t.width, first, out, n,
+                              _lanes);
+                finish(s, out, dst, 0, n);
+            }
         } else if (t.linear && dsv == 0 && dsu <= 2 * one && dsu >= -2 * one) {
             const int64_t yy = sv >> kTexBits;
             sampleLinearAlongRows(rowOf(clampInt(yy, 0, hMax)), rowOf(clampInt(yy + 1, 0, hMax)),
