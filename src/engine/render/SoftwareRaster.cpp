@@ -38,7 +38,10 @@ int64_t ceilDiv(int64_t a, int64_t b) {
 // The least i with a i + c >= 0 (a > 0): a guess in floating point, made
 // exact in integers (a 64-bit division per row and edge costs more).
 inline int64_t firstInside(int64_t a, int64_t c) {
-    auto i = static_cast<int64_t>(std::ceil(static_cast<double>(-c) / static_cast<double>(a)));
+    // Rounded up by hand: without SSE4.1 std::ceil is a library call.
+    const double q = static_cast<double>(-c) / static_cast<double>(a);
+    auto i = static_cast<int64_t>(q);
+    if (static_cast<double>(i) < q) ++i;
     while (a * i + c < 0) ++i;
     while (a * (i - 1) + c >= 0) --i;
     return i;
@@ -669,6 +672,12 @@ void fetchRows(const uint8_t* rowA, const uint8_t* rowB, uint32_t wy, int width,
 
 // Narrows [lo, hi) to the pixels i with 0 <= s0 + ds i < limit.
 void insideRun(int64_t s0, int64_t ds, int64_t limit, int& lo, int& hi) {
+    // Mostly the whole run is inside (a sprite's texels away from the
+    // picture's edges): a straight line is inside where both its ends are.
+    if (lo < hi) {
+        const int64_t first = s0 + ds * lo, last = s0 + ds * (hi - 1);
+        if (first >= 0 && first < limit && last >= 0 && last < limit) return;
+    }
     // Each bound is the least i with A i + C >= 0, which firstInside finds
     // without a 64-bit division (once a span, they add up).
     int64_t from = lo, to = hi;
