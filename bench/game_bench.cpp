@@ -139,12 +139,15 @@ std::unique_ptr<eng::OffscreenGL> softwareGL(benchmark::State& state) {
     return gl;
 }
 
+double clockSeconds(clockid_t clock) {
+    timespec t{};
+    clock_gettime(clock, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 // CPU time of this thread, in seconds: a frame's own work, whatever else
 // the machine is doing.
 double threadSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+    return clockSeconds(CLOCK_THREAD_CPUTIME_ID);
 }
 
 // Every tile of the board green: one tap pops all hundred.
@@ -161,15 +164,23 @@ void paintBoardOneColour() {
 // their particles and score labels, the columns closing, the level-end
 // bonus and the stage-clear display, the next level's words and its new
 // board falling in (12 s of frames, each timed on its own in CPU time).
-void busiestFrameOfAHundredTilePop(benchmark::State& state, eng::Renderer::Backend backend) {
+//
+// The time is the calling thread's CPU time. With the software back end's
+// bands on worker threads that leaves out the workers' share, so the
+// busiest frame's wall time and the CPU time of all the process's threads
+// are counted too (busiest_wall_us, busiest_all_threads_cpu_us: each the
+// largest of an iteration's frames, averaged as the time is).
+void busiestFrameOfAHundredTilePop(benchmark::State& state, eng::Renderer::Backend backend,
+                                   int softwareThreads = 0) {
     const bool gles2 = backend == eng::Renderer::Backend::GLES2;
     std::unique_ptr<eng::OffscreenGL> gl;
     if (gles2 && !(gl = softwareGL(state))) return;
     GameRun run;
     eng::Renderer renderer(backend);
     renderer.setKeptFrame(true);
+    renderer.setSoftwareThreads(softwareThreads);
     eng::attachRenderer(*eng::Director::getInstance(), &renderer);
-    double meanSum = 0;
+    double meanSum = 0, busiestWallSum = 0, busiestAllThreadsSum = 0;
     int64_t busiestAt = 0;
     unsigned mostDrawCalls = 0;
     for (auto _ : state) {
@@ -181,14 +192,19 @@ void busiestFrameOfAHundredTilePop(benchmark::State& state, eng::Renderer::Backe
         run.host->step(kDt);
         const int level = GAMEDATA::getInstance()->cur_level;
         run.tapLargestGroup();
-        double busiest = 0, total = 0;
+        double busiest = 0, total = 0, busiestWall = 0, busiestAllThreads = 0;
         constexpr int kFrames = 12 * 60;
         for (int i = 0; i < kFrames; ++i) {
             const double start = threadSeconds();
+            const double startWall = clockSeconds(CLOCK_MONOTONIC);
+            const double startAll = clockSeconds(CLOCK_PROCESS_CPUTIME_ID);
             run.host->step(kDt);
             // The picture is finished, as a host's present waits for it.
             if (gles2) glFinish();
             const double spent = threadSeconds() - start;
+            busiestWall = std::max(busiestWall, clockSeconds(CLOCK_MONOTONIC) - startWall);
+            busiestAllThreads =
+                std::max(busiestAllThreads, clockSeconds(CLOCK_PROCESS_CPUTIME_ID) - startAll);
             total += spent;
             mostDrawCalls = std::max(mostDrawCalls, renderer.stats().drawCalls);
             if (spent > busiest) {
@@ -202,12 +218,16 @@ void busiestFrameOfAHundredTilePop(benchmark::State& state, eng::Renderer::Backe
         }
         state.SetIterationTime(busiest);
         meanSum += total / kFrames;
+        busiestWallSum += busiestWall;
+        busiestAllThreadsSum += busiestAllThreads;
     }
     eng::attachRenderer(*eng::Director::getInstance(), nullptr);
     const double n = static_cast<double>(std::max<int64_t>(state.iterations(), 1));
     state.counters["mean_frame_us"] = meanSum / n * 1e6;
     state.counters["busiest_at_frame"] = static_cast<double>(busiestAt);
     state.counters["most_draw_calls"] = mostDrawCalls;
+    state.counters["busiest_wall_us"] = busiestWallSum / n * 1e6;
+    state.counters["busiest_all_threads_cpu_us"] = busiestAllThreadsSum / n * 1e6;
 }
 void BM_GameScreenBusiestFrameOfAHundredTilePop(benchmark::State& state) {
     busiestFrameOfAHundredTilePop(state, eng::Renderer::Backend::Null);
@@ -222,6 +242,14 @@ void BM_GameScreenBusiestFrameOfAHundredTilePopSoftware(benchmark::State& state)
     busiestFrameOfAHundredTilePop(state, eng::Renderer::Backend::Software);
 }
 BENCHMARK(BM_GameScreenBusiestFrameOfAHundredTilePopSoftware)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(5);
+// The same with every frame on the calling thread, no bands.
+void BM_GameScreenBusiestFrameOfAHundredTilePopSoftwareOneThread(benchmark::State& state) {
+    busiestFrameOfAHundredTilePop(state, eng::Renderer::Backend::Software, 1);
+}
+BENCHMARK(BM_GameScreenBusiestFrameOfAHundredTilePopSoftwareOneThread)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond)
     ->Iterations(5);

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "engine/base/Log.h"
+#include "engine/render/BandWorkers.h"
 #include "engine/render/GLContextEpoch.h"
 #include "engine/render/ShaderCache.h"
 
@@ -85,6 +86,7 @@ Renderer::Renderer(Backend backend) : _backend(backend) {
         glDisable(GL_CULL_FACE);
     } else if (_backend == Backend::Software) {
         _soft = std::make_unique<SoftwareRaster>();
+        _bands = std::make_unique<BandWorkers>();
         sizeSoftwareFrame();
     }
 }
@@ -486,13 +488,16 @@ void Renderer::releaseTarget() {
 }
 
 template <class ClearFn, class DrawFn>
-void Renderer::walkDamage(const ClearFn& clearFn, const DrawFn& drawFn) const {
-    for (const PixelRect& rect : _damage) {
+void Renderer::walkDamage(const ClearFn& clearFn, const DrawFn& drawFn,
+                          const PixelRect& within) const {
+    for (const PixelRect& whole : _damage) {
+        const PixelRect rect = whole.intersect(within);
+        if (rect.empty()) continue;
         // What an opaque picture covers whole (a background) need not be
         // drawn first: the rectangle's drawing starts at the last one.
         size_t start = 0;
         for (size_t i = _pending.size(); i-- > 0;) {
-            if (covers(_pending[i], rect)) {
+            if (covers(_pending[i], whole)) {
                 start = i;
                 break;
             }
@@ -551,7 +556,8 @@ void Renderer::drawKeptFrame() {
             submitGL(b.texture->ensureUploaded(), b.program.get(),
                      drawnBlend(b.texture.get(), b.program.get(), b.blend, vertices, b.vertexCount),
                      vertices, b.vertexCount, &_frameIndices[first], count);
-        });
+        },
+        viewportPixels());
     glDisable(GL_SCISSOR_TEST);
     if (!_fbo) return;
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(screen));
@@ -578,27 +584,72 @@ void Renderer::drawKeptFrame() {
 void Renderer::drawKeptFrameSoftware() {
     // The framebuffer keeps its pixels: only the damage is drawn into it.
     if (_forceFull) _soft->fill(PixelRect{0, 0, _soft->width(), _soft->height()}, 0xFF000000u);
+    auto clear = [&](const PixelRect& clip, const Color4F& c) {
+        _soft->fill(PixelRect{clip.x0 + _offX, clip.y0 + _offY, clip.x1 + _offX, clip.y1 + _offY},
+                    argbOf(c));
+    };
+    auto draw = [&](bool load, const PendingBatch& b, const PixelRect& clip, size_t first,
+                    size_t count) {
+        const V3F_C4B_T2F* vertices = &_frameVertices[b.vertexStart];
+        drawSoftware(b.texture.get(), b.program.get(),
+                     drawnBlend(b.texture.get(), b.program.get(), b.blend, vertices, b.vertexCount),
+                     vertices, &_frameIndices[first], count, clip, load);
+    };
+    // A frame with large damage is drawn in horizontal bands side by side
+    // (a few more bands than threads, so that one full of sparks does not
+    // hold up the rest); a small one is not worth waking the workers for.
+    constexpr long long kBandedDamage = 64 * 1024;
+    constexpr int kBandsPerThread = 4, kMinBandRows = 8;
+    long long damaged = 0;
+    PixelRect rows;
+    for (const PixelRect& r : _damage) {
+        damaged += r.area();
+        rows = rows.empty() ? r : rows.unite(r);
+    }
+    const int bands =
+        _bands->threads() > 1 && damaged >= kBandedDamage
+            ? std::min(_bands->threads() * kBandsPerThread, (rows.y1 - rows.y0) / kMinBandRows)
+            : 1;
+    if (bands <= 1) {
+        walkDamage(
+            clear,
+            [&](const PendingBatch& b, const PixelRect& clip, size_t first, size_t count) {
+                ++_stats.submittedDrawCalls;
+                draw(true, b, clip, first, count);
+            },
+            viewportPixels());
+        return;
+    }
+    // The bands only read what they share: every picture is made ready and
+    // the draws are counted here first.
+    for (const PendingBatch& b : _pending)
+        if (!b.clear) (b.texture ? b.texture.get() : _white.get())->ensurePixels();
     walkDamage(
-        [&](const PixelRect& clip, const Color4F& c) {
-            _soft->fill(
-                PixelRect{clip.x0 + _offX, clip.y0 + _offY, clip.x1 + _offX, clip.y1 + _offY},
-                argbOf(c));
-        },
-        [&](const PendingBatch& b, const PixelRect& clip, size_t first, size_t count) {
-            ++_stats.submittedDrawCalls;
-            const V3F_C4B_T2F* vertices = &_frameVertices[b.vertexStart];
-            drawSoftware(
-                b.texture.get(), b.program.get(),
-                drawnBlend(b.texture.get(), b.program.get(), b.blend, vertices, b.vertexCount),
-                vertices, &_frameIndices[first], count, clip);
-        });
+        [](const PixelRect&, const Color4F&) {},
+        [&](const PendingBatch&, const PixelRect&, size_t, size_t) { ++_stats.submittedDrawCalls; },
+        viewportPixels());
+    _bands->run(bands, [&](int k) {
+        const int height = rows.y1 - rows.y0;
+        const PixelRect band{rows.x0, rows.y0 + height * k / bands, rows.x1,
+                             rows.y0 + height * (k + 1) / bands};
+        walkDamage(
+            clear,
+            [&](const PendingBatch& b, const PixelRect& clip, size_t first, size_t count) {
+                draw(false, b, clip, first, count);
+            },
+            band);
+    });
+}
+
+void Renderer::setSoftwareThreads(int threads) {
+    if (_soft) _bands = std::make_unique<BandWorkers>(threads);
 }
 
 void Renderer::drawSoftware(Texture2D* texture, GLProgram* program, const BlendFunc& blend,
                             const V3F_C4B_T2F* vertices, const uint16_t* indices, size_t indexCount,
-                            const PixelRect& clip) {
+                            const PixelRect& clip, bool load) {
     if (!texture) texture = _white.get();
-    const std::vector<uint8_t>& pixels = texture->ensurePixels();
+    const std::vector<uint8_t>& pixels = load ? texture->ensurePixels() : texture->pixels();
     if (pixels.empty()) return;
     SoftwareRaster::Draw d;
     d.vertices = vertices;

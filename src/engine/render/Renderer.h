@@ -38,6 +38,8 @@
 
 namespace eng {
 
+class BandWorkers;
+
 class Renderer {
 public:
     enum class Backend { Null, GLES2, Software };
@@ -95,6 +97,11 @@ public:
     // a host sets it, the window is the viewport with bars as wide as the
     // offset on both sides. Other back ends only keep it.
     void setWindowSize(int width, int height);
+    // The threads the software back end draws a frame with large damage on
+    // (in horizontal bands, the same picture as one thread draws); 1 keeps
+    // every frame on the calling thread, 0 (the default) uses up to 4 as
+    // the machine has cores. Small frames always stay on the calling thread.
+    void setSoftwareThreads(int threads);
     // Flushes what is queued; the frame's stats stay readable until the next beginFrame.
     void endFrame();
 
@@ -222,12 +229,15 @@ private:
     // Calls clearFn(clip, colour) or drawFn(batch, clip, firstIndex,
     // indexCount), in drawing order, for each piece of the frame that the
     // damaged rectangles need redrawn (clip in viewport pixels).
+    // Only what lies within `within` (viewport pixels) is drawn.
     template <class ClearFn, class DrawFn>
-    void walkDamage(const ClearFn& clearFn, const DrawFn& drawFn) const;
+    void walkDamage(const ClearFn& clearFn, const DrawFn& drawFn, const PixelRect& within) const;
     // Rasterises indices of the batch's vertices with the software back end.
+    // With load false the texture's pixels are only read (they were made
+    // ready beforehand), as a band worker must.
     void drawSoftware(Texture2D* texture, GLProgram* program, const BlendFunc& blend,
                       const V3F_C4B_T2F* vertices, const uint16_t* indices, size_t indexCount,
-                      const PixelRect& clip);
+                      const PixelRect& clip, bool load = true);
     // Sizes the software framebuffer to the window; a new size holds no picture.
     void sizeSoftwareFrame();
     // The scissor a batch is drawn with: off, or the pixel rectangle (and
@@ -287,6 +297,7 @@ private:
     int _fboW = 0, _fboH = 0;
 
     std::unique_ptr<SoftwareRaster> _soft;
+    std::unique_ptr<BandWorkers> _bands;
     int _winW = 0, _winH = 0;  // as the host set them; 0: not set
 
     unsigned _vbo = 0;

@@ -68,7 +68,8 @@ public:
     // Sets every pixel of rect (window pixels, origin bottom left, cut to
     // the window) to argb.
     void fill(const PixelRect& rect, uint32_t argb);
-    // Rasterises the indexed triangles.
+    // Rasterises the indexed triangles. Draws whose clips do not meet may
+    // run on different threads at once.
     void draw(const Draw& d);
 
     // Off, every pixel goes the word-at-a-time way that every target has,
@@ -100,8 +101,6 @@ private:
     int _width = 0, _height = 0;
     std::vector<uint32_t> _pixels;
     SoftwareFrame _frame{nullptr, 0, 0, 0};
-    // Per-span scratch: the source colours before blending.
-    std::vector<uint32_t> _scratch;
     bool _lanes = true;
 };
 

@@ -7,6 +7,9 @@ mergeInto(LibraryManager.library, {
     ctx: null,           // AudioContext, made on first use
     musicGain: null,
     effectsGain: null,
+    // The volumes asked for before the context was made.
+    musicVolume: 1,
+    effectsVolume: 1,
     sounds: {},          // key -> {buffer, failed, waiters: []}
     effects: {},         // id -> {source, key}
     music: null,         // {key, loop, source, state, offset, startedAt}
@@ -18,6 +21,13 @@ mergeInto(LibraryManager.library, {
     waking: false,       // resuming from a hush; sounds may start meanwhile
     hushTimer: null,
 
+    // True when the browser has Web Audio at all; the context itself is made
+    // only when the first sound is decoded, after the game's first frame
+    // (making it costs the page's start several milliseconds).
+    hasAudio: function() {
+      return !!(window.AudioContext || window.webkitAudioContext);
+    },
+
     audio: function() {
       if (GD.ctx) return GD.ctx;
       var Ctor = window.AudioContext || window.webkitAudioContext;
@@ -28,8 +38,10 @@ mergeInto(LibraryManager.library, {
         return null;
       }
       GD.musicGain = GD.ctx.createGain();
+      GD.musicGain.gain.value = GD.musicVolume;
       GD.musicGain.connect(GD.ctx.destination);
       GD.effectsGain = GD.ctx.createGain();
+      GD.effectsGain.gain.value = GD.effectsVolume;
       GD.effectsGain.connect(GD.ctx.destination);
       // Browsers start audio only from a user gesture: the first tap, click
       // or key resumes the context, and the music waiting for it starts.
@@ -76,7 +88,7 @@ mergeInto(LibraryManager.library, {
     // at a volume above zero, or an effect.
     sounding: function() {
       var m = GD.music;
-      if (m && m.state === 'playing' && GD.musicGain.gain.value > 0) return true;
+      if (m && m.state === 'playing' && GD.musicVolume > 0) return true;
       if (Object.keys(GD.effects).length > 0) return true;
       // An effect waiting for its sound to decode.
       return Object.keys(GD.sounds).some(function(k) { return GD.sounds[k].waiters.length > 0; });
@@ -100,7 +112,7 @@ mergeInto(LibraryManager.library, {
     // decoded, failed when it cannot be, and who waits for it meanwhile.
     // Null without audio.
     expect: function(key) {
-      if (!GD.audio()) return null;
+      if (!GD.hasAudio()) return null;
       if (!GD.sounds[key]) {
         GD.sounds[key] = {buffer: null, failed: false, decoding: false, waiters: []};
       }
@@ -196,7 +208,7 @@ mergeInto(LibraryManager.library, {
   gd_audio_load: function(keyPtr, data, size) {
     var key = UTF8ToString(keyPtr);
     var s = GD.expect(key);
-    if (!s) return 0;
+    if (!s || !GD.audio()) return 0;
     if (s.decoding || s.buffer || s.failed) return 1;
     s.decoding = true;
     var bytes = HEAPU8.slice(data, data + size).buffer;
@@ -285,7 +297,8 @@ mergeInto(LibraryManager.library, {
 
   gd_music_volume__deps: ['$GD'],
   gd_music_volume: function(v) {
-    if (!GD.audio()) return;
+    GD.musicVolume = v;
+    if (!GD.ctx) return;
     GD.musicGain.gain.value = v;
     // Music turned up again wakes a context hushed while it was silent.
     if (GD.sounding()) GD.playable();
@@ -294,7 +307,8 @@ mergeInto(LibraryManager.library, {
 
   gd_effects_volume__deps: ['$GD'],
   gd_effects_volume: function(v) {
-    if (GD.audio()) GD.effectsGain.gain.value = v;
+    GD.effectsVolume = v;
+    if (GD.ctx) GD.effectsGain.gain.value = v;
   },
 
   // Plays the effect under id. Before the first user gesture there is no
@@ -348,6 +362,7 @@ mergeInto(LibraryManager.library, {
     });
     GD.effects = {};
     GD.sounds = {};
+    GD.musicVolume = GD.effectsVolume = 1;
     if (GD.ctx) {
       GD.musicGain.gain.value = 1;
       GD.effectsGain.gain.value = 1;

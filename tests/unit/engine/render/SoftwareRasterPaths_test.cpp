@@ -9,6 +9,8 @@
 #include <random>
 #include <vector>
 
+#include "engine/base/AutoreleasePool.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/SoftwareRaster.h"
 
 namespace eng {
@@ -143,6 +145,91 @@ TEST(SoftwareRasterPaths, VectorLanesGiveTheBytesOfTheWordPaths) {
                 break;
             }
         }
+    }
+}
+
+// A frame of sparks over a background, as a big pop draws it: sparks of
+// every size, turned, over the seams of the bands (and off the window),
+// some under a scissor, in four blends; then the same moved, so that the
+// kept frame redraws large damage over what it holds.
+void drawSparks(Renderer& r, Texture2D* spark, Texture2D* background, int frame) {
+    std::mt19937 rng(static_cast<unsigned>(frame));
+    auto real = [&](double a, double b) {
+        return std::uniform_real_distribution<double>(a, b)(rng);
+    };
+    r.beginFrame(Size(480, 800), 480, 800);
+    r.clear(Color4F(0.1f, 0.1f, 0.3f, 1));
+    V3F_C4B_T2F_Quad back;
+    const float corners[4][4] = {{0, 0, 0, 1}, {480, 0, 1, 1}, {0, 800, 0, 0}, {480, 800, 1, 0}};
+    V3F_C4B_T2F* bc[4] = {&back.bl, &back.br, &back.tl, &back.tr};
+    for (int k = 0; k < 4; ++k) {
+        bc[k]->x = corners[k][0];
+        bc[k]->y = corners[k][1];
+        bc[k]->u = corners[k][2];
+        bc[k]->v = corners[k][3];
+        bc[k]->color = Color4B(255, 255, 255, 255);
+    }
+    r.drawQuads(background, nullptr, BlendFunc::DISABLE, &back, 1);
+    const BlendFunc blends[] = {BlendFunc::ALPHA_PREMULTIPLIED, BlendFunc::ALPHA_NON_PREMULTIPLIED,
+                                BlendFunc::ADDITIVE, BlendFunc{blend::DST_COLOR, blend::ONE}};
+    for (const BlendFunc& blend : blends) {
+        std::vector<V3F_C4B_T2F_Quad> sparks(700);
+        for (V3F_C4B_T2F_Quad& q : sparks) {
+            const double cx = real(-20, 500), cy = real(-20, 820), h = real(1, 40),
+                         turn = real(0, 6.3);
+            const double cs = std::cos(turn) * h, sn = std::sin(turn) * h;
+            const Color4B c(static_cast<uint8_t>(real(0, 255)), static_cast<uint8_t>(real(0, 255)),
+                            static_cast<uint8_t>(real(0, 255)), static_cast<uint8_t>(real(0, 255)));
+            const double at[4][2] = {{-1, -1}, {1, -1}, {-1, 1}, {1, 1}};
+            V3F_C4B_T2F* qc[4] = {&q.bl, &q.br, &q.tl, &q.tr};
+            for (int k = 0; k < 4; ++k) {
+                qc[k]->x = static_cast<float>(cx + at[k][0] * cs - at[k][1] * sn);
+                qc[k]->y = static_cast<float>(cy + at[k][0] * sn + at[k][1] * cs);
+                qc[k]->u = at[k][0] < 0 ? 0.0f : 1.0f;
+                qc[k]->v = at[k][1] < 0 ? 1.0f : 0.0f;
+                qc[k]->color = c;
+            }
+        }
+        if (&blend == &blends[1]) r.pushScissor(Rect(40, 100, 300, 333));
+        r.drawQuads(spark, nullptr, blend, sparks.data(), sparks.size());
+        if (&blend == &blends[1]) r.popScissor();
+    }
+    r.endFrame();
+}
+
+TEST(SoftwareRasterPaths, BandsOnWorkerThreadsDrawTheOneThreadPicture) {
+    AutoreleasePool pool;
+    std::mt19937 rng(3);
+    std::vector<uint8_t> sparkTexels(32 * 32 * 4), backTexels(48 * 80 * 4);
+    for (std::vector<uint8_t>* t : {&sparkTexels, &backTexels})
+        for (size_t k = 0; k < t->size(); k += 4) {
+            const auto a = static_cast<uint8_t>(t == &backTexels ? 255 : rng() % 256);
+            (*t)[k + 3] = a;
+            for (int c = 0; c < 3; ++c) (*t)[k + c] = static_cast<uint8_t>(rng() % (a + 1u));
+        }
+    RefPtr<Texture2D> spark(
+        Texture2D::createWithRGBA(sparkTexels.data(), sparkTexels.size(), 32, 32, true));
+    RefPtr<Texture2D> background(
+        Texture2D::createWithRGBA(backTexels.data(), backTexels.size(), 48, 80, true));
+    Renderer one(Renderer::Backend::Software), banded(Renderer::Backend::Software);
+    one.setSoftwareThreads(1);
+    banded.setSoftwareThreads(4);
+    for (Renderer* r : {&one, &banded}) r->setKeptFrame(true);
+    for (int frame = 0; frame < 3; ++frame) {
+        drawSparks(one, spark.get(), background.get(), frame);
+        drawSparks(banded, spark.get(), background.get(), frame);
+        EXPECT_EQ(banded.stats().submittedDrawCalls, one.stats().submittedDrawCalls);
+        const SoftwareFrame* a = one.softwareFrame();
+        const SoftwareFrame* b = banded.softwareFrame();
+        ASSERT_TRUE(a && b);
+        int differing = 0;
+        for (int y = 0; y < a->height && differing < 3; ++y)
+            for (int x = 0; x < a->width && differing < 3; ++x)
+                if (a->pixels[y * a->stridePixels + x] != b->pixels[y * b->stridePixels + x]) {
+                    ADD_FAILURE() << "frame " << frame << ": pixel (" << x << ", " << y
+                                  << " from the top) differs";
+                    ++differing;
+                }
     }
 }
 
