@@ -64,9 +64,12 @@ test('keys, the Back button, reduced motion and a lost WebGL context', async (t)
       window.gleamdropLose.loseContext();
     });
     await page.waitForTimeout(300);
-    await page.evaluate(() => window.gleamdropLose.restoreContext());
+    // Counted before the context is back: the frame that redraws everything
+    // may come before the next look, and on a still board (reduced motion,
+    // the labels landed) no other frame follows it.
     const lostAt = (await gameState(page)).frames;
-    s = await waitFor(page, 'frames after the context came back', (st) => st.frames > lostAt + 30);
+    await page.evaluate(() => window.gleamdropLose.restoreContext());
+    s = await waitFor(page, 'a frame after the context came back', (st) => st.frames > lostAt);
     assert.deepEqual(s.cells.map((c) => c.slice(0, 3)), held, 'the same board after the loss');
     await checkTilesShown(page, decodePng(await page.screenshot()), s.cells);
   } catch (err) {

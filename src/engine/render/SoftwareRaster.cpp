@@ -163,6 +163,14 @@ inline Lanes weights(uint32_t w, uint32_t x) {
     constexpr uint64_t kSpread = 0x0001000100010001ull;
     return reinterpret_cast<Lanes>(Halves{w * kSpread, x * kSpread});
 }
+// weights(256 - w, w) for w in 0..256, per pixel in the filters: w in every
+// lane, then 256 - w = ~w + 257 in the first four.
+inline Lanes mixWeights(uint32_t w) {
+    const auto x = static_cast<uint16_t>(w);
+    constexpr uint16_t kAll = 0xFFFF;
+    return (Lanes{x, x, x, x, x, x, x, x} ^ Lanes{kAll, kAll, kAll, kAll, 0, 0, 0, 0}) +
+           Lanes{257, 257, 257, 257, 0, 0, 0, 0};
+}
 // Red and blue swapped in both pixels: texel order (r, g, b, a) to the
 // destination's (b, g, r, a) and back.
 inline Lanes swapRedBlue(Lanes v) {
@@ -173,14 +181,32 @@ inline Lanes swapRedBlue(Lanes v) {
 // wx, wy / 256, in texel channel order in lanes 0-3: as the two lerpWord
 // steps of sampleLinearInside, row by row and then between the rows.
 inline Lanes bilinearLanes(const uint8_t* p, size_t below, uint32_t wx, uint32_t wy) {
-    const Lanes across = weights(256 - wx, wx);
+    const Lanes across = mixWeights(wx);
     const Lanes top = widenTwo(p) * across, bottom = widenTwo(p + below) * across;
     // [top left, bottom left] + [top right, bottom right]
     const Lanes rows = (__builtin_shufflevector(top, bottom, 0, 1, 2, 3, 8, 9, 10, 11) +
                         __builtin_shufflevector(top, bottom, 4, 5, 6, 7, 12, 13, 14, 15) + 128) >>
                        8;
-    const Lanes m = rows * weights(256 - wy, wy);
+    const Lanes m = rows * mixWeights(wy);
     return (m + __builtin_shufflevector(m, m, 4, 5, 6, 7, 0, 1, 2, 3) + 128) >> 8;
+}
+
+// Two texels in a row and the two below them mixed by wy / 256, as
+// lerpWord; stored as they are or as ARGB words (Argb).
+template <bool Argb>
+inline void mixRowsLanes(const uint8_t* a, const uint8_t* b, uint32_t wy, uint32_t* out, int n) {
+    const Lanes up = weights(256 - wy, 256 - wy), down = weights(wy, wy);
+    int i = 0;
+    for (; i + 2 <= n; i += 2) {
+        Lanes m = (widenTwo(a + 4 * i) * up + widenTwo(b + 4 * i) * down + 128) >> 8;
+        if constexpr (Argb) m = swapRedBlue(m);
+        const Bytes8 o = __builtin_convertvector(m, Bytes8);
+        std::memcpy(out + i, &o, 8);
+    }
+    for (; i < n; ++i) {
+        const uint32_t t = lerpWord(rawTexel(a + 4 * i), rawTexel(b + 4 * i), wy);
+        out[i] = Argb ? argbOfRaw(t) : t;
+    }
 }
 #endif
 
@@ -525,21 +551,57 @@ void SoftwareRaster::drawConvex(const Draw& d, const V3F_C4B_T2F* const* corners
     const Plane pa = plane(pv[0]->color.a / 255.0, pv[1]->color.a / 255.0, pv[2]->color.a / 255.0);
     const bool flat = pv[0]->color == pv[1]->color && pv[0]->color == pv[2]->color;
 
+    // Where each edge lets a row start or end: the least pixel i with
+    // A i + C >= 0 (C for the row's centres), found once and then stepped
+    // from row to row in integers (C grows by a constant dC a row: with
+    // dC = A k + m, 0 <= m < A, the bound moves by -k, or one more when
+    // the remainder at it passes A).
+    struct Bound {
+        int64_t A, C, dC;  // for A = 0 only C's sign counts
+        int64_t at, rest;  // the bound and A at + C there (0 <= rest < A)
+        int64_t k, m;
+        int side;  // 1 a start, -1 an end, 0 none (an edge along the row)
+    } bounds[4];
+    for (int e = 0; e < count; ++e) {
+        const Edge& E = edges[e];
+        const int64_t a = -E.dy * kSub;
+        const int64_t py = static_cast<int64_t>(yFrom) * kSub + kHalf;
+        const int64_t c = E.dx * (py - E.y) - E.dy * (kHalf - E.x) + E.bias - 1;
+        const int64_t dc = E.dx * kSub;
+        // E(i) = a i + c over the row's pixel centres; inside when >= 0.
+        Bound& B = bounds[e];
+        B.side = a > 0 ? 1 : a < 0 ? -1 : 0;
+        B.A = a > 0 ? a : -a;
+        B.C = a >= 0 ? c : -c - 1;
+        B.dC = a >= 0 ? dc : -dc;
+        if (B.side != 0) {
+            B.at = firstInside(B.A, B.C);
+            B.rest = B.A * B.at + B.C;
+            B.k = floorDiv(B.dC, B.A);
+            B.m = B.dC - B.A * B.k;
+        }
+    }
     for (int y = yFrom; y < yTo; ++y) {
-        const int64_t py = static_cast<int64_t>(y) * kSub + kHalf;
         int64_t lo = xFrom, hi = xTo;
         for (int e = 0; e < count; ++e) {
-            const Edge& E = edges[e];
-            const int64_t a = -E.dy * kSub;
-            const int64_t c = E.dx * (py - E.y) - E.dy * (kHalf - E.x) + E.bias - 1;
-            // E(i) = a i + c over the row's pixel centres; inside when >= 0.
-            if (a > 0) {
-                lo = std::max(lo, firstInside(a, c));
-            } else if (a < 0) {
-                hi = std::min(hi, firstInside(-a, -c - 1));
-            } else if (c < 0) {
-                hi = lo;
+            Bound& B = bounds[e];
+            if (y != yFrom) {
+                B.C += B.dC;
+                if (B.side != 0) {
+                    B.at -= B.k;
+                    B.rest += B.m;
+                    if (B.rest >= B.A) {
+                        B.rest -= B.A;
+                        --B.at;
+                    }
+                }
             }
+            if (B.side > 0)
+                lo = std::max(lo, B.at);
+            else if (B.side < 0)
+                hi = std::min(hi, B.at);
+            else if (B.C < 0)
+                hi = lo;
         }
         if (lo >= hi) continue;
         const double cx = static_cast<double>(lo) + 0.5, cy = static_cast<double>(y) + 0.5;
@@ -548,14 +610,6 @@ void SoftwareRaster::drawConvex(const Draw& d, const V3F_C4B_T2F* const* corners
         s.v = pvv.at(cx, cy, x0, y0);
         s.du = pu.fx;
         s.dv = pvv.fx;
-        s.r = static_cast<float>(pr.at(cx, cy, x0, y0));
-        s.g = static_cast<float>(pg.at(cx, cy, x0, y0));
-        s.b = static_cast<float>(pb.at(cx, cy, x0, y0));
-        s.a = static_cast<float>(pa.at(cx, cy, x0, y0));
-        s.dr = static_cast<float>(pr.fx);
-        s.dg = static_cast<float>(pg.fx);
-        s.db = static_cast<float>(pb.fx);
-        s.da = static_cast<float>(pa.fx);
         s.flatColor = flat;
         if (flat) {
             const Color4B c = pv[0]->color;
@@ -563,6 +617,16 @@ void SoftwareRaster::drawConvex(const Draw& d, const V3F_C4B_T2F* const* corners
             s.g = c.g / 255.0f;
             s.b = c.b / 255.0f;
             s.a = c.a / 255.0f;
+            s.dr = s.dg = s.db = s.da = 0;
+        } else {
+            s.r = static_cast<float>(pr.at(cx, cy, x0, y0));
+            s.g = static_cast<float>(pg.at(cx, cy, x0, y0));
+            s.b = static_cast<float>(pb.at(cx, cy, x0, y0));
+            s.a = static_cast<float>(pa.at(cx, cy, x0, y0));
+            s.dr = static_cast<float>(pr.fx);
+            s.dg = static_cast<float>(pg.fx);
+            s.db = static_cast<float>(pb.fx);
+            s.da = static_cast<float>(pa.fx);
         }
         shadeSpan(d, s, row(y) + lo, static_cast<int>(hi - lo));
     }
@@ -584,34 +648,43 @@ void fetchRow(const uint8_t* row, int width, int64_t first, uint32_t* out, int n
 
 // The same mixed with a second row by wy / 256.
 void fetchRows(const uint8_t* rowA, const uint8_t* rowB, uint32_t wy, int width, int64_t first,
-               uint32_t* out, int n) {
+               uint32_t* out, int n, bool lanes) {
+    (void)lanes;
     int i = 0;
     for (; i < n && first + i < 0; ++i) out[i] = lerpWord(texel(rowA, 0), texel(rowB, 0), wy);
     const int inside = static_cast<int>(std::clamp<int64_t>(width - first, i, n));
     const uint8_t* a = rowA + (first + i) * 4;
     const uint8_t* b = rowB + (first + i) * 4;
     uint32_t* to = out + i;
-    texelPixels(a, b, to, inside - i,
-                [wy](uint32_t ta, uint32_t tb) { return argbOfRaw(lerpWord(ta, tb, wy)); });
+#ifdef GLEAMDROP_PIXEL_LANES
+    if (lanes)
+        mixRowsLanes<true>(a, b, wy, to, inside - i);
+    else
+#endif
+        texelPixels(a, b, to, inside - i,
+                    [wy](uint32_t ta, uint32_t tb) { return argbOfRaw(lerpWord(ta, tb, wy)); });
     for (i = inside; i < n; ++i)
         out[i] = lerpWord(texel(rowA, width - 1), texel(rowB, width - 1), wy);
 }
 
 // Narrows [lo, hi) to the pixels i with 0 <= s0 + ds i < limit.
 void insideRun(int64_t s0, int64_t ds, int64_t limit, int& lo, int& hi) {
+    // Each bound is the least i with A i + C >= 0, which firstInside finds
+    // without a 64-bit division (once a span, they add up).
     int64_t from = lo, to = hi;
     if (ds == 0) {
         if (s0 < 0 || s0 >= limit) to = from;
     } else if (ds > 0) {
-        from = std::max(from, ceilDiv(-s0, ds));
-        to = std::min(to, ceilDiv(limit - s0, ds));
+        from = std::max(from, firstInside(ds, s0));      // s0 + ds i >= 0
+        to = std::min(to, firstInside(ds, s0 - limit));  // s0 + ds i >= limit
     } else {
         const int64_t m = -ds;
-        to = std::min(to, floorDiv(s0, m) + 1);
-        from = std::max(from, floorDiv(s0 - limit, m) + 1);
+        to = std::min(to, firstInside(m, -s0 - 1));             // s0 - m i < 0
+        from = std::max(from, firstInside(m, limit - s0 - 1));  // s0 - m i < limit
     }
+    from = std::min<int64_t>(from, hi);
     lo = static_cast<int>(from);
-    hi = static_cast<int>(std::max(from, to));
+    hi = static_cast<int>(std::clamp<int64_t>(to, from, hi));
 }
 
 // Bilinear samples for n <= kChunk pixels whose texel coordinates (in
@@ -655,22 +728,51 @@ void sampleLinearInside(const uint8_t* __restrict rgba, int width, int32_t fu, i
 // are mixed once for the texels the span reaches, then each pixel mixes
 // two neighbours of that one row.
 void sampleLinearAlongRows(const uint8_t* rowA, const uint8_t* rowB, uint32_t wy, int width,
-                           int64_t su, int64_t dsu, uint32_t* __restrict out, int n) {
+                           int64_t su, int64_t dsu, uint32_t* __restrict out, int n, bool lanes) {
     alignas(16) uint32_t mixed[2 * kChunk + 4];
     const int wMax = width - 1;
     const int64_t first = su >> kTexBits, last = (su + dsu * (n - 1)) >> kTexBits;
     const int x0 = clampInt(std::min(first, last), 0, wMax);
     const int x1 = clampInt(std::max(first, last) + 1, 0, wMax);
-    texelPixels(rowA + static_cast<size_t>(x0) * 4, rowB + static_cast<size_t>(x0) * 4, mixed,
-                x1 - x0 + 1, [wy](uint32_t a, uint32_t b) { return lerpWord(a, b, wy); });
-    for (int i = 0; i < n; ++i) {
+    auto pixel = [&](int i) {
         const int64_t fu = su + dsu * i;
         const int64_t xi = fu >> kTexBits;
         const uint32_t wx = static_cast<uint32_t>((fu >> 8) & 255);
         const uint32_t a = mixed[clampInt(xi, 0, wMax) - x0];
         const uint32_t b = mixed[clampInt(xi + 1, 0, wMax) - x0];
         out[i] = argbOfRaw(lerpWord(a, b, wx));
+    };
+#ifdef GLEAMDROP_PIXEL_LANES
+    if (lanes) {
+        mixRowsLanes<false>(rowA + static_cast<size_t>(x0) * 4, rowB + static_cast<size_t>(x0) * 4,
+                            wy, mixed, x1 - x0 + 1);
+        // Where both texels of a pixel lie inside the row they are
+        // neighbours in `mixed`: two pixels at a time in the lanes.
+        int lo = 0, hi = n;
+        insideRun(su, dsu, int64_t(wMax) << kTexBits, lo, hi);
+        if (lo >= hi) lo = hi = n;
+        for (int i = 0; i < lo; ++i) pixel(i);
+        auto mix = [&](int i) {
+            const int64_t fu = su + dsu * i;
+            const uint32_t wx = static_cast<uint32_t>((fu >> 8) & 255);
+            const Lanes m = widenTwo(mixed + ((fu >> kTexBits) - x0)) * mixWeights(wx);
+            return (m + __builtin_shufflevector(m, m, 4, 5, 6, 7, 0, 1, 2, 3) + 128) >> 8;
+        };
+        int i = lo;
+        for (; i + 2 <= hi; i += 2) {
+            const Lanes m =
+                swapRedBlue(__builtin_shufflevector(mix(i), mix(i + 1), 0, 1, 2, 3, 8, 9, 10, 11));
+            const Bytes8 o = __builtin_convertvector(m, Bytes8);
+            std::memcpy(out + i, &o, 8);
+        }
+        for (; i < n; ++i) pixel(i);
+        return;
     }
+#endif
+    (void)lanes;
+    texelPixels(rowA + static_cast<size_t>(x0) * 4, rowB + static_cast<size_t>(x0) * 4, mixed,
+                x1 - x0 + 1, [wy](uint32_t a, uint32_t b) { return lerpWord(a, b, wy); });
+    for (int i = 0; i < n; ++i) pixel(i);
 }
 
 #ifdef GLEAMDROP_PIXEL_LANES
@@ -714,6 +816,24 @@ void tintBlendWords(const uint32_t* src, uint32_t* dst, int n, Lanes colour) {
     }
 }
 
+// count (1 or 2) source pixels in texel channel order, times the colour
+// (the same order) and blended into dst. Blended in texel order: the
+// destination is turned to it and back, which costs less than turning
+// every source pixel first.
+template <BlendKind K, bool Tinted>
+inline void putTexelLanes(Lanes s, uint32_t* dst, int count, Lanes colour) {
+    if constexpr (Tinted) s = mulLanes(s, colour);
+    Lanes o;
+    if constexpr (K == BlendKind::Replace) {
+        o = swapRedBlue(s);
+    } else {
+        const Lanes d = count == 2 ? widenTwo(dst) : widenOne(dst);
+        o = swapRedBlue(blendLanes<K>(s, swapRedBlue(d)));
+    }
+    const Bytes8 b = __builtin_convertvector(o, Bytes8);
+    std::memcpy(dst, &b, static_cast<size_t>(count) * 4);
+}
+
 // Bilinear samples as sampleLinearInside makes them (the same conditions:
 // every sample and its right and lower neighbours inside the picture),
 // times the colour (in texel channel order) and blended straight into dst,
@@ -730,24 +850,23 @@ void linearTintBlend(const uint8_t* rgba, int width, int32_t fu, int32_t fv, int
         return bilinearLanes(p, below, static_cast<uint32_t>(u >> 8) & 255,
                              static_cast<uint32_t>(v >> 8) & 255);
     };
-    // Blended in texel channel order: the destination is turned to it and
-    // back, which costs less than turning every sample.
-    auto put = [&](Lanes s, int i, int count) {
-        if constexpr (Tinted) s = mulLanes(s, colour);
-        Lanes o;
-        if constexpr (K == BlendKind::Replace) {
-            o = swapRedBlue(s);
-        } else {
-            Lanes d = count == 2 ? widenTwo(dst + i) : widenOne(dst + i);
-            o = swapRedBlue(blendLanes<K>(s, swapRedBlue(d)));
-        }
-        const Bytes8 b = __builtin_convertvector(o, Bytes8);
-        std::memcpy(dst + i, &b, static_cast<size_t>(count) * 4);
-    };
     int i = 0;
     for (; i + 2 <= n; i += 2)
-        put(__builtin_shufflevector(sample(i), sample(i + 1), 0, 1, 2, 3, 8, 9, 10, 11), i, 2);
-    if (i < n) put(sample(i), i, 1);
+        putTexelLanes<K, Tinted>(
+            __builtin_shufflevector(sample(i), sample(i + 1), 0, 1, 2, 3, 8, 9, 10, 11), dst + i, 2,
+            colour);
+    if (i < n) putTexelLanes<K, Tinted>(sample(i), dst + i, 1, colour);
+}
+
+// A texture row drawn texel for pixel (a picture at its size), n texels
+// from `texels`, times the colour (texel channel order) and blended into
+// dst in one pass.
+template <BlendKind K, bool Tinted>
+void texelTintBlend(const uint8_t* texels, uint32_t* dst, int n, Lanes colour) {
+    int i = 0;
+    for (; i + 2 <= n; i += 2)
+        putTexelLanes<K, Tinted>(widenTwo(texels + 4 * i), dst + i, 2, colour);
+    if (i < n) putTexelLanes<K, Tinted>(widenOne(texels + 4 * i), dst + i, 1, colour);
 }
 
 // The fused paths for one draw: its blend and whether it has a colour
@@ -756,11 +875,15 @@ struct FusedPaths {
     void (*words)(const uint32_t*, uint32_t*, int, Lanes) = nullptr;
     void (*linear)(const uint8_t*, int, int32_t, int32_t, int32_t, int32_t, Lanes, uint32_t*,
                    int) = nullptr;
+    void (*texels)(const uint8_t*, uint32_t*, int, Lanes) = nullptr;
 };
 template <BlendKind K>
 FusedPaths fusedFor(bool tinted) {
-    if (tinted) return FusedPaths{&tintBlendWords<K, true>, &linearTintBlend<K, true>};
-    return FusedPaths{&tintBlendWords<K, false>, &linearTintBlend<K, false>};
+    if (tinted)
+        return FusedPaths{&tintBlendWords<K, true>, &linearTintBlend<K, true>,
+                          &texelTintBlend<K, true>};
+    return FusedPaths{&tintBlendWords<K, false>, &linearTintBlend<K, false>,
+                      &texelTintBlend<K, false>};
 }
 FusedPaths fusedPaths(BlendKind kind, bool tinted) {
     switch (kind) {
@@ -868,16 +991,27 @@ void SoftwareRaster::shadeSpan(const Draw& d, const Span& s0, uint32_t* dst, int
             const int64_t yy = sv >> kTexBits;
             const uint32_t wy = t.linear ? static_cast<uint32_t>((sv >> 8) & 255) : 0;
             const uint8_t* rowA = rowOf(clampInt(yy, 0, hMax));
-            if (wy == 0)
-                fetchRow(rowA, t.width, su >> kTexBits, out, n);
-            else
-                fetchRows(rowA, rowOf(clampInt(yy + 1, 0, hMax)), wy, t.width, su >> kTexBits, out,
-                          n);
-            finish(s, out, dst, 0, n);
+            const int64_t first = su >> kTexBits;
+            bool drawn = false;
+#ifdef GLEAMDROP_PIXEL_LANES
+            if (fused.texels && wy == 0 && first >= 0 && first + n <= t.width) {
+                fused.texels(rowA + first * 4, dst, n, swapRedBlue(colour));
+                drawn = true;
+            }
+#endif
+            if (!drawn) {
+                if (wy == 0)
+                    fetchRow(rowA, t.width, first, out, n);
+                else
+                    fetchRows(rowA, rowOf(clampInt(yy + 1, 0, hMax)), wy, t.width, first, out, n,
+                              _lanes);
+                finish(s, out, dst, 0, n);
+            }
         } else if (t.linear && dsv == 0 && dsu <= 2 * one && dsu >= -2 * one) {
             const int64_t yy = sv >> kTexBits;
             sampleLinearAlongRows(rowOf(clampInt(yy, 0, hMax)), rowOf(clampInt(yy + 1, 0, hMax)),
-                                  static_cast<uint32_t>((sv >> 8) & 255), t.width, su, dsu, out, n);
+                                  static_cast<uint32_t>((sv >> 8) & 255), t.width, su, dsu, out, n,
+                                  _lanes);
             finish(s, out, dst, 0, n);
         } else if (!t.linear) {
             for (int i = 0; i < n; ++i) {
