@@ -133,13 +133,14 @@ test('a game is started, played and continued after a reload', async (t) => {
     // menu's one-second timer, due between two of them, is stepped on time
     // but what its step drew waits for the icon's next picture (each picture
     // handed to the browser costs it a whole frame). Puts of one frame come
-    // together; frames are 50 ms apart.
+    // together; frames are 50 ms apart, less how much longer one step took
+    // than the next on a busy machine (the display's rate would be 17).
     if (audio.startsWith('software')) {
       const frames = puts.filter((at, i) => i === 0 || at - puts[i - 1] > 5);
       const gaps = frames.slice(1).map((at, i) => at - frames[i]);
       t.diagnostic(`idle menu: ${frames.length} pictures in 5 s, the closest ${Math.min(...gaps).toFixed(1)} ms apart`);
       assert.ok(frames.length > 10, `the icon is drawn (${frames.length} pictures)`);
-      assert.ok(Math.min(...gaps) > 40, `pictures ${gaps.map((g) => g.toFixed(0)).join(' ')} ms apart`);
+      assert.ok(Math.min(...gaps) > 30, `pictures ${gaps.map((g) => g.toFixed(0)).join(' ')} ms apart`);
     }
     assert.equal(s.cur_score, played.cur_score);
     await clickAt(page, await settledButton(page, 'menu', '_btn_conitune'));

@@ -34,8 +34,9 @@ public:
     // Until this is called, sounds asked for are only noted (music asked to
     // play waits for its sound): reading, checking and handing them to the
     // browser is a good part of the page's start, and nothing can be heard
-    // before the first frame anyway. The host calls it once that frame is
-    // on the screen; the noted sounds are loaded then, in the order asked.
+    // before the first frame anyway. The host calls it a moment after that
+    // frame is on the screen, or at the first tap or key (nothing can be
+    // heard before one); the noted sounds are loaded then, in the order asked.
     void startLoading();
 
 private:

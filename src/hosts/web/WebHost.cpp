@@ -35,6 +35,12 @@ constexpr double kDisplayFrame = 1.0 / 60;
 // When a renderer picked from the last visit is looked at again: after the
 // first frame and the sounds' start, while the menu comes in.
 constexpr int kRecheckAfterMs = 1500;
+// When the sounds are read and decoded if no tap or key comes first (that
+// starts them at once: nothing is heard before one). Decoding them all is
+// some 300 ms of the processor's time on the browser's threads, right
+// when a page that was reloaded quickly is loading again; none of it
+// needs to come before the game is there to be played.
+constexpr int kSoundsAfterMs = 1000;
 // A held picture's rectangles, merged (as the renderer's damage) into at most this many.
 constexpr size_t kMaxHeldRects = 16;
 // A step this close to the lower rate's frame is that frame: timers fire
@@ -152,6 +158,7 @@ EM_BOOL WebHost::onMouse(int type, const EmscriptenMouseEvent* e, void* self) {
     switch (type) {
         case EMSCRIPTEN_EVENT_MOUSEDOWN:
             if (e->button != 0) return EM_FALSE;
+            host->loadSoundsSoon();
             runner.pointerDown(kMouse, at);
             return EM_TRUE;
         case EMSCRIPTEN_EVENT_MOUSEMOVE:
@@ -170,6 +177,7 @@ EM_BOOL WebHost::onTouch(int type, const EmscriptenTouchEvent* e, void* self) {
     auto* host = static_cast<WebHost*>(self);
     hostkit::HostRunner& runner = host->_runner;
     host->wake();
+    host->loadSoundsSoon();
     // One finger at a time, as the game expects: the runner takes the first
     // and ignores the others (and touches while the mouse is held).
     for (int i = 0; i < e->numTouches; ++i) {
@@ -204,6 +212,7 @@ EM_BOOL WebHost::onKey(int, const EmscriptenKeyboardEvent* e, void* self) {
     const eng::KeyCode key = eng::keyFromWebName(e->key);
     if (key == eng::KeyCode::NONE) return EM_FALSE;
     host->wake();
+    host->loadSoundsSoon();
     if ((!e->repeat || eng::isRepeatingKey(key)) && host->_running)
         host->_runner.key(key, e->shiftKey);
     // Taken, so Tab does not move the page's focus and the arrows do not scroll.
@@ -432,9 +441,10 @@ void WebHost::frame() {
         // performance.now() from); the page says when the frame is drawn.
         _firstFrameDrawn = true;
         gd_page_first_frame(now);
-        // The sounds load in a task of their own, after this one has handed
-        // the frame to the screen.
-        emscripten_async_call(startAudioThunk, this, 0);
+        // The audio context is made in the next task, as the page comes up;
+        // the sounds load a moment later, or at the first tap or key.
+        emscripten_async_call([](void*) { gd_audio_open(); }, nullptr, 0);
+        emscripten_async_call(startAudioThunk, this, kSoundsAfterMs);
         if (_recheckRenderer)
             emscripten_async_call([](void*) { gd_renderer_recheck(); }, nullptr, kRecheckAfterMs);
     }
@@ -493,8 +503,18 @@ void WebHost::timedFrame() {
 }
 
 void WebHost::startAudioThunk(void* self) {
-    auto* host = static_cast<WebHost*>(self);
-    if (host->_running && host->_audio) host->_audio->startLoading();
+    static_cast<WebHost*>(self)->loadSounds();
+}
+
+void WebHost::loadSounds() {
+    if (_running && _audio && _firstFrameDrawn) _audio->startLoading();
+}
+
+void WebHost::loadSoundsSoon() {
+    // In a task of its own: the tap or key is handled first.
+    if (_soundsAsked || !_firstFrameDrawn) return;
+    _soundsAsked = true;
+    emscripten_async_call(startAudioThunk, this, 0);
 }
 
 void WebHost::wake() {

@@ -88,6 +88,10 @@ private:
     static void frameThunk(void* self);
     static void timeoutThunk(void* self);
     static void startAudioThunk(void* self);
+    // Reads and decodes the sounds the game has asked for, once the first
+    // frame is drawn (again: nothing); loadSoundsSoon() in a task of its own.
+    void loadSounds();
+    void loadSoundsSoon();
     void frame();
     // Leaves the animation frames for `seconds` (infinity: until input):
     // a page with nothing to change does no work at all. When the time is
@@ -132,6 +136,7 @@ private:
     eng::Size _frameSize{480, 800};
     bool _running = false;
     bool _firstFrameDrawn = false;
+    bool _soundsAsked = false;  // a tap or key asked for the sounds
     bool _contextLost = false;
     bool _sleeping = false;
     long _timeout = 0;  // the pending wait's timer, 0 for none

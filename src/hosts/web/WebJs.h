@@ -23,6 +23,8 @@ void gd_effect_play(const char* key, unsigned int id, int loop);
 void gd_effect_stop(unsigned int id);
 void gd_effect_stop_all();
 void gd_audio_end();
+// Makes the page's audio context (done otherwise by the first gd_audio_load).
+void gd_audio_open();
 // localStorage; gd_storage_load returns a malloc'd string or null.
 char* gd_storage_load(const char* key);
 int gd_storage_save(const char* key, const char* value);

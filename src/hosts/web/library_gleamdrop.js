@@ -203,6 +203,13 @@ mergeInto(LibraryManager.library, {
     return GD.expect(UTF8ToString(keyPtr)) ? 1 : 0;
   },
 
+  // Makes the audio context now (nothing when it is made already or the
+  // browser has none).
+  gd_audio_open__deps: ['$GD'],
+  gd_audio_open: function() {
+    GD.audio();
+  },
+
   // Hands the file's bytes over for decoding (once per key).
   gd_audio_load__deps: ['$GD'],
   gd_audio_load: function(keyPtr, data, size) {
