@@ -242,12 +242,16 @@ bool Image::initWithRgba(int width, int height, std::vector<uint8_t> rgba, bool 
     return true;
 }
 
-void Image::premultiplyAlpha() {
-    for (size_t i = 0; i + 3 < _pixels.size(); i += 4) {
-        unsigned a = _pixels[i + 3];
+void premultiplyRgba(std::vector<uint8_t>& rgba) {
+    for (size_t i = 0; i + 3 < rgba.size(); i += 4) {
+        const unsigned a = rgba[i + 3];
         if (a == 255) continue;  // unchanged, and most pixels of a picture
-        for (int c = 0; c < 3; ++c) _pixels[i + c] = uint8_t((_pixels[i + c] * a + 127) / 255);
+        for (int c = 0; c < 3; ++c) rgba[i + c] = uint8_t((rgba[i + c] * a + 127) / 255);
     }
+}
+
+void Image::premultiplyAlpha() {
+    premultiplyRgba(_pixels);
     _premultiplied = true;
 }
 

@@ -15,6 +15,10 @@
 
 namespace eng {
 
+// Multiplies the colour channels of RGBA pixels by their alpha, rounded to
+// the nearest, in place: the form textures are drawn from.
+void premultiplyRgba(std::vector<uint8_t>& rgba);
+
 class Image {
 public:
     // Pictures larger than this in either direction, or with more pixels in

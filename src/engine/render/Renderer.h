@@ -132,7 +132,6 @@ public:
     // nothing still copies the kept picture to the framebuffer (one quad).
     // lastFrameChanged() and damage() keep their meaning. Off by default.
     void setStillFramesShown(bool on) { _stillFramesShown = on; }
-    bool areStillFramesShown() const { return _stillFramesShown; }
 
     // --- geometry (world coordinates, colours premultiplied when the texture is)
     // texture null draws with a 1×1 white texture (untextured colour geometry);

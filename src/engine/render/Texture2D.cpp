@@ -19,15 +19,6 @@ size_t byteSize(int width, int height) {
 uint64_t g_lastSerial = 0;
 }  // namespace
 
-void Texture2D::premultiply(std::vector<uint8_t>& px) {
-    for (size_t i = 0; i + 3 < px.size(); i += 4) {
-        unsigned a = px[i + 3];
-        if (a == 255) continue;
-        for (size_t k = 0; k < 3; ++k)
-            px[i + k] = static_cast<uint8_t>((px[i + k] * a + 127) / 255);
-    }
-}
-
 bool Texture2D::initWithPremultipliedPixels(std::vector<uint8_t>&& rgba, int width, int height) {
     if (!initWithPixels(std::move(rgba), width, height, false)) return false;
     _premultiplied = true;
@@ -65,7 +56,7 @@ bool Texture2D::initWithPixels(std::vector<uint8_t>&& rgba, int width, int heigh
     _pixels = std::move(rgba);
     _pixels.resize(byteSize(width, height));
     renew();
-    if (premultiply) Texture2D::premultiply(_pixels);
+    if (premultiply) premultiplyRgba(_pixels);
     // Stops at the first see-through pixel: a sheet with gaps is found out
     // at once, only an opaque picture is read whole.
     _opaque = true;

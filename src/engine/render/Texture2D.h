@@ -35,8 +35,6 @@ public:
     // The same, for pixels already premultiplied (by the picture's decoder,
     // or stored so); the texture counts as premultiplied.
     bool initWithPremultipliedPixels(std::vector<uint8_t>&& rgba, int width, int height);
-    // Premultiplies RGBA pixels in place, as the premultiplying inits do.
-    static void premultiply(std::vector<uint8_t>& rgba);
     ~Texture2D() override;
 
     int getPixelsWide() const { return _width; }

@@ -58,7 +58,7 @@ TEST_F(PicturePrefetchTest, TakesWhatWasDecodedAheadOnceAndOnlyThat) {
         Image want;
         ASSERT_TRUE(want.initWithFile(c.path, false));
         std::vector<uint8_t> pm = want.pixels();
-        Texture2D::premultiply(pm);
+        premultiplyRgba(pm);
         EXPECT_EQ(w, want.width());
         EXPECT_EQ(h, want.height());
         EXPECT_EQ(px, pm);
