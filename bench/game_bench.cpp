@@ -14,6 +14,7 @@
 #include <time.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -150,6 +151,20 @@ double threadSeconds() {
     return clockSeconds(CLOCK_THREAD_CPUTIME_ID);
 }
 
+// For a look at single frames of the pop (none of this changes the figures):
+//   GLEAMDROP_BENCH_FRAME_LOG=US  prints every frame that took over US us of
+//                                 CPU, with its index from the tap;
+//   GLEAMDROP_BENCH_PROFILE_FRAME=N  steps frame N in profiledFrame, so that
+//     valgrind --tool=callgrind --toggle-collect='*profiledFrame*' counts it
+//     alone (add --benchmark_filter for the variant).
+int envInt(const char* name, int fallback) {
+    const char* v = std::getenv(name);
+    return v && *v ? std::atoi(v) : fallback;
+}
+__attribute__((noinline)) void profiledFrame(GameRun& run) {
+    run.host->step(kDt);
+}
+
 // Every tile of the board green: one tap pops all hundred.
 void paintBoardOneColour() {
     for (auto& row : GAMEDATA::getInstance()->stars)
@@ -182,6 +197,8 @@ void busiestFrameOfAHundredTilePop(benchmark::State& state, eng::Renderer::Backe
     eng::attachRenderer(*eng::Director::getInstance(), &renderer);
     double meanSum = 0, busiestWallSum = 0, busiestAllThreadsSum = 0;
     int64_t busiestAt = 0;
+    const int profiled = envInt("GLEAMDROP_BENCH_PROFILE_FRAME", -1);
+    const int logOverUs = envInt("GLEAMDROP_BENCH_FRAME_LOG", -1);
     unsigned mostDrawCalls = 0;
     for (auto _ : state) {
         if (!run.startLevel()) {
@@ -198,7 +215,10 @@ void busiestFrameOfAHundredTilePop(benchmark::State& state, eng::Renderer::Backe
             const double start = threadSeconds();
             const double startWall = clockSeconds(CLOCK_MONOTONIC);
             const double startAll = clockSeconds(CLOCK_PROCESS_CPUTIME_ID);
-            run.host->step(kDt);
+            if (i == profiled)
+                profiledFrame(run);
+            else
+                run.host->step(kDt);
             // The picture is finished, as a host's present waits for it.
             if (gles2) glFinish();
             const double spent = threadSeconds() - start;
@@ -206,6 +226,8 @@ void busiestFrameOfAHundredTilePop(benchmark::State& state, eng::Renderer::Backe
             busiestAllThreads =
                 std::max(busiestAllThreads, clockSeconds(CLOCK_PROCESS_CPUTIME_ID) - startAll);
             total += spent;
+            if (logOverUs >= 0 && spent * 1e6 > logOverUs)
+                std::fprintf(stderr, "frame %d: %.0f us\n", i, spent * 1e6);
             mostDrawCalls = std::max(mostDrawCalls, renderer.stats().drawCalls);
             if (spent > busiest) {
                 busiest = spent;
