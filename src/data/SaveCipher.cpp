@@ -30,15 +30,27 @@ Key keyWords(const std::string& key) {
 // Little-endian words of bytes, zero padded to a whole word.
 std::vector<uint32_t> toWords(const std::string& bytes, size_t extraWords) {
     std::vector<uint32_t> v((bytes.size() + 3) / 4 + extraWords, 0);
-    for (size_t i = 0; i < bytes.size(); ++i) {
+    const size_t whole = bytes.size() / 4;
+    const unsigned char* b = reinterpret_cast<const unsigned char*>(bytes.data());
+    for (size_t w = 0; w < whole; ++w, b += 4)
+        v[w] = uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
+    for (size_t i = whole * 4; i < bytes.size(); ++i)
         v[i / 4] |= uint32_t(static_cast<unsigned char>(bytes[i])) << (8 * (i % 4));
-    }
     return v;
 }
 
 std::string toBytes(const std::vector<uint32_t>& v, size_t length) {
     std::string out(length, '\0');
-    for (size_t i = 0; i < length; ++i)
+    const size_t whole = length / 4;
+    char* o = out.data();
+    for (size_t w = 0; w < whole; ++w, o += 4) {
+        const uint32_t x = v[w];
+        o[0] = static_cast<char>(x & 0xFF);
+        o[1] = static_cast<char>((x >> 8) & 0xFF);
+        o[2] = static_cast<char>((x >> 16) & 0xFF);
+        o[3] = static_cast<char>(x >> 24);
+    }
+    for (size_t i = whole * 4; i < length; ++i)
         out[i] = static_cast<char>((v[i / 4] >> (8 * (i % 4))) & 0xFF);
     return out;
 }
@@ -47,22 +59,31 @@ inline uint32_t mix(uint32_t sum, uint32_t y, uint32_t z, size_t p, uint32_t e, 
     return (((z >> 5) ^ (y << 2)) + ((y >> 3) ^ (z << 4))) ^ ((sum ^ y) + (k[(p & 3) ^ e] ^ z));
 }
 
-void encipherWords(std::vector<uint32_t>& v, const Key& k) {
-    const size_t n = v.size();
+// The save runs at every settled move: the loop keeps the running words in
+// registers and picks the round's four key words once, not per word.
+void encipherWords(std::vector<uint32_t>& words, const Key& k) {
+    const size_t n = words.size();
     if (n < 2) return;
+    uint32_t* v = words.data();
     uint32_t rounds = 6 + 52 / static_cast<uint32_t>(n);
     uint32_t sum = 0;
     uint32_t z = v[n - 1];
     while (rounds-- > 0) {
         sum += kDelta;
         const uint32_t e = (sum >> 2) & 3;
+        // The key word for word p is k[(p & 3) ^ e]: a round sees these four
+        // in turn.
+        const uint32_t rk[4] = {k[e], k[1 ^ e], k[2 ^ e], k[3 ^ e]};
         size_t p = 0;
+        uint32_t y;
         for (; p < n - 1; ++p) {
-            const uint32_t y = v[p + 1];
-            z = v[p] += mix(sum, y, z, p, e, k);
+            y = v[p + 1];
+            z = v[p] +=
+                (((z >> 5) ^ (y << 2)) + ((y >> 3) ^ (z << 4))) ^ ((sum ^ y) + (rk[p & 3] ^ z));
         }
-        const uint32_t y = v[0];
-        z = v[n - 1] += mix(sum, y, z, p, e, k);
+        y = v[0];
+        z = v[n - 1] +=
+            (((z >> 5) ^ (y << 2)) + ((y >> 3) ^ (z << 4))) ^ ((sum ^ y) + (rk[p & 3] ^ z));
     }
 }
 

@@ -181,7 +181,10 @@ void GameLayer::showStarMatrix() {
     if (board) addChild(board, kZBoard);
     // The passed level's board (its stage-clear display) has done its part;
     // only the newest board is driven, so the old one goes.
-    if (previous && previous != board) previous->removeFromParent(true);
+    if (previous && previous != board) {
+        retiredBoard = previous;
+        previous->removeFromParent(true);
+    }
     // The level has begun: its board is what a relaunch continues.
     if (board) saveGame();
 }
@@ -190,6 +193,7 @@ void GameLayer::showStarMatrix() {
 
 void GameLayer::update(float dt) {
     touchGap += dt;
+    retiredBoard = nullptr;
     if (board) {
         // What the last frame's moves left (they end in the action step,
         // after this tick) is saved before anything moves again.

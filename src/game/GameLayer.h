@@ -12,6 +12,7 @@
 
 #include "data/GAMEDATA.h"
 #include "data/Tools.h"
+#include "engine/base/RefPtr.h"
 #include "game/GameDelegate.h"
 #include "gex/EditorMgr.h"
 #include "gex/Form.h"
@@ -138,6 +139,10 @@ private:
     FloatWord* levelWord = nullptr;  // children, held by the child list
     FloatWord* goalWord = nullptr;
     StarMatrix* board = nullptr;
+    // The passed level's board, off the screen, freed at the next tick: the
+    // frame that builds the next board does not also pay for freeing the
+    // old one's tiles and labels.
+    eng::RefPtr<StarMatrix> retiredBoard;
     eng::LabelBMFont* linkLabel = nullptr;
     FloatWord* leftWord = nullptr;
     FloatWord* awardWord = nullptr;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <climits>
 
+#include "engine/base/Crc32.h"
+
 namespace eng {
 
 namespace {
@@ -324,23 +326,6 @@ bool looksZlib(std::string_view in) {
     unsigned cmf = uint8_t(in[0]), flg = uint8_t(in[1]);
     // Method 8 (deflate), window at most 32 KiB, header checksum, no preset dictionary.
     return (cmf & 0x0F) == 8 && (cmf >> 4) <= 7 && (cmf * 256 + flg) % 31 == 0 && !(flg & 0x20);
-}
-
-uint32_t crc32Of(std::string_view data, uint32_t crc) {
-    static const auto table = [] {
-        struct Table {
-            uint32_t v[256];
-        } t{};
-        for (uint32_t n = 0; n < 256; ++n) {
-            uint32_t c = n;
-            for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            t.v[n] = c;
-        }
-        return t;
-    }();
-    crc = ~crc;
-    for (unsigned char b : data) crc = table.v[(crc ^ b) & 0xFF] ^ (crc >> 8);
-    return ~crc;
 }
 
 uint32_t adler32Of(std::string_view data, uint32_t adler) {

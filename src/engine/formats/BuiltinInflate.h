@@ -26,8 +26,7 @@ bool builtinInflate(std::string_view in, std::string& out,
 std::string builtinDeflateStored(std::string_view in,
                                  DeflateWrapper wrapper = DeflateWrapper::Gzip);
 
-// The checksums of the gzip and zlib trailers.
-uint32_t crc32Of(std::string_view data, uint32_t crc = 0);
+// The checksum of the zlib trailer (gzip's is crc32Of, engine/base/Crc32.h).
 uint32_t adler32Of(std::string_view data, uint32_t adler = 1);
 
 }  // namespace eng

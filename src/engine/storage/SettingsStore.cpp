@@ -10,6 +10,7 @@
 #include <cstring>
 #include <limits>
 
+#include "engine/base/Crc32.h"
 #include "engine/base/Log.h"
 
 namespace eng {
@@ -18,26 +19,10 @@ namespace {
 
 const char kMagic[4] = {'G', 'D', 'S', '1'};
 
-const std::array<uint32_t, 256>& crcTable() {
-    static const std::array<uint32_t, 256> table = [] {
-        std::array<uint32_t, 256> t{};
-        for (uint32_t i = 0; i < 256; ++i) {
-            uint32_t c = i;
-            for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            t[i] = c;
-        }
-        return t;
-    }();
-    return table;
-}
-
 // The common CRC-32 (the one zip and PNG use), so a stored file can be
 // checked with everyday tools when debugging.
 uint32_t crc32(const char* data, size_t n) {
-    const auto& t = crcTable();
-    uint32_t c = 0xFFFFFFFFu;
-    for (size_t i = 0; i < n; ++i) c = t[(c ^ static_cast<uint8_t>(data[i])) & 0xFF] ^ (c >> 8);
-    return c ^ 0xFFFFFFFFu;
+    return crc32Of(std::string_view(data, n));
 }
 
 void putU32(std::string& out, uint32_t v) {

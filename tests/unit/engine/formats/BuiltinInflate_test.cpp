@@ -150,10 +150,10 @@ TEST(BuiltinInflate, StoredStreamsAreValidForZlib) {
     }
 }
 
+// The CRC-32 of the gzip trailer is checked in Crc32_test.
 TEST(BuiltinInflate, ChecksumsMatchZlib) {
     for (const std::string& in : samples()) {
         const Bytef* p = reinterpret_cast<const Bytef*>(in.data());
-        EXPECT_EQ(eng::crc32Of(in), crc32(0, p, uInt(in.size())));
         EXPECT_EQ(eng::adler32Of(in), adler32(1, p, uInt(in.size())));
     }
 }

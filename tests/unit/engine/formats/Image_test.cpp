@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "FormatsFixture.h"
+#include "engine/base/Crc32.h"
 #include "engine/formats/Base64.h"
 #include "engine/formats/BuiltinInflate.h"
 #include "engine/formats/Inflate.h"
