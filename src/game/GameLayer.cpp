@@ -90,6 +90,12 @@ bool GameLayer::init() {
     scheduleUpdate();
 
     uiMap = gex::EditorMgr::sharedEditorMgr()->loadUI(this, "ui/scene.gui");
+    curScoreLabel = label("_curScore");
+    highScoreLabel = label("_highScore");
+    starNumLabel = label("_starNum");
+    for (size_t i = 0; i < std::size(kToolTable); ++i)
+        toolCountLabels[i] = label(kToolTable[i].countLabel);
+    pauseButton = named("_btn_pause");
 
     setLabel("_levelNum", getLevelText());
     setLabel("_highScore", gex::int2str(gd->histroy));
@@ -101,9 +107,9 @@ bool GameLayer::init() {
     if (eng::Node* goal = named("_goalScore"))
         goal->runAction(
             eng::Sequence::create(eng::DelayTime::create(1.8f), eng::Blink::create(1.0f, 5)));
-    if (eng::Node* pause = named("_btn_pause")) {
-        pause->setVisible(false);
-        pause->setTag(kPauseTag);
+    if (pauseButton) {
+        pauseButton->setVisible(false);
+        pauseButton->setTag(kPauseTag);
     }
 
     const eng::Size vs = eng::Director::getInstance()->getVisibleSize();
@@ -192,7 +198,7 @@ void GameLayer::update(float dt) {
         // What the last frame's moves left (they end in the action step,
         // after this tick) is saved before anything moves again.
         saveWhenSettled();
-        if (eng::Node* pause = named("_btn_pause")) {
+        if (eng::Node* pause = pauseButton) {
             const bool inPlay = board->isInRUNNING();
             if (!inPlay && pause->isVisible())
                 pause->setVisible(false);
@@ -216,14 +222,14 @@ double GameLayer::getUpdateQuietTime() const {
     GAMEDATA* gd = GAMEDATA::getInstance();
     // Nothing left to save or to show.
     if (movedSinceSave || gd->cur_score != savedScore) return 0;
-    const eng::Node* pause = named("_btn_pause");
-    if (pause && pause->isVisible() != board->isInRUNNING()) return 0;
-    if (gex::str2int(labelText("_curScore")) != gd->cur_score ||
-        gex::str2int(labelText("_highScore")) < gd->cur_score ||
-        gex::str2int(labelText("_starNum")) != gd->num_lucy_star)
+    if (pauseButton && pauseButton->isVisible() != board->isInRUNNING()) return 0;
+    if (gex::str2int(labelText(curScoreLabel)) != gd->cur_score ||
+        gex::str2int(labelText(highScoreLabel)) < gd->cur_score ||
+        gex::str2int(labelText(starNumLabel)) != gd->num_lucy_star)
         return 0;
-    for (const ToolRow& tool : kToolTable)
-        if (gex::str2int(labelText(tool.countLabel)) != store().getInt(tool.counterKey, 0))
+    for (size_t i = 0; i < std::size(kToolTable); ++i)
+        if (gex::str2int(labelText(toolCountLabels[i])) !=
+            store().getInt(kToolTable[i].counterKey, 0))
             return 0;
     if (board->state == MatrixState::MESS) {
         // The hint runs until a touch; the step only keeps the idle time at 0.
@@ -352,29 +358,29 @@ void GameLayer::pressHud(const std::string& name) {
 
 void GameLayer::refreshScore() {
     GAMEDATA* gd = GAMEDATA::getInstance();
-    if (gex::str2int(labelText("_highScore")) < gd->cur_score) {
-        setLabel("_highScore", gex::int2str(gd->cur_score));
+    if (gex::str2int(labelText(highScoreLabel)) < gd->cur_score) {
+        setLabel(highScoreLabel, gex::int2str(gd->cur_score));
         gd->histroy = gd->cur_score;
     }
-    const int shown = gex::str2int(labelText("_curScore"));
+    const int shown = gex::str2int(labelText(curScoreLabel));
     if (shown == gd->cur_score) return;
-    setLabel("_curScore", gex::int2str(scoreStep(shown, gd->cur_score)));
+    setLabel(curScoreLabel, gex::int2str(scoreStep(shown, gd->cur_score)));
 }
 
 std::string GameLayer::getUIScore() {
-    return labelText("_curScore");
+    return labelText(curScoreLabel);
 }
 
 void GameLayer::refreshUINum(int which) {
-    setLabel("_starNum", gex::int2str(GAMEDATA::getInstance()->num_lucy_star));
-    auto refresh = [this](const char* label, const char* key) {
-        const int count = store().getInt(key, 0);
-        if (gex::str2int(labelText(label)) != count) setLabel(label, gex::int2str(count));
-    };
+    setLabel(starNumLabel, gex::int2str(GAMEDATA::getInstance()->num_lucy_star));
     // A tool's number refreshes its count alone; anything else, every count.
     const bool all = findTool(which) == nullptr;
-    for (const ToolRow& tool : kToolTable)
-        if (all || tool.id == which) refresh(tool.countLabel, tool.counterKey);
+    for (size_t i = 0; i < std::size(kToolTable); ++i) {
+        if (!all && kToolTable[i].id != which) continue;
+        const int count = store().getInt(kToolTable[i].counterKey, 0);
+        if (gex::str2int(labelText(toolCountLabels[i])) != count)
+            setLabel(toolCountLabels[i], gex::int2str(count));
+    }
 }
 
 void GameLayer::resetMessTime() {

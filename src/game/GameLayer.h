@@ -6,10 +6,12 @@
 //
 // Its frame tick is the game's main loop. It drives the newest board in a
 // fixed order: settle, score display, hint, level end, tool counters.
+#include <iterator>
 #include <map>
 #include <string>
 
 #include "data/GAMEDATA.h"
+#include "data/Tools.h"
 #include "engine/base/RefPtr.h"
 #include "game/GameDelegate.h"
 #include "gex/EditorMgr.h"
@@ -124,6 +126,13 @@ private:
     void saveWhenSettled();
     // Writes the player state with the board's state as it is now.
     void saveGame();
+
+    // The HUD's counters and pause button, looked up once the layout is in:
+    // the frame tick reads and sets them every frame (the count-up at the
+    // level end many times in one).
+    Label curScoreLabel, highScoreLabel, starNumLabel;
+    Label toolCountLabels[std::size(kToolTable)];
+    eng::Node* pauseButton = nullptr;
 
     int hammerCount = 0;
     int resetCount = 0;

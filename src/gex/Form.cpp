@@ -22,18 +22,33 @@ EditorWidget Form::widget(const std::string& name) const {
 }
 
 void Form::setLabel(const std::string& name, const std::string& text) {
-    const EditorWidget w = widget(name);
-    if (eng::LabelBMFont* bm = w.asLabelBMFont())
-        bm->setString(text);
-    else if (eng::LabelAtlas* atlas = w.asLabelAtlas())
-        atlas->setString(text);
+    setLabel(label(name), text);
 }
 
 std::string Form::labelText(const std::string& name) const {
+    return labelText(label(name));
+}
+
+Form::Label Form::label(const std::string& name) const {
     const EditorWidget w = widget(name);
-    if (eng::LabelBMFont* bm = w.asLabelBMFont()) return bm->getString();
-    if (eng::LabelAtlas* atlas = w.asLabelAtlas()) return atlas->getString();
-    return std::string();
+    Label found;
+    found.bm = w.asLabelBMFont();
+    if (!found.bm) found.atlas = w.asLabelAtlas();
+    return found;
+}
+
+void Form::setLabel(const Label& label, const std::string& text) {
+    if (label.bm)
+        label.bm->setString(text);
+    else if (label.atlas)
+        label.atlas->setString(text);
+}
+
+const std::string& Form::labelText(const Label& label) {
+    static const std::string kNone;
+    if (label.bm) return label.bm->getString();
+    if (label.atlas) return label.atlas->getString();
+    return kNone;
 }
 
 void Form::subscribe(const std::string& name, std::function<void()> action) {

@@ -15,6 +15,11 @@
 #include "gex/KeyFocus.h"
 #include "gex/TouchMgr.h"
 
+namespace eng {
+class LabelAtlas;
+class LabelBMFont;
+}  // namespace eng
+
 namespace gex {
 
 class Form : public eng::LayerColor {
@@ -63,6 +68,17 @@ protected:
     // Sets the text of a bitmap-font or atlas label.
     void setLabel(const std::string& name, const std::string& text);
     std::string labelText(const std::string& name) const;
+    // A named label looked up once, for one a screen reads or sets every
+    // frame: no name lookup and no type check each time. Both views are
+    // null when the layout has no label of that name.
+    struct Label {
+        eng::LabelBMFont* bm = nullptr;
+        eng::LabelAtlas* atlas = nullptr;
+    };
+    Label label(const std::string& name) const;
+    static void setLabel(const Label& label, const std::string& text);
+    // The label's text; empty without a label.
+    static const std::string& labelText(const Label& label);
     // Calls handler on this screen when the named touchable node is clicked.
     template <class T>
     void subscribe(const std::string& name, void (T::*handler)(eng::Ref*)) {

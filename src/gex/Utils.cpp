@@ -1,8 +1,8 @@
 #include "gex/Utils.h"
 
+#include <charconv>
 #include <climits>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <utility>
 
@@ -71,9 +71,10 @@ void setMissingFrameListener(std::function<void(const std::string& name)> listen
 }
 
 std::string int2str(int n) {
+    // The same digits as "%d", without a format string to read.
     char buf[16];
-    std::snprintf(buf, sizeof buf, "%d", n);
-    return buf;
+    const std::to_chars_result r = std::to_chars(buf, buf + sizeof buf, n);
+    return std::string(buf, r.ptr);
 }
 
 int str2int(const std::string& text) {

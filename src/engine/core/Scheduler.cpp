@@ -62,7 +62,10 @@ void Scheduler::recycle(std::unique_ptr<UpdateEntry> entry) {
 
 void Scheduler::releaseRecord(const void* target) {
     auto it = _records.find(target);
-    if (it == _records.end()) return;
+    if (it != _records.end()) releaseRecord(it);
+}
+
+void Scheduler::releaseRecord(Records::iterator it) {
     if (--it->second->entries <= 0) {
         if (_ticking) {
             // Entries still point at the record until compaction.
@@ -89,6 +92,7 @@ void Scheduler::scheduleUpdate(std::function<void(float)> callback, const void* 
     entry->quietTime = std::move(quietTime);
     entry->target = target;
     entry->record = acquireRecord(target, paused);
+    entry->record->update = entry.get();
     entry->priority = priority;
     if (_ticking) {
         _pendingUpdates.push_back(std::move(entry));
@@ -98,33 +102,32 @@ void Scheduler::scheduleUpdate(std::function<void(float)> callback, const void* 
 }
 
 void Scheduler::unscheduleUpdate(const void* target) {
-    auto kill = [&](std::vector<std::unique_ptr<UpdateEntry>>& list) {
-        for (size_t i = 0; i < list.size(); ++i) {
-            UpdateEntry* e = list[i].get();
-            if (e->target != target || e->dead) continue;
-            e->dead = true;
-            releaseRecord(target);
-            if (_ticking) {
-                _needsCompact = true;
-            } else {
-                std::unique_ptr<UpdateEntry> done = std::move(list[i]);
-                list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
-                recycle(std::move(done));
-            }
-            return true;
-        }
-        return false;
-    };
-    if (!kill(_updates)) kill(_pendingUpdates);
+    auto it = _records.find(target);
+    if (it == _records.end() || !it->second->update) return;
+    UpdateEntry* e = it->second->update;
+    it->second->update = nullptr;
+    e->dead = true;
+    const int priority = e->priority;
+    releaseRecord(it);
+    if (_ticking) {
+        _needsCompact = true;
+        return;
+    }
+    // Outside a tick nothing waits in _pendingUpdates (compact empties it),
+    // and the entry sits among those of its priority.
+    auto pos = std::lower_bound(
+        _updates.begin(), _updates.end(), priority,
+        [](const std::unique_ptr<UpdateEntry>& u, int p) { return u->priority < p; });
+    while (pos != _updates.end() && pos->get() != e) ++pos;
+    if (pos == _updates.end()) return;
+    std::unique_ptr<UpdateEntry> done = std::move(*pos);
+    _updates.erase(pos);
+    recycle(std::move(done));
 }
 
 bool Scheduler::isUpdateScheduled(const void* target) const {
-    for (const auto& list : {&_updates, &_pendingUpdates}) {
-        for (const auto& e : *list) {
-            if (e->target == target && !e->dead) return true;
-        }
-    }
-    return false;
+    auto it = _records.find(target);
+    return it != _records.end() && it->second->update;
 }
 
 void Scheduler::schedule(std::function<void(float)> callback, const void* target, float interval,
@@ -188,7 +191,10 @@ void Scheduler::unscheduleAll() {
         for (auto& e : _updates) e->dead = true;
         for (auto& e : _pendingUpdates) e->dead = true;
         for (auto& t : _timers) t->dead = true;
-        for (auto& r : _records) r.second->entries = 0;
+        for (auto& r : _records) {
+            r.second->entries = 0;
+            r.second->update = nullptr;
+        }
         _needsCompact = true;
         return;
     }

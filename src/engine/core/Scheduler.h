@@ -82,9 +82,14 @@ public:
     float getTimeScale() const { return _timeScale; }
 
 private:
+    struct UpdateEntry;
     struct TargetRecord {
         bool paused = false;
         int entries = 0;
+        // The target's live per-frame update (in _updates or _pendingUpdates),
+        // so finding it takes no walk over every update: a pop's particle
+        // systems each schedule and unschedule one.
+        UpdateEntry* update = nullptr;
     };
     struct UpdateEntry {
         std::function<void(float)> callback;
@@ -112,6 +117,7 @@ private:
 
     TargetRecord* acquireRecord(const void* target, bool paused);
     void releaseRecord(const void* target);
+    void releaseRecord(Records::iterator it);
     void dropRecord(Records::iterator it);
     std::unique_ptr<UpdateEntry> newUpdate();
     void recycle(std::unique_ptr<UpdateEntry> entry);

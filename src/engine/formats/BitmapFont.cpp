@@ -1,6 +1,7 @@
 #include "engine/formats/BitmapFont.h"
 
 #include <charconv>
+#include <cstdint>
 
 #include "engine/formats/AssetPath.h"
 #include "engine/storage/FileUtils.h"
@@ -209,6 +210,11 @@ const BitmapFontChar* BitmapFont::findChar(uint32_t id) const {
 }
 
 int BitmapFont::kerningAmount(uint32_t first, uint32_t second) const {
+    if (first < 128 && second < 128) {
+        if (_asciiKerning.empty()) return 0;
+        const int16_t amount = _asciiKerning[first * 128 + second];
+        if (amount != kWideKerning) return amount;
+    }
     if (_kerning.empty()) return 0;
     auto it = _kerning.find(kerningKey(first, second));
     return it == _kerning.end() ? 0 : it->second;
@@ -216,6 +222,10 @@ int BitmapFont::kerningAmount(uint32_t first, uint32_t second) const {
 
 void BitmapFont::setKerning(uint32_t first, uint32_t second, int amount) {
     _kerning[kerningKey(first, second)] = amount;
+    if (first >= 128 || second >= 128) return;
+    if (_asciiKerning.empty()) _asciiKerning.assign(128 * 128, 0);
+    _asciiKerning[first * 128 + second] =
+        amount > INT16_MIN && amount <= INT16_MAX ? int16_t(amount) : kWideKerning;
 }
 
 const BitmapFontPage* BitmapFont::findPage(int id) const {

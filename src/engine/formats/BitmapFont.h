@@ -60,6 +60,12 @@ struct BitmapFont {
 
 private:
     std::unordered_map<uint64_t, int> _kerning;
+    // The pairs of two ASCII characters again, 128 x 128 by first then
+    // second (empty while there are none): labels ask for every pair of
+    // neighbours they lay out, and a table answers without hashing. An
+    // amount too large for it says kWideKerning, and the map has it.
+    static constexpr int16_t kWideKerning = INT16_MIN;
+    std::vector<int16_t> _asciiKerning;
 };
 
 }  // namespace eng

@@ -71,12 +71,11 @@ bool LabelBMFont::init() {
 bool LabelBMFont::initWithString(const std::string& text, const std::string& fntFile, float width,
                                  TextHAlignment alignment) {
     if (!init()) return false;
-    if (!setFntFile(fntFile)) return false;
+    // Set first, so that taking the font lays the text out once.
     _text = text;
     _maxWidth = width > 0 ? width : 0;
     _alignment = alignment;
-    relayout();
-    return true;
+    return setFntFile(fntFile);
 }
 
 bool LabelBMFont::setFntFile(const std::string& fntFile) {
@@ -135,8 +134,12 @@ void LabelBMFont::setLineBreakWithoutSpace(bool anywhere) {
 }
 
 void LabelBMFont::relayout() {
-    _glyphs.clear();
     _lineCount = 0;
+    _contentWidth = 0;
+    _glyphsStale = true;
+    _layoutItems.clear();
+    _lineStarts.clear();
+    _lineWidths.clear();
     if (!_font) {
         setContentSize(Size::ZERO);
         return;
@@ -171,6 +174,7 @@ void LabelBMFont::relayout() {
     // texts stay linear.
     float linePen = 0;
     decodeUtf8(_text, _codePoints);
+    items.reserve(_codePoints.size());
     for (uint32_t cp : _codePoints) {
         if (cp == '\n') {
             newLine();
@@ -226,19 +230,35 @@ void LabelBMFont::relayout() {
     }
     bool nothing = starts.size() == 1 && items.empty() && _text.empty();
     _lineCount = nothing ? 0 : starts.size();
-    const float contentHeight = lineHeight * float(_lineCount);
-    setContentSize(Size(contentWidth, contentHeight));
+    _contentWidth = contentWidth;
+    setContentSize(Size(contentWidth, lineHeight * float(_lineCount)));
+    // The quads wait until something draws or reads them: a count-up may set
+    // a label's text many times in one frame, and only the last text shows.
+    _glyphsStale = true;
+}
 
+void LabelBMFont::buildGlyphs() const {
+    if (!_glyphsStale) return;
+    _glyphsStale = false;
+    _glyphs.clear();
+    if (!_font) return;
+    const BitmapFont& font = *_font;
+    const std::vector<LayoutItem>& items = _layoutItems;
+    const std::vector<size_t>& starts = _lineStarts;
+    const float lineHeight = float(font.lineHeight);
+    const float contentHeight = lineHeight * float(_lineCount);
+    _glyphs.reserve(items.size());
     for (size_t li = 0; li < _lineCount; ++li) {
         float shift = 0;
         if (_alignment == TextHAlignment::CENTER)
-            shift = (contentWidth - widths[li]) * 0.5f;
+            shift = (_contentWidth - _lineWidths[li]) * 0.5f;
         else if (_alignment == TextHAlignment::RIGHT)
-            shift = contentWidth - widths[li];
+            shift = _contentWidth - _lineWidths[li];
         const float top = contentHeight - lineHeight * float(li);
+        const size_t end = li + 1 < starts.size() ? starts[li + 1] : items.size();
         float pen = 0;
         uint32_t prev = 0;
-        for (size_t i = starts[li]; i < lineEnd(li); ++i) {
+        for (size_t i = starts[li]; i < end; ++i) {
             const LayoutItem& it = items[i];
             const BitmapFontChar& ch = *it.ch;
             if (i > starts[li]) pen += float(font.kerningAmount(prev, it.cp));
@@ -278,7 +298,7 @@ void LabelBMFont::relayout() {
             _glyphs.push_back(g);
         }
     }
-    updateColors();
+    colorGlyphs();
 }
 
 void LabelBMFont::onDisplayedColorChanged() {
@@ -286,6 +306,11 @@ void LabelBMFont::onDisplayedColorChanged() {
 }
 
 void LabelBMFont::updateColors() {
+    // Quads still to be made take the colour when they are.
+    if (!_glyphsStale) colorGlyphs();
+}
+
+void LabelBMFont::colorGlyphs() const {
     Texture2D* tex = getTexture();
     Color4B c = (!tex || tex->hasPremultipliedAlpha())
                     ? premultipliedVertexColor(getDisplayedColor(), getDisplayedOpacity())
@@ -295,7 +320,9 @@ void LabelBMFont::updateColors() {
 }
 
 void LabelBMFont::draw(Renderer* renderer, const AffineTransform& world) {
-    if (!renderer || _glyphs.empty()) return;
+    if (!renderer) return;
+    buildGlyphs();
+    if (_glyphs.empty()) return;
     _scratch.resize(_glyphs.size());
     auto map = [&world](V3F_C4B_T2F& v) {
         Vec2 p = world.apply(Vec2(v.x, v.y));

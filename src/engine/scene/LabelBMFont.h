@@ -58,8 +58,14 @@ public:
 
     // --- layout results, in the label's own space (for tests and tools)
     // Glyph quads in drawing order; page() tells each one's page texture.
-    size_t getGlyphCount() const { return _glyphs.size(); }
-    const V3F_C4B_T2F_Quad& getGlyphQuad(size_t i) const { return _glyphs[i].quad; }
+    size_t getGlyphCount() const {
+        buildGlyphs();
+        return _glyphs.size();
+    }
+    const V3F_C4B_T2F_Quad& getGlyphQuad(size_t i) const {
+        buildGlyphs();
+        return _glyphs[i].quad;
+    }
     // Number of laid-out lines (0 for the empty string).
     size_t getLineCount() const { return _lineCount; }
 
@@ -80,8 +86,12 @@ private:
         V3F_C4B_T2F_Quad quad;
         Texture2D* texture;  // held by _pageTextures
     };
+    // Lines, widths and the content size, at once; the quads are made from
+    // them by buildGlyphs() when first needed.
     void relayout();
+    void buildGlyphs() const;
     void updateColors();
+    void colorGlyphs() const;
 
     std::string _text;
     std::string _fntFile;
@@ -92,8 +102,11 @@ private:
     TextHAlignment _alignment = TextHAlignment::LEFT;
     bool _breakAnywhere = true;
     BlendFunc _blend = BlendFunc::ALPHA_PREMULTIPLIED;
-    std::vector<Glyph> _glyphs;
+    // Made from the layout below on first use after it changed.
+    mutable std::vector<Glyph> _glyphs;
+    mutable bool _glyphsStale = false;
     size_t _lineCount = 0;
+    float _contentWidth = 0;
     std::vector<V3F_C4B_T2F_Quad> _scratch;  // world quads of one draw
     // relayout()'s work: the text's code points, the glyphs of all lines in
     // order, where each line starts among them, and each line's width.

@@ -97,6 +97,56 @@ TEST(Scheduler, UnschedulingDuringATickStopsAtOnceAndSchedulingWaitsForTheNextTi
     EXPECT_FALSE(s.isUpdateScheduled(&t.a));
 }
 
+TEST(Scheduler, UpdatesComeAndGoByTargetAmongEqualPriorities) {
+    Scheduler s;
+    Targets t{};
+    std::vector<std::string> log;
+    auto logs = [&](const char* what) { return [&log, what](float) { log.push_back(what); }; };
+    s.scheduleUpdate(logs("a"), &t.a, 0, false);
+    s.scheduleUpdate(logs("b"), &t.b, 0, false);
+    s.scheduleUpdate(logs("c"), &t.c, 0, false);
+    // Outside a tick: the middle one of three equal priorities goes, the
+    // others keep their order; a second unschedule changes nothing.
+    s.unscheduleUpdate(&t.b);
+    s.unscheduleUpdate(&t.b);
+    EXPECT_FALSE(s.isUpdateScheduled(&t.b));
+    EXPECT_TRUE(s.isUpdateScheduled(&t.c));
+    s.update(0.1f);
+    EXPECT_EQ(log, (std::vector<std::string>{"a", "c"}));
+    // Within a tick: a target dropped and scheduled again runs its new
+    // update from the next tick, once; one dropped by unscheduleAll and
+    // scheduled again in the same tick runs too.
+    log.clear();
+    s.scheduleUpdate(
+        [&](float) {
+            log.push_back("b");
+            s.unscheduleUpdate(&t.a);
+            s.scheduleUpdate(logs("a2"), &t.a, 0, false);
+            EXPECT_TRUE(s.isUpdateScheduled(&t.a));
+        },
+        &t.b, -1, false);
+    s.update(0.1f);
+    EXPECT_EQ(log, (std::vector<std::string>{"b", "c"}));
+    log.clear();
+    s.unscheduleUpdate(&t.b);
+    s.update(0.1f);
+    EXPECT_EQ(log, (std::vector<std::string>{"c", "a2"}));
+    log.clear();
+    s.scheduleUpdate(
+        [&](float) {
+            s.unscheduleAll();
+            EXPECT_FALSE(s.isUpdateScheduled(&t.c));
+            s.scheduleUpdate(logs("c2"), &t.c, 0, false);
+        },
+        &t.b, -1, false);
+    s.update(0.1f);
+    EXPECT_TRUE(log.empty());
+    s.update(0.1f);
+    EXPECT_EQ(log, (std::vector<std::string>{"c2"}));
+    EXPECT_FALSE(s.isUpdateScheduled(&t.a));
+    EXPECT_FALSE(s.isUpdateScheduled(&t.b));
+}
+
 TEST(Scheduler, SameKeyReplacesAndATimerMayRescheduleItself) {
     Scheduler s;
     Targets t{};

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <iterator>
+#include <utility>
+
 #include "FormatsFixture.h"
 
 using eng::BitmapFont;
@@ -81,6 +85,36 @@ TEST(BitmapFont, DamagedLinesAreSkipped) {
     EXPECT_EQ(font.findPage(0)->path, "fonts/a b.png");
     EXPECT_EQ(font.findPage(1)->path, "") << "a page file may not leave the asset tree";
     EXPECT_EQ(font.findPage(999), nullptr);
+}
+
+TEST(BitmapFont, KerningOfEveryRangeReadsBackAsSet) {
+    // ASCII pairs are answered from a table, others from the map; amounts
+    // beyond the table's 16 bits, and a pair set again, must read back too.
+    struct Case {
+        uint32_t first, second;
+        int amount;
+    };
+    const Case cases[] = {
+        {'A', 'V', -2},    {'V', 'A', 5},      {0, 127, 1},           {127, 0, -1},
+        {'A', 0x4E2D, 7},  {0x4E2D, 'A', -4},  {0x4E2D, 0x4E2E, 3},   {128, 'A', 2},
+        {'B', 'C', 40000}, {'C', 'B', -40000}, {'D', 'E', INT16_MIN}, {'E', 'D', INT16_MAX},
+        {'F', 'G', 65536}, {'G', 'F', -65536},
+    };
+    BitmapFont font;
+    EXPECT_EQ(font.kerningAmount('A', 'V'), 0) << "no pairs at all";
+    for (const Case& c : cases) font.setKerning(c.first, c.second, 99);
+    for (const Case& c : cases) font.setKerning(c.first, c.second, c.amount);
+    for (const Case& c : cases)
+        EXPECT_EQ(font.kerningAmount(c.first, c.second), c.amount)
+            << "U+" << std::hex << c.first << " U+" << c.second;
+    EXPECT_EQ(font.kerningCount(), std::size(cases));
+    for (const auto& [first, second] : {std::pair<uint32_t, uint32_t>{'A', 'B'},
+                                        {'V', 'V'},
+                                        {'A', 0x4E2E},
+                                        {0x4E2E, 'A'},
+                                        {0, 0},
+                                        {129, 'A'}})
+        EXPECT_EQ(font.kerningAmount(first, second), 0) << "an unlisted pair";
 }
 
 TEST(BitmapFont, MalformedOrTruncatedFilesAreEmpty) {

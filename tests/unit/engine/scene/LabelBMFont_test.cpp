@@ -132,6 +132,38 @@ TEST_F(LabelBMFontTest, ANewTextLaysOutAsInAFreshLabel) {
     }
 }
 
+TEST_F(LabelBMFontTest, ChangesBetweenDrawsShowAsTheLastOfThemInAFreshLabel) {
+    // The quads are made when the label is next drawn or read, however many
+    // changes came since: the last text, width, alignment and colour count.
+    LabelBMFont* l = make("VAVAV");
+    Renderer r;
+    r.beginFrame(Size(480, 800), 480, 800);
+    l->visit(&r, AffineTransform::IDENTITY);
+    r.endFrame();
+    ASSERT_EQ(r.stats().quads, 5u);
+
+    l->setString("A");
+    l->setColor(Color3B(255, 0, 0));
+    l->setString("AB AB");
+    l->setWidth(25);
+    l->setAlignment(TextHAlignment::RIGHT);
+    l->setOpacity(128);
+    l->setString("AB AV\nB");
+    EXPECT_EQ(l->getContentSize(), make("AB AV\nB", 25, TextHAlignment::RIGHT)->getContentSize())
+        << "the size is known at once";
+    r.beginFrame(Size(480, 800), 480, 800);
+    l->visit(&r, AffineTransform::IDENTITY);
+    r.endFrame();
+    LabelBMFont* fresh = make("AB AV\nB", 25, TextHAlignment::RIGHT);
+    EXPECT_EQ(r.stats().quads, fresh->getGlyphCount());
+    ASSERT_EQ(l->getGlyphCount(), fresh->getGlyphCount());
+    for (size_t i = 0; i < fresh->getGlyphCount(); ++i) {
+        EXPECT_EQ(span(l, i), span(fresh, i)) << "glyph " << i;
+        EXPECT_EQ(l->getGlyphQuad(i).tl.y, fresh->getGlyphQuad(i).tl.y) << "glyph " << i;
+        EXPECT_EQ(l->getGlyphQuad(i).tr.color, Color4B(128, 0, 0, 128)) << "glyph " << i;
+    }
+}
+
 TEST_F(LabelBMFontTest, AlignmentShiftsShorterLines) {
     struct Case {
         TextHAlignment align;
