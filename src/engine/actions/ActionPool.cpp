@@ -17,6 +17,8 @@
 
 namespace eng::actionpool {
 
+#if GLEAMDROP_ACTION_POOL
+
 namespace {
 
 constexpr size_t kGrain = 16;  // every block is aligned as malloc aligns
@@ -74,47 +76,54 @@ size_t chunkBlocks(size_t c) {
 }  // namespace
 
 void* allocate(size_t size) {
-#if GLEAMDROP_ACTION_POOL
-    if (size <= kLargestBlock) {
-        const size_t c = classOf(size);
-        if (!tFree[c] && !grow(c, chunkBlocks(c))) throw std::bad_alloc();
-        FreeBlock* block = tFree[c];
-        tFree[c] = block->next;
-        --tFreeCount[c];
-        return block;
-    }
-#endif
-    return ::operator new(size);
+    if (size > kLargestBlock) return ::operator new(size);
+    const size_t c = classOf(size);
+    if (!tFree[c] && !grow(c, chunkBlocks(c))) throw std::bad_alloc();
+    FreeBlock* block = tFree[c];
+    tFree[c] = block->next;
+    --tFreeCount[c];
+    return block;
 }
 
 void release(void* block, size_t size) {
     if (!block) return;
-#if GLEAMDROP_ACTION_POOL
-    if (size <= kLargestBlock) {
-        const size_t c = classOf(size);
-        auto* free = static_cast<FreeBlock*>(block);
-        free->next = tFree[c];
-        tFree[c] = free;
-        ++tFreeCount[c];
+    if (size > kLargestBlock) {
+        ::operator delete(block, size);
         return;
     }
-#endif
-    ::operator delete(block, size);
+    const size_t c = classOf(size);
+    auto* free = static_cast<FreeBlock*>(block);
+    free->next = tFree[c];
+    tFree[c] = free;
+    ++tFreeCount[c];
 }
 
 void reserve(size_t size, size_t count) {
-#if GLEAMDROP_ACTION_POOL
     if (size > kLargestBlock) return;
     const size_t c = classOf(size);
     if (tFreeCount[c] < count) grow(c, count - tFreeCount[c]);
-#else
-    (void)size;
-    (void)count;
-#endif
 }
 
 size_t freeCount(size_t size) {
     return size <= kLargestBlock ? tFreeCount[classOf(size)] : 0;
 }
+
+#else
+
+void* allocate(size_t size) {
+    return ::operator new(size);
+}
+
+void release(void* block, size_t size) {
+    if (block) ::operator delete(block, size);
+}
+
+void reserve(size_t, size_t) {}
+
+size_t freeCount(size_t) {
+    return 0;
+}
+
+#endif
 
 }  // namespace eng::actionpool
