@@ -49,7 +49,32 @@ Color4F randomColor(const Color4F& base, const Color4F& var, float r0, float r1,
                    clamp01(base.b + var.b * r2), clamp01(base.a + var.a * r3));
 }
 
+// Particle storage of finished systems, kept for the next ones: a pop makes
+// two systems a tile, all in one frame, and each would otherwise allocate
+// (and later free) its particles. At most kSpareBuffers are kept.
+constexpr size_t kSpareBuffers = 256;
+std::vector<std::vector<ParticleSystem::Particle>>& spareParticleBuffers() {
+    // Never destroyed: systems may still be released after static destructors run.
+    static auto* spares = new std::vector<std::vector<ParticleSystem::Particle>>();
+    return *spares;
+}
+
+// The quads of the system being drawn: the renderer copies them at once, so
+// one buffer serves every system (drawing happens on one thread).
+std::vector<V3F_C4B_T2F_Quad>& quadScratch() {
+    static auto* quads = new std::vector<V3F_C4B_T2F_Quad>();
+    return *quads;
+}
+
 }  // namespace
+
+ParticleSystem::~ParticleSystem() {
+    auto& spares = spareParticleBuffers();
+    if (_particles.capacity() == 0 || spares.size() >= kSpareBuffers) return;
+    if (spares.capacity() == 0) spares.reserve(kSpareBuffers);
+    _particles.clear();
+    spares.push_back(std::move(_particles));
+}
 
 void ParticleSystem::setDefaultSeed(uint32_t seed) {
     defaultSeed() = seed;
@@ -60,7 +85,8 @@ void ParticleSystem::setSeed(uint32_t seed) {
     _rng = splitmix(s) | 1;  // xorshift must not start at 0
 }
 
-float ParticleSystem::random11() {
+// Inline: an emitted particle draws about twenty of them.
+inline float ParticleSystem::random11() {
     // xorshift64*: fast, and the same sequence on every platform.
     _rng ^= _rng >> 12;
     _rng ^= _rng << 25;
@@ -134,10 +160,16 @@ bool ParticleSystem::initWithSharedConfig(std::shared_ptr<const ParticleConfig> 
     if (!config.valid || config.maxParticles <= 0 || !Node::init()) return false;
     _config = std::move(shared);
     _totalParticles = config.maxParticles;
+    auto& spares = spareParticleBuffers();
+    if (_particles.capacity() == 0 && !spares.empty()) {
+        _particles = std::move(spares.back());
+        spares.pop_back();
+    }
     _particles.reserve(size_t(_totalParticles));
-    // The quads of the most particles it can have, made with the system
-    // rather than regrown in the frames that draw its first particles.
-    _quads.reserve(size_t(_totalParticles));
+    // Room for the quads of the most particles it can have, made with the
+    // system rather than grown in the frames that draw its first particles.
+    if (quadScratch().size() < size_t(_totalParticles))
+        quadScratch().resize(size_t(_totalParticles));
     _mode = config.emitterType == ParticleConfig::Radial ? Mode::RADIUS : Mode::GRAVITY;
     switch (config.positionType) {
         case 1:
@@ -348,8 +380,14 @@ void ParticleSystem::update(float dt) {
         const float interval = 1.f / _emissionRate;
         const size_t capacity = size_t(_totalParticles);
         if (_particles.size() < capacity) _emitCounter += dt;
-        const Vec2 emitter = emitterPosition();
+        // Found once, and only in a step that emits: it walks up the tree.
+        bool emitterKnown = false;
+        Vec2 emitter;
         while (_particles.size() < capacity && _emitCounter > interval) {
+            if (!emitterKnown) {
+                emitter = emitterPosition();
+                emitterKnown = true;
+            }
             addParticle();
             _particles.back().startPos = emitter;
             _emitCounter -= interval;
@@ -414,28 +452,32 @@ void ParticleSystem::draw(Renderer* renderer, const AffineTransform& world) {
         premultipliedTexture && blendFunc == BlendFunc{blend::ONE, blend::ONE};
     if (additiveAsOver) blendFunc = BlendFunc::ALPHA_PREMULTIPLIED;
 
-    const Vec2 emitter = emitterPosition();
+    // Only relative particles are placed from the emitter; free ones go
+    // back from the world through the transform this node is drawn with.
+    const Vec2 emitter = _positionType == PositionType::RELATIVE ? getPosition() : Vec2::ZERO;
     AffineTransform worldToNode;
-    if (_positionType == PositionType::FREE) worldToNode = getWorldToNodeTransform();
+    if (_positionType == PositionType::FREE) worldToNode = world.inverse();
     const Color3B& tint = getDisplayedColor();
+    const float tintR = float(tint.r), tintG = float(tint.g), tintB = float(tint.b);
     const float opacity = float(getDisplayedOpacity()) / 255.f;
+    const float u0 = _uv.origin.x, u1 = _uv.getMaxX(), v0 = _uv.origin.y, v1 = _uv.getMaxY();
 
-    _quads.resize(_particles.size());
+    std::vector<V3F_C4B_T2F_Quad>& quads = quadScratch();
+    if (quads.size() < _particles.size()) quads.resize(_particles.size());
     size_t n = 0;
     for (const Particle& p : _particles) {
         if (!(p.size > 0)) continue;
         const Vec2 center = drawPosition(p, emitter, worldToNode);
 
         float a = clamp01(p.color.a) * opacity;
-        float r = clamp01(p.color.r) * float(tint.r) / 255.f,
-              g = clamp01(p.color.g) * float(tint.g) / 255.f,
-              b = clamp01(p.color.b) * float(tint.b) / 255.f;
+        float r = clamp01(p.color.r) * tintR / 255.f, g = clamp01(p.color.g) * tintG / 255.f,
+              b = clamp01(p.color.b) * tintB / 255.f;
         if (premultipliedTexture) {
             r *= a;
             g *= a;
             b *= a;
         }
-        Color4B c(toByte(r), toByte(g), toByte(b), additiveAsOver ? 0 : toByte(a));
+        const Color4B c(toByte(r), toByte(g), toByte(b), additiveAsOver ? 0 : toByte(a));
 
         const float h = p.size * 0.5f;
         float cs = 1, sn = 0;
@@ -444,25 +486,25 @@ void ParticleSystem::draw(Renderer* renderer, const AffineTransform& world) {
             cs = std::cos(rad);
             sn = std::sin(rad);
         }
-        auto corner = [&](float x, float y, float u, float v) {
-            Vec2 local(center.x + x * cs - y * sn, center.y + x * sn + y * cs);
-            Vec2 w = world.apply(local);
-            V3F_C4B_T2F out;
+        // The corners (±h, ±h) turned by the rotation: each is the centre
+        // plus or minus h·cos and h·sin, products that only change sign.
+        const float hc = h * cs, hs = h * sn;
+        auto corner = [&](V3F_C4B_T2F& out, float x, float y, float u, float v) {
+            const Vec2 w = world.apply(Vec2(x, y));
             out.x = w.x;
             out.y = w.y;
+            out.z = 0;
             out.color = c;
             out.u = u;
             out.v = v;
-            return out;
         };
-        V3F_C4B_T2F_Quad& q = _quads[n++];
-        const float u0 = _uv.origin.x, u1 = _uv.getMaxX(), v0 = _uv.origin.y, v1 = _uv.getMaxY();
-        q.bl = corner(-h, -h, u0, v1);
-        q.br = corner(h, -h, u1, v1);
-        q.tl = corner(-h, h, u0, v0);
-        q.tr = corner(h, h, u1, v0);
+        V3F_C4B_T2F_Quad& q = quads[n++];
+        corner(q.bl, center.x - hc + hs, center.y - hs - hc, u0, v1);
+        corner(q.br, center.x + hc + hs, center.y + hs - hc, u1, v1);
+        corner(q.tl, center.x - hc - hs, center.y - hs + hc, u0, v0);
+        corner(q.tr, center.x + hc - hs, center.y + hs + hc, u1, v0);
     }
-    if (n) renderer->drawQuads(_texture.get(), nullptr, blendFunc, _quads.data(), n);
+    if (n) renderer->drawQuads(_texture.get(), nullptr, blendFunc, quads.data(), n);
 }
 
 }  // namespace eng

@@ -60,6 +60,7 @@ public:
 
     // Use create(); public so createAutoreleased<T>() can build it.
     ParticleSystem() = default;
+    ~ParticleSystem() override;
     bool initWithFile(const std::string& plistFile);
     bool initWithConfig(const ParticleConfig& config, const std::string& sourcePath);
 
@@ -144,7 +145,7 @@ public:
 
 private:
     void addParticle();
-    float random11();              // uniform in [-1, 1]
+    inline float random11();       // uniform in [-1, 1]
     Vec2 emitterPosition() const;  // what startPos is measured in, now
     Vec2 drawPosition(const Particle& p, const Vec2& emitter,
                       const AffineTransform& worldToNode) const;
@@ -176,7 +177,6 @@ private:
 
     RefPtr<Texture2D> _texture;
     BlendFunc _blend = BlendFunc::ALPHA_NON_PREMULTIPLIED;
-    std::vector<V3F_C4B_T2F_Quad> _quads;  // reused by draw()
 };
 
 }  // namespace eng
