@@ -88,7 +88,7 @@ void* allocate(size_t size) {
 void release(void* block, size_t size) {
     if (!block) return;
     if (size > kLargestBlock) {
-        ::operator delete(block, size);
+        ::operator delete(block);
         return;
     }
     const size_t c = classOf(size);
@@ -114,8 +114,8 @@ void* allocate(size_t size) {
     return ::operator new(size);
 }
 
-void release(void* block, size_t size) {
-    if (block) ::operator delete(block, size);
+void release(void* block, size_t) {
+    if (block) ::operator delete(block);
 }
 
 void reserve(size_t, size_t) {}
