@@ -116,8 +116,6 @@ void Renderer::beginFrame(const Size& designSize, int pixelWidth, int pixelHeigh
     _pixelH = h;
     _lists[_list].clear();
     _pending.clear();
-    _frameVertices.clear();
-    _frameIndices.clear();
     _batchBounds = PixelRect();
     _segments.clear();
     _batchSegments = 0;
@@ -128,6 +126,7 @@ void Renderer::beginFrame(const Size& designSize, int pixelWidth, int pixelHeigh
     _batches.clear();
     _vertices.clear();
     _indices.clear();
+    _batchVertexStart = _batchIndexStart = 0;
     _scissors.clear();
 
     // Orthographic projection of the design area to clip space (column major).
@@ -217,8 +216,9 @@ void Renderer::endFrame() {
             _list ^= 1;
         }
         _pending.clear();
-        _frameVertices.clear();
-        _frameIndices.clear();
+        _vertices.clear();
+        _indices.clear();
+        _batchVertexStart = _batchIndexStart = 0;
         _segments.clear();
         _batchSegments = 0;
     }
@@ -274,7 +274,7 @@ void Renderer::prepareState(Texture2D* texture, GLProgram* program, const BlendF
     // one lies wholly inside the other's: then drawing it clipped changes
     // none of its pixels.
     bool clipFits =
-        _vertices.empty() || (clip.on == _clip.on && (!clip.on || clip.pixels == _clip.pixels));
+        batchVertices() == 0 || (clip.on == _clip.on && (!clip.on || clip.pixels == _clip.pixels));
     bool widen = false;
     if (!clipFits && !clip.on) {
         clipFits = covered.intersect(_clip.pixels) == covered;
@@ -283,7 +283,7 @@ void Renderer::prepareState(Texture2D* texture, GLProgram* program, const BlendF
         widen = clipFits;
     }
     if (texture != _texture.get() || program != _program.get() || blend != _blend || !clipFits ||
-        !_merge || _vertices.size() + verts > kMaxBatchVertices) {
+        !_merge || batchVertices() + verts > kMaxBatchVertices) {
         flush();
         _texture = texture;
         _program = program;
@@ -292,8 +292,8 @@ void Renderer::prepareState(Texture2D* texture, GLProgram* program, const BlendF
         _covered = covered;
         return;
     }
-    if (widen || _vertices.empty()) _clip = clip;
-    _covered = _vertices.empty() ? covered : _covered.unite(covered);
+    if (widen || batchVertices() == 0) _clip = clip;
+    _covered = batchVertices() == 0 ? covered : _covered.unite(covered);
 }
 
 void Renderer::drawQuads(Texture2D* texture, GLProgram* program, const BlendFunc& blend,
@@ -314,23 +314,22 @@ void Renderer::drawQuads(Texture2D* texture, GLProgram* program, const BlendFunc
         // Split very long runs so each batch stays within 16-bit indices.
         prepareState(texture, program, blend, 4, clip, covered);
         _batchBounds = _batchBounds.unite(bounds);
-        size_t room = (kMaxBatchVertices - _vertices.size()) / 4;
+        size_t room = (kMaxBatchVertices - batchVertices()) / 4;
         size_t n = std::min(count, room);
-        if (_kept) _segments.push_back(Segment{bounds, _indices.size(), n * 6});
-        for (size_t i = 0; i < n; ++i) {
-            auto base = static_cast<uint16_t>(_vertices.size());
-            const V3F_C4B_T2F_Quad& q = quads[i];
-            _vertices.push_back(q.bl);
-            _vertices.push_back(q.br);
-            _vertices.push_back(q.tl);
-            _vertices.push_back(q.tr);
-            const uint16_t idx[6] = {base,
-                                     static_cast<uint16_t>(base + 1),
-                                     static_cast<uint16_t>(base + 2),
-                                     static_cast<uint16_t>(base + 2),
-                                     static_cast<uint16_t>(base + 1),
-                                     static_cast<uint16_t>(base + 3)};
-            _indices.insert(_indices.end(), idx, idx + 6);
+        if (_kept) _segments.push_back(Segment{bounds, batchIndices(), n * 6});
+        const size_t first = batchVertices();
+        appendVertices(_vertices, &quads[0].bl, n * 4);
+        const size_t at = _indices.size();
+        _indices.resize(at + n * 6);
+        uint16_t* idx = &_indices[at];
+        for (size_t i = 0; i < n; ++i, idx += 6) {
+            const auto base = static_cast<uint16_t>(first + i * 4);
+            idx[0] = base;
+            idx[1] = static_cast<uint16_t>(base + 1);
+            idx[2] = static_cast<uint16_t>(base + 2);
+            idx[3] = static_cast<uint16_t>(base + 2);
+            idx[4] = static_cast<uint16_t>(base + 1);
+            idx[5] = static_cast<uint16_t>(base + 3);
         }
         quads += n;
         count -= n;
@@ -365,41 +364,44 @@ void Renderer::drawTriangles(Texture2D* texture, GLProgram* program, const Blend
     if (!clipFor(covered, clip)) return;
     prepareState(texture, program, blend, vertexCount, clip, covered);
     _batchBounds = _batchBounds.unite(bounds);
-    if (_kept) _segments.push_back(Segment{bounds, _indices.size(), indexCount});
-    auto base = static_cast<uint16_t>(_vertices.size());
-    _vertices.insert(_vertices.end(), vertices, vertices + vertexCount);
+    if (_kept) _segments.push_back(Segment{bounds, batchIndices(), indexCount});
+    auto base = static_cast<uint16_t>(batchVertices());
+    appendVertices(_vertices, vertices, vertexCount);
     for (size_t i = 0; i < indexCount; ++i)
         _indices.push_back(static_cast<uint16_t>(base + indices[i]));
 }
 
 void Renderer::flush() {
-    if (_indices.empty()) {
-        _vertices.clear();
+    if (batchIndices() == 0) {
+        _vertices.resize(_batchVertexStart);
         return;
     }
     _batches.push_back(
-        Batch{_texture.get(), _program.get(), _blend, _indices.size(), _clip.on, _clip.world});
+        Batch{_texture.get(), _program.get(), _blend, batchIndices(), _clip.on, _clip.world});
     ++_stats.drawCalls;
     if (_kept) {
-        // Held until endFrame knows what changed.
-        _pending.push_back(PendingBatch{_texture, _program, _blend, _frameVertices.size(),
-                                        _vertices.size(), _frameIndices.size(), _indices.size(),
+        // Held until endFrame knows what changed; its vertices stay where
+        // they were queued.
+        _pending.push_back(PendingBatch{_texture, _program, _blend, _batchVertexStart,
+                                        batchVertices(), _batchIndexStart, batchIndices(),
                                         _batchBounds, _clip.on, _clip.pixels, false, Color4F(),
                                         _batchSegments, _segments.size() - _batchSegments});
-        _frameVertices.insert(_frameVertices.end(), _vertices.begin(), _vertices.end());
-        _frameIndices.insert(_frameIndices.end(), _indices.begin(), _indices.end());
-    } else if (_backend == Backend::GLES2) {
-        flushGL();
-    } else if (_soft) {
-        ++_stats.submittedDrawCalls;
-        drawSoftware(
-            _texture.get(), _program.get(),
-            drawnBlend(_texture.get(), _program.get(), _blend, _vertices.data(), _vertices.size()),
-            _vertices.data(), _indices.data(), _indices.size(),
-            _clip.on ? _clip.pixels.intersect(viewportPixels()) : viewportPixels());
+        _batchVertexStart = _vertices.size();
+        _batchIndexStart = _indices.size();
+    } else {
+        if (_backend == Backend::GLES2) {
+            flushGL();
+        } else if (_soft) {
+            ++_stats.submittedDrawCalls;
+            drawSoftware(_texture.get(), _program.get(),
+                         drawnBlend(_texture.get(), _program.get(), _blend, _vertices.data(),
+                                    _vertices.size()),
+                         _vertices.data(), _indices.data(), _indices.size(),
+                         _clip.on ? _clip.pixels.intersect(viewportPixels()) : viewportPixels());
+        }
+        _vertices.clear();
+        _indices.clear();
     }
-    _vertices.clear();
-    _indices.clear();
     _batchBounds = PixelRect();
     _batchSegments = _segments.size();
     _clip = Clip();
@@ -552,10 +554,10 @@ void Renderer::drawKeptFrame() {
         },
         [&](const PendingBatch& b, const PixelRect& clip, size_t first, size_t count) {
             glScissor(clip.x0 + ox, clip.y0 + oy, clip.x1 - clip.x0, clip.y1 - clip.y0);
-            const V3F_C4B_T2F* vertices = &_frameVertices[b.vertexStart];
+            const V3F_C4B_T2F* vertices = &_vertices[b.vertexStart];
             submitGL(b.texture->ensureUploaded(), b.program.get(),
                      drawnBlend(b.texture.get(), b.program.get(), b.blend, vertices, b.vertexCount),
-                     vertices, b.vertexCount, &_frameIndices[first], count);
+                     vertices, b.vertexCount, &_indices[first], count);
         },
         viewportPixels());
     glDisable(GL_SCISSOR_TEST);
@@ -590,10 +592,10 @@ void Renderer::drawKeptFrameSoftware() {
     };
     auto draw = [&](bool load, const PendingBatch& b, const PixelRect& clip, size_t first,
                     size_t count) {
-        const V3F_C4B_T2F* vertices = &_frameVertices[b.vertexStart];
+        const V3F_C4B_T2F* vertices = &_vertices[b.vertexStart];
         drawSoftware(b.texture.get(), b.program.get(),
                      drawnBlend(b.texture.get(), b.program.get(), b.blend, vertices, b.vertexCount),
-                     vertices, &_frameIndices[first], count, clip, load);
+                     vertices, &_indices[first], count, clip, load);
     };
     // A frame with large damage is drawn in horizontal bands side by side
     // (a few more bands than threads, so that one full of sparks does not
@@ -687,8 +689,8 @@ bool Renderer::covers(const PendingBatch& b, const PixelRect& rect) const {
     // sharing the br-tl diagonal, so together exactly the rectangle.
     if (b.clear || b.vertexCount != 4 || b.indexCount != 6) return false;
     if (b.scissored && !(b.scissor.intersect(rect) == rect)) return false;
-    const V3F_C4B_T2F* v = &_frameVertices[b.vertexStart];
-    const uint16_t* idx = &_frameIndices[b.indexStart];
+    const V3F_C4B_T2F* v = &_vertices[b.vertexStart];
+    const uint16_t* idx = &_indices[b.indexStart];
     const uint16_t quad[6] = {0, 1, 2, 2, 1, 3};
     if (!std::equal(quad, quad + 6, idx)) return false;
     if (v[0].x != v[2].x || v[1].x != v[3].x || v[0].y != v[1].y || v[2].y != v[3].y ||

@@ -185,7 +185,7 @@ private:
         RefPtr<Texture2D> texture;
         RefPtr<GLProgram> program;
         BlendFunc blend;
-        size_t vertexStart, vertexCount, indexStart, indexCount;
+        size_t vertexStart, vertexCount, indexStart, indexCount;  // in _vertices, _indices
         PixelRect bounds;
         bool scissored;
         PixelRect scissor;
@@ -262,6 +262,12 @@ private:
     int _offY = 0;
     float _mvp[16] = {};
 
+    // The queued batch is _vertices and _indices from these on. Without a
+    // kept frame they start at 0 (a flush draws and empties them); with one
+    // the lists hold every batch of the frame, which endFrame draws from.
+    size_t _batchVertexStart = 0, _batchIndexStart = 0;
+    size_t batchVertices() const { return _vertices.size() - _batchVertexStart; }
+    size_t batchIndices() const { return _indices.size() - _batchIndexStart; }
     std::vector<V3F_C4B_T2F> _vertices;
     std::vector<uint16_t> _indices;
     RefPtr<Texture2D> _texture;  // state of the queued batch
@@ -288,8 +294,6 @@ private:
     std::vector<Segment> _segments;
     size_t _batchSegments = 0;  // where the queued batch's segments start
     std::vector<PendingBatch> _pending;
-    std::vector<V3F_C4B_T2F> _frameVertices;
-    std::vector<uint16_t> _frameIndices;
     std::vector<PixelRect> _damage;
     unsigned _fbo = 0;
     unsigned _fboTexture = 0;
