@@ -8,6 +8,9 @@
 // target's state for progress t in [0, 1] in update(t), and return an
 // autoreleased copy from clone(). Instant actions derive from ActionInstant
 // and act in update().
+#include <cstddef>
+
+#include "engine/actions/ActionPool.h"
 #include "engine/base/Ref.h"
 
 namespace eng {
@@ -18,6 +21,11 @@ class Action : public Ref {
 public:
     // Tag of an action that was never given one.
     static constexpr int INVALID_TAG = -1;
+
+    // Actions live in the action pool (ActionPool.h): a pop makes and ends
+    // them by the thousand.
+    static void* operator new(size_t size) { return actionpool::allocate(size); }
+    static void operator delete(void* p, size_t size) { actionpool::release(p, size); }
 
     // An autoreleased copy of this action, not started.
     virtual Action* clone() const = 0;

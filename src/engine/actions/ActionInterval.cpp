@@ -299,23 +299,18 @@ Blink* Blink::reverse() const {
 
 // ---- Sequence -------------------------------------------------------------------
 
-Sequence* Sequence::create(std::initializer_list<FiniteTimeAction*> actions) {
-    return create(std::vector<FiniteTimeAction*>(actions));
+Sequence* Sequence::create(FiniteTimeAction* const* actions, size_t count) {
+    return createAutoreleased<Sequence>(actions, count);
 }
-Sequence* Sequence::create(const std::vector<FiniteTimeAction*>& actions) {
-    return createAutoreleased<Sequence>(actions);
-}
-bool Sequence::init(const std::vector<FiniteTimeAction*>& actions) {
-    _actions.clear();
-    _starts.clear();
+bool Sequence::init(FiniteTimeAction* const* actions, size_t count) {
+    _steps.clear();
     // Grown once: a pop makes a sequence or two per tile in one frame.
-    _actions.reserve(actions.size());
-    _starts.reserve(actions.size());
+    _steps.reserve(count);
     float total = 0;
-    for (FiniteTimeAction* a : actions) {
+    for (size_t i = 0; i < count; ++i) {
+        FiniteTimeAction* a = actions[i];
         if (!a) continue;
-        _actions.emplace_back(a);
-        _starts.push_back(total);
+        _steps.push_back(Step{RefPtr<FiniteTimeAction>(a), total});
         total += a->getDuration();
     }
     return initWithDuration(total);
@@ -330,9 +325,9 @@ void Sequence::update(float t) {
     const unsigned int run = _runs;
     const bool end = t >= 1.0f;
     const float now = t * _duration;
-    while (_current < _actions.size()) {
-        FiniteTimeAction* a = _actions[_current].get();
-        const float start = _starts[_current];
+    while (_current < _steps.size()) {
+        FiniteTimeAction* a = _steps[_current].action.get();
+        const float start = _steps[_current].start;
         if (!_currentStarted) {
             if (!end && now + TIME_EPSILON < start) return;
             _currentStarted = true;
@@ -356,16 +351,16 @@ void Sequence::update(float t) {
 float Sequence::getQuietTime() const {
     if (!_target) return 0;
     size_t i = _current;
-    while (i < _actions.size() && _actions[i]->isWait()) ++i;
+    while (i < _steps.size() && _steps[i].action->isWait()) ++i;
     if (i == _current) return 0;
     // The first step that acts starts on the frame that reaches its start
     // time, so waking exactly then loses nothing.
-    const double until = i < _actions.size() ? _starts[i] : _duration;
+    const double until = i < _steps.size() ? _steps[i].start : _duration;
     return static_cast<float>(std::max(0.0, until - _elapsed));
 }
 void Sequence::stop() {
-    if (_currentStarted && _current < _actions.size()) {
-        FiniteTimeAction* a = _actions[_current].get();
+    if (_currentStarted && _current < _steps.size()) {
+        FiniteTimeAction* a = _steps[_current].action.get();
         if (a->getTarget()) a->stop();
     }
     _currentStarted = false;
@@ -373,13 +368,13 @@ void Sequence::stop() {
 }
 Sequence* Sequence::clone() const {
     std::vector<FiniteTimeAction*> copies;
-    for (const auto& a : _actions) copies.push_back(a->clone());
+    for (const Step& s : _steps) copies.push_back(s.action->clone());
     return create(copies);
 }
 Sequence* Sequence::reverse() const {
     std::vector<FiniteTimeAction*> reversed;
-    for (auto it = _actions.rbegin(); it != _actions.rend(); ++it) {
-        FiniteTimeAction* r = (*it)->reverse();
+    for (auto it = _steps.rbegin(); it != _steps.rend(); ++it) {
+        FiniteTimeAction* r = it->action->reverse();
         if (!r) return nullptr;
         reversed.push_back(r);
     }
@@ -388,30 +383,27 @@ Sequence* Sequence::reverse() const {
 
 // ---- Spawn ----------------------------------------------------------------------
 
-Spawn* Spawn::create(std::initializer_list<FiniteTimeAction*> actions) {
-    return create(std::vector<FiniteTimeAction*>(actions));
+Spawn* Spawn::create(FiniteTimeAction* const* actions, size_t count) {
+    return createAutoreleased<Spawn>(actions, count);
 }
-Spawn* Spawn::create(const std::vector<FiniteTimeAction*>& actions) {
-    return createAutoreleased<Spawn>(actions);
-}
-bool Spawn::init(const std::vector<FiniteTimeAction*>& actions) {
-    _actions.clear();
-    _actions.reserve(actions.size());
+bool Spawn::init(FiniteTimeAction* const* actions, size_t count) {
+    _parts.clear();
+    _parts.reserve(count);
     float longest = 0;
-    for (FiniteTimeAction* a : actions) {
+    for (size_t i = 0; i < count; ++i) {
+        FiniteTimeAction* a = actions[i];
         if (!a) continue;
-        _actions.emplace_back(a);
+        _parts.push_back(Part{RefPtr<FiniteTimeAction>(a), false});
         longest = std::max(longest, a->getDuration());
     }
-    _finished.assign(_actions.size(), false);
     return initWithDuration(longest);
 }
 void Spawn::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
     const unsigned int run = _runs;
-    _finished.assign(_actions.size(), false);
-    for (auto& a : _actions) {
-        a->startWithTarget(target);
+    for (Part& p : _parts) p.finished = false;
+    for (Part& p : _parts) {
+        p.action->startWithTarget(target);
         if (_runs != run) return;
     }
 }
@@ -420,36 +412,36 @@ void Spawn::update(float t) {
     const unsigned int run = _runs;
     const bool end = t >= 1.0f;
     const float now = t * _duration;
-    for (size_t i = 0; i < _actions.size(); ++i) {
-        if (_finished[i]) continue;
-        FiniteTimeAction* a = _actions[i].get();
+    for (size_t i = 0; i < _parts.size(); ++i) {
+        if (_parts[i].finished) continue;
+        FiniteTimeAction* a = _parts[i].action.get();
         const float d = a->getDuration();
         float p = 1.0f;
         if (!end && d > 0 && now + TIME_EPSILON < d) p = now / d;
         a->update(p);
         if (_runs != run || !_target) return;
         if (p >= 1.0f) {
-            _finished[i] = true;
+            _parts[i].finished = true;
             a->stop();
         }
     }
 }
 void Spawn::stop() {
-    for (size_t i = 0; i < _actions.size(); ++i) {
-        if (!_finished[i] && _actions[i]->getTarget()) _actions[i]->stop();
-        _finished[i] = true;
+    for (Part& p : _parts) {
+        if (!p.finished && p.action->getTarget()) p.action->stop();
+        p.finished = true;
     }
     ActionInterval::stop();
 }
 Spawn* Spawn::clone() const {
     std::vector<FiniteTimeAction*> copies;
-    for (const auto& a : _actions) copies.push_back(a->clone());
+    for (const Part& p : _parts) copies.push_back(p.action->clone());
     return create(copies);
 }
 Spawn* Spawn::reverse() const {
     std::vector<FiniteTimeAction*> reversed;
-    for (const auto& a : _actions) {
-        FiniteTimeAction* r = a->reverse();
+    for (const Part& p : _parts) {
+        FiniteTimeAction* r = p.action->reverse();
         if (!r) return nullptr;
         reversed.push_back(r);
     }

@@ -1,5 +1,6 @@
 #pragma once
 // Timed actions and the composites (sequence, spawn, repeat).
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <vector>
@@ -236,16 +237,26 @@ class Sequence : public ActionInterval {
 public:
     // A new autoreleased sequence; null entries are left out (an empty list
     // gives a sequence that finishes on its first step).
-    static Sequence* create(std::initializer_list<FiniteTimeAction*> actions);
+    static Sequence* create(std::initializer_list<FiniteTimeAction*> actions) {
+        return create(actions.begin(), actions.size());
+    }
     // As above, from a vector.
-    static Sequence* create(const std::vector<FiniteTimeAction*>& actions);
+    static Sequence* create(const std::vector<FiniteTimeAction*>& actions) {
+        return create(actions.data(), actions.size());
+    }
     // As above, from arguments.
     template <typename... Rest>
     static Sequence* create(FiniteTimeAction* first, Rest*... rest) {
-        return create(std::vector<FiniteTimeAction*>{first, rest...});
+        FiniteTimeAction* const list[] = {first, rest...};
+        return create(list, 1 + sizeof...(rest));
     }
+    // As above, from `count` actions at `actions`.
+    static Sequence* create(FiniteTimeAction* const* actions, size_t count);
     // Second construction step (create() calls it); true on success.
-    bool init(const std::vector<FiniteTimeAction*>& actions);
+    bool init(FiniteTimeAction* const* actions, size_t count);
+    bool init(const std::vector<FiniteTimeAction*>& actions) {
+        return init(actions.data(), actions.size());
+    }
     // Action contract, see Action.h.
     void startWithTarget(Node* target) override;
     void update(float t) override;
@@ -256,11 +267,14 @@ public:
     // The reversed steps in reverse order; null when a step has no reverse.
     Sequence* reverse() const override;
     // Number of steps.
-    size_t getActionCount() const { return _actions.size(); }
+    size_t getActionCount() const { return _steps.size(); }
 
 private:
-    std::vector<RefPtr<FiniteTimeAction>> _actions;
-    std::vector<float> _starts;
+    struct Step {
+        RefPtr<FiniteTimeAction> action;
+        float start;  // seconds into the sequence
+    };
+    std::vector<Step, ActionAllocator<Step>> _steps;
     size_t _current = 0;
     bool _currentStarted = false;
 };
@@ -269,16 +283,26 @@ private:
 class Spawn : public ActionInterval {
 public:
     // A new autoreleased spawn; null entries are left out.
-    static Spawn* create(std::initializer_list<FiniteTimeAction*> actions);
+    static Spawn* create(std::initializer_list<FiniteTimeAction*> actions) {
+        return create(actions.begin(), actions.size());
+    }
     // As above, from a vector.
-    static Spawn* create(const std::vector<FiniteTimeAction*>& actions);
+    static Spawn* create(const std::vector<FiniteTimeAction*>& actions) {
+        return create(actions.data(), actions.size());
+    }
     // As above, from arguments.
     template <typename... Rest>
     static Spawn* create(FiniteTimeAction* first, Rest*... rest) {
-        return create(std::vector<FiniteTimeAction*>{first, rest...});
+        FiniteTimeAction* const list[] = {first, rest...};
+        return create(list, 1 + sizeof...(rest));
     }
+    // As above, from `count` actions at `actions`.
+    static Spawn* create(FiniteTimeAction* const* actions, size_t count);
     // Second construction step (create() calls it); true on success.
-    bool init(const std::vector<FiniteTimeAction*>& actions);
+    bool init(FiniteTimeAction* const* actions, size_t count);
+    bool init(const std::vector<FiniteTimeAction*>& actions) {
+        return init(actions.data(), actions.size());
+    }
     // Action contract, see Action.h.
     void startWithTarget(Node* target) override;
     void update(float t) override;
@@ -288,8 +312,11 @@ public:
     Spawn* reverse() const override;
 
 private:
-    std::vector<RefPtr<FiniteTimeAction>> _actions;
-    std::vector<bool> _finished;
+    struct Part {
+        RefPtr<FiniteTimeAction> action;
+        bool finished;
+    };
+    std::vector<Part, ActionAllocator<Part>> _parts;
 };
 
 // Runs an action exactly `times` times in a row (0 times: done at once).

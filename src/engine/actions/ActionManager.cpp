@@ -1,7 +1,7 @@
 #include "engine/actions/ActionManager.h"
 
 #include <algorithm>
-#include <functional>
+#include <cstdint>
 #include <limits>
 
 #include "engine/actions/Action.h"
@@ -16,16 +16,59 @@ ActionManager::~ActionManager() {
     removeAllActions();
 }
 
-ActionManager::Index::const_iterator ActionManager::indexOf(const Node* target) const {
-    return std::lower_bound(_byTarget.begin(), _byTarget.end(), target,
-                            [](const Index::value_type& entry, const Node* t) {
-                                return std::less<>()(entry.first, t);
-                            });
+size_t ActionManager::home(const Node* target) const {
+    // Node addresses differ mostly in their middle bits: mix them all in.
+    uint64_t h = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(target));
+    h *= 0x9E3779B97F4A7C15ull;
+    h ^= h >> 32;
+    return static_cast<size_t>(h) & (_byTarget.size() - 1);
 }
 
 ActionManager::Element* ActionManager::find(const Node* target) const {
-    auto it = indexOf(target);
-    return it != _byTarget.end() && it->first == target ? it->second : nullptr;
+    if (_byTarget.empty() || !target) return nullptr;
+    const size_t mask = _byTarget.size() - 1;
+    for (size_t i = home(target);; i = (i + 1) & mask) {
+        const IndexSlot& slot = _byTarget[i];
+        if (slot.target == target) return slot.element;
+        if (!slot.target) return nullptr;
+    }
+}
+
+void ActionManager::index(const Node* target, Element* e) {
+    if ((_indexed + 1) * 2 > _byTarget.size()) {
+        std::vector<IndexSlot> old;
+        old.swap(_byTarget);
+        _byTarget.assign(std::max<size_t>(64, old.size() * 2), IndexSlot{});
+        _indexed = 0;
+        for (const IndexSlot& slot : old)
+            if (slot.target) index(slot.target, slot.element);
+    }
+    const size_t mask = _byTarget.size() - 1;
+    size_t i = home(target);
+    while (_byTarget[i].target) i = (i + 1) & mask;
+    _byTarget[i] = IndexSlot{target, e};
+    ++_indexed;
+}
+
+void ActionManager::unindex(const Node* target) {
+    if (_byTarget.empty()) return;
+    const size_t mask = _byTarget.size() - 1;
+    size_t hole = home(target);
+    while (_byTarget[hole].target != target) {
+        if (!_byTarget[hole].target) return;
+        hole = (hole + 1) & mask;
+    }
+    // Close the gap: a later slot of the same run moves into the hole unless
+    // its home lies after the hole (it would no longer be found from there).
+    for (size_t j = (hole + 1) & mask; _byTarget[j].target; j = (j + 1) & mask) {
+        const size_t k = home(_byTarget[j].target);
+        const bool staysPut = hole <= j ? (hole < k && k <= j) : (hole < k || k <= j);
+        if (staysPut) continue;
+        _byTarget[hole] = _byTarget[j];
+        hole = j;
+    }
+    _byTarget[hole] = IndexSlot{};
+    --_indexed;
 }
 
 void ActionManager::addAction(Action* action, Node* target, bool paused) {
@@ -56,8 +99,7 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
         owned->paused = paused;
         e = owned.get();
         _elements.push_back(std::move(owned));
-        _byTarget.insert(_byTarget.begin() + (indexOf(target) - _byTarget.begin()),
-                         Index::value_type(target, e));
+        index(target, e);
     }
     // An existing target keeps its state: pause()/resume() and enter/exit own it.
     // During a pass the new action is stamped with the pass so it waits for the next frame.
@@ -224,7 +266,7 @@ void ActionManager::compact() {
     size_t kept = 0;
     for (size_t i = 0; i < _elements.size(); ++i) {
         if (_elements[i]->slots.empty()) {
-            _byTarget.erase(indexOf(_elements[i]->target));
+            unindex(_elements[i]->target);
             _spare.push_back(std::move(_elements[i]));
         } else {
             if (kept != i) _elements[kept] = std::move(_elements[i]);

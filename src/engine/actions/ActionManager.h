@@ -8,12 +8,13 @@
 //
 // Once it has seen its busiest frame, the manager allocates nothing: a
 // target's record is kept for the next target when its last action ends,
-// and the index of targets is a sorted array rather than a hash map.
+// and the index of targets is an open-addressed table in one array that
+// keeps its size (a pop starts actions on hundreds of new targets in one
+// frame: a sorted array moved half of itself for each).
 #include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <memory>
-#include <utility>
 #include <vector>
 
 #include "engine/base/RefPtr.h"
@@ -76,17 +77,24 @@ private:
         bool paused = false;
     };
 
-    using Index = std::vector<std::pair<const Node*, Element*>>;
+    struct IndexSlot {
+        const Node* target = nullptr;  // null: a free slot
+        Element* element = nullptr;
+    };
 
     Element* find(const Node* target) const;
-    Index::const_iterator indexOf(const Node* target) const;
+    void index(const Node* target, Element* e);
+    void unindex(const Node* target);
+    size_t home(const Node* target) const;
     void dropSlot(Element* e, size_t index);
     void compact();
 
     // In the order targets got their first action: that is the stepping order.
     std::vector<std::unique_ptr<Element>> _elements;
-    // Sorted by target.
-    Index _byTarget;
+    // Targets to their records: linear probing, a power-of-two size at
+    // most half full (empty until the first action).
+    std::vector<IndexSlot> _byTarget;
+    size_t _indexed = 0;
     // Records of targets whose actions all ended, for the next target.
     std::vector<std::unique_ptr<Element>> _spare;
     // Lists for removeAllActionsFromTarget's stopped actions, one per level

@@ -16,10 +16,14 @@ std::vector<AutoreleasePool*>& poolStack() {
     static auto* stack = new std::vector<AutoreleasePool*>();
     return *stack;
 }
+// The top of the stack, kept at hand: every create() autoreleases, a
+// thousand times in a busy frame. Null until the frame pool exists.
+AutoreleasePool* currentPool = nullptr;
 }  // namespace
 
 AutoreleasePool::AutoreleasePool() {
     poolStack().push_back(this);
+    currentPool = this;
 }
 
 AutoreleasePool::~AutoreleasePool() {
@@ -27,6 +31,7 @@ AutoreleasePool::~AutoreleasePool() {
     auto& stack = poolStack();
     auto it = std::find(stack.begin(), stack.end(), this);
     if (it != stack.end()) stack.erase(it);
+    currentPool = stack.empty() ? nullptr : stack.back();
 }
 
 void AutoreleasePool::addObject(Ref* obj) {
@@ -72,8 +77,8 @@ AutoreleasePool* AutoreleasePool::framePool() {
 }
 
 AutoreleasePool* AutoreleasePool::current() {
-    framePool();
-    return poolStack().back();
+    if (!currentPool) framePool();
+    return currentPool;
 }
 
 }  // namespace eng

@@ -83,16 +83,11 @@ bool LabelBMFont::setFntFile(const std::string& fntFile) {
     if (!font) return false;
     _font = std::move(font);
     _fntFile = fntFile;
-    _pageTextures.clear();
-    _pageOrigins.clear();
+    _pages.clear();
     for (const BitmapFontPage& page : _font->pageList) {
-        if (size_t(page.id) >= _pageTextures.size()) {
-            _pageTextures.resize(size_t(page.id) + 1);
-            _pageOrigins.resize(size_t(page.id) + 1);
-        }
+        if (size_t(page.id) >= _pages.size()) _pages.resize(size_t(page.id) + 1);
         const TextureRegion region = TextureCache::getInstance().getRegion(page.path);
-        _pageTextures[size_t(page.id)] = region.texture;
-        _pageOrigins[size_t(page.id)] = region.rect.origin;
+        _pages[size_t(page.id)] = Page{region.texture, region.rect.origin};
     }
     Texture2D* first = getTexture();
     _blend = (!first || first->hasPremultipliedAlpha()) ? BlendFunc::ALPHA_PREMULTIPLIED
@@ -102,8 +97,8 @@ bool LabelBMFont::setFntFile(const std::string& fntFile) {
 }
 
 Texture2D* LabelBMFont::getTexture() const {
-    for (const auto& t : _pageTextures) {
-        if (t) return t.get();
+    for (const Page& p : _pages) {
+        if (p.texture) return p.texture.get();
     }
     return nullptr;
 }
@@ -173,9 +168,11 @@ void LabelBMFont::relayout() {
     // Pen position at the end of the current line, kept as it grows so long
     // texts stay linear.
     float linePen = 0;
-    decodeUtf8(_text, _codePoints);
-    items.reserve(_codePoints.size());
-    for (uint32_t cp : _codePoints) {
+    // Code points are only needed here: one list for every label.
+    static thread_local std::vector<uint32_t> codePoints;
+    decodeUtf8(_text, codePoints);
+    items.reserve(codePoints.size());
+    for (uint32_t cp : codePoints) {
         if (cp == '\n') {
             newLine();
             linePen = 0;
@@ -266,12 +263,11 @@ void LabelBMFont::buildGlyphs() const {
             float x = shift + pen + float(ch.xoffset);
             pen += float(ch.xadvance);
             if (ch.width == 0 || ch.height == 0) continue;
-            Texture2D* tex = size_t(ch.page) < _pageTextures.size()
-                                 ? _pageTextures[size_t(ch.page)].get()
-                                 : nullptr;
+            Texture2D* tex =
+                size_t(ch.page) < _pages.size() ? _pages[size_t(ch.page)].texture.get() : nullptr;
             if (!tex) continue;  // its page picture is missing: nothing to show
             float texW = float(tex->getPixelsWide()), texH = float(tex->getPixelsHigh());
-            const Vec2& at = _pageOrigins[size_t(ch.page)];
+            const Vec2& at = _pages[size_t(ch.page)].origin;
             float y1 = top - float(ch.yoffset), y0 = y1 - float(ch.height);
             float x1 = x + float(ch.width);
             float gx = at.x + float(ch.x), gy = at.y + float(ch.y);
@@ -323,7 +319,10 @@ void LabelBMFont::draw(Renderer* renderer, const AffineTransform& world) {
     if (!renderer) return;
     buildGlyphs();
     if (_glyphs.empty()) return;
-    _scratch.resize(_glyphs.size());
+    // The renderer copies what it is given: one list of world quads serves
+    // every label.
+    static thread_local std::vector<V3F_C4B_T2F_Quad> scratch;
+    scratch.resize(_glyphs.size());
     auto map = [&world](V3F_C4B_T2F& v) {
         Vec2 p = world.apply(Vec2(v.x, v.y));
         v.x = p.x;
@@ -331,14 +330,14 @@ void LabelBMFont::draw(Renderer* renderer, const AffineTransform& world) {
     };
     size_t runStart = 0;
     for (size_t i = 0; i < _glyphs.size(); ++i) {
-        _scratch[i] = _glyphs[i].quad;
-        map(_scratch[i].bl);
-        map(_scratch[i].br);
-        map(_scratch[i].tl);
-        map(_scratch[i].tr);
+        scratch[i] = _glyphs[i].quad;
+        map(scratch[i].bl);
+        map(scratch[i].br);
+        map(scratch[i].tl);
+        map(scratch[i].tr);
         bool last = i + 1 == _glyphs.size();
         if (last || _glyphs[i + 1].texture != _glyphs[runStart].texture) {
-            renderer->drawQuads(_glyphs[runStart].texture, nullptr, _blend, &_scratch[runStart],
+            renderer->drawQuads(_glyphs[runStart].texture, nullptr, _blend, &scratch[runStart],
                                 i + 1 - runStart);
             runStart = i + 1;
         }

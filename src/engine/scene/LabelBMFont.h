@@ -84,7 +84,7 @@ protected:
 private:
     struct Glyph {
         V3F_C4B_T2F_Quad quad;
-        Texture2D* texture;  // held by _pageTextures
+        Texture2D* texture;  // held by _pages
     };
     // Lines, widths and the content size, at once; the quads are made from
     // them by buildGlyphs() when first needed.
@@ -96,8 +96,11 @@ private:
     std::string _text;
     std::string _fntFile;
     std::shared_ptr<const BitmapFont> _font;
-    std::vector<RefPtr<Texture2D>> _pageTextures;  // by page id (null when missing)
-    std::vector<Vec2> _pageOrigins;                // where each page sits in its texture (an atlas)
+    struct Page {
+        RefPtr<Texture2D> texture;  // null when missing
+        Vec2 origin;                // where the page sits in its texture (an atlas)
+    };
+    std::vector<Page> _pages;  // by page id
     float _maxWidth = 0;
     TextHAlignment _alignment = TextHAlignment::LEFT;
     bool _breakAnywhere = true;
@@ -107,14 +110,12 @@ private:
     mutable bool _glyphsStale = false;
     size_t _lineCount = 0;
     float _contentWidth = 0;
-    std::vector<V3F_C4B_T2F_Quad> _scratch;  // world quads of one draw
     // relayout()'s work: the text's code points, the glyphs of all lines in
     // order, where each line starts among them, and each line's width.
     struct LayoutItem {
         uint32_t cp;
         const BitmapFontChar* ch;
     };
-    std::vector<uint32_t> _codePoints;
     std::vector<LayoutItem> _layoutItems;
     std::vector<size_t> _lineStarts;
     std::vector<float> _lineWidths;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
 #include "support/HeadlessFixture.h"
@@ -128,6 +130,51 @@ TEST_F(ActionManagerTest, RunningTheSameActionTwiceIsRefusedAndTagsFindActions) 
     a->stopActionByTag(7);
     EXPECT_EQ(a->getNumberOfRunningActions(), 0u);
     EXPECT_EQ(a->runAction(nullptr), nullptr);
+}
+
+TEST_F(ActionManagerTest, HundredsOfTargetsComingAndGoingAreEachFoundWithTheirOwnActions) {
+    // Targets arrive and leave in a scrambled order, as a pop's tiles,
+    // labels and particles do: each lookup must find its own target's
+    // record, never a neighbour's, and a gone target none.
+    eng::ActionManager manager;
+    std::vector<eng::RefPtr<Node>> nodes;
+    std::vector<size_t> expected;
+    for (int i = 0; i < 700; ++i) {
+        nodes.emplace_back(Node::create());
+        expected.push_back(0);
+    }
+    auto check = [&](const char* when) {
+        for (size_t i = 0; i < nodes.size(); ++i)
+            ASSERT_EQ(manager.getNumberOfRunningActionsInTarget(nodes[i].get()), expected[i])
+                << when << ", node " << i;
+    };
+    for (int round = 0; round < 4; ++round) {
+        for (size_t i = 0; i < nodes.size(); ++i) {
+            const size_t k = (i * 389 + size_t(round) * 101) % nodes.size();
+            const size_t count = (k + size_t(round)) % 3;
+            for (size_t a = 0; a < count; ++a) {
+                manager.addAction(eng::DelayTime::create(10.0f), nodes[k].get(), false);
+                ++expected[k];
+            }
+        }
+        check("after adding");
+        for (size_t i = 0; i < nodes.size(); ++i) {
+            const size_t k = (i * 211 + size_t(round) * 7) % nodes.size();
+            if ((k + size_t(round)) % 4 == 0) {
+                manager.removeAllActionsFromTarget(nodes[k].get());
+                expected[k] = 0;
+            }
+        }
+        check("after removing");
+        manager.update(1.0f / 60);
+        check("after a step");
+    }
+    size_t total = 0;
+    for (size_t n : expected) total += n;
+    EXPECT_EQ(manager.getNumberOfRunningActions(), total);
+    manager.removeAllActions();
+    for (size_t& n : expected) n = 0;
+    check("after removing all");
 }
 
 TEST_F(ActionManagerTest, FinishedActionCanRunAgain) {
