@@ -41,8 +41,8 @@ void DrawList::add(const DrawState& state, const V3F_C4B_T2F* vertices, size_t v
              static_cast<uint32_t>(_indices.size()),
              static_cast<uint32_t>(indexCount),
              bounds};
-    appendVertices(_vertices, vertices, vertexCount);
-    if (indexCount) _indices.insert(_indices.end(), indices, indices + indexCount);
+    _vertices.append(vertices, vertexCount);
+    _indices.append(indices, indexCount);
     _records.push_back(r);
 }
 

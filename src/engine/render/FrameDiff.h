@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/base/Color.h"
+#include "engine/render/PodList.h"
 #include "engine/render/RenderTypes.h"
 
 namespace eng {
@@ -67,8 +68,8 @@ private:
         PixelRect bounds;
     };
     std::vector<Record> _records;
-    std::vector<V3F_C4B_T2F> _vertices;
-    std::vector<uint16_t> _indices;
+    PodList<V3F_C4B_T2F> _vertices;
+    PodList<uint16_t> _indices;
 };
 
 // Adds the damage between before and after to rects (cleared first), merged
