@@ -28,8 +28,19 @@ struct PixelRect {
     bool intersects(const PixelRect& o) const {
         return !empty() && !o.empty() && x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1;
     }
-    PixelRect unite(const PixelRect& o) const;
-    PixelRect intersect(const PixelRect& o) const;
+    // Inline: the damage bookkeeping of a frame full of sparks calls them
+    // thousands of times.
+    PixelRect unite(const PixelRect& o) const {
+        if (empty()) return o;
+        if (o.empty()) return *this;
+        return PixelRect{x0 < o.x0 ? x0 : o.x0, y0 < o.y0 ? y0 : o.y0, x1 > o.x1 ? x1 : o.x1,
+                         y1 > o.y1 ? y1 : o.y1};
+    }
+    PixelRect intersect(const PixelRect& o) const {
+        const PixelRect r{x0 > o.x0 ? x0 : o.x0, y0 > o.y0 ? y0 : o.y0, x1 < o.x1 ? x1 : o.x1,
+                          y1 < o.y1 ? y1 : o.y1};
+        return r.empty() ? PixelRect() : r;
+    }
     bool operator==(const PixelRect& o) const {
         return x0 == o.x0 && y0 == o.y0 && x1 == o.x1 && y1 == o.y1;
     }

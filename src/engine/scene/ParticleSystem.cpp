@@ -68,6 +68,12 @@ std::vector<V3F_C4B_T2F_Quad>& quadScratch() {
 
 }  // namespace
 
+const std::shared_ptr<const ParticleConfig>& ParticleSystem::emptyConfig() {
+    static const auto* empty =
+        new std::shared_ptr<const ParticleConfig>(std::make_shared<const ParticleConfig>());
+    return *empty;
+}
+
 ParticleSystem::~ParticleSystem() {
     auto& spares = spareParticleBuffers();
     if (_particles.capacity() == 0 || spares.size() >= kSpareBuffers) return;

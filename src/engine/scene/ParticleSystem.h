@@ -154,7 +154,10 @@ private:
     bool initWithSharedConfig(std::shared_ptr<const ParticleConfig> config,
                               const std::string& sourcePath);
 
-    std::shared_ptr<const ParticleConfig> _config = std::make_shared<const ParticleConfig>();
+    std::shared_ptr<const ParticleConfig> _config = emptyConfig();
+    // What a system holds before init: one shared empty config rather than
+    // a new one made for each system and dropped by its init.
+    static const std::shared_ptr<const ParticleConfig>& emptyConfig();
     std::vector<Particle> _particles;
     Rect _uv{0, 0, 1, 1};
     int _totalParticles = 0;
