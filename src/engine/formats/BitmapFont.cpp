@@ -205,6 +205,8 @@ void readKerning(const Line& line, BitmapFont& font) {
 }  // namespace
 
 const BitmapFontChar* BitmapFont::findChar(uint32_t id) const {
+    if (id < 128 && !_ascii.empty() && _indexedCount == chars.size())
+        return _ascii[id].present ? &_ascii[id].ch : nullptr;
     auto it = chars.find(id);
     return it == chars.end() ? nullptr : &it->second;
 }
@@ -218,6 +220,13 @@ int BitmapFont::kerningAmount(uint32_t first, uint32_t second) const {
     if (_kerning.empty()) return 0;
     auto it = _kerning.find(kerningKey(first, second));
     return it == _kerning.end() ? 0 : it->second;
+}
+
+void BitmapFont::indexChars() {
+    _ascii.assign(128, AsciiGlyph{});
+    for (const auto& [id, ch] : chars)
+        if (id < 128) _ascii[id] = AsciiGlyph{true, ch};
+    _indexedCount = chars.size();
 }
 
 void BitmapFont::setKerning(uint32_t first, uint32_t second, int amount) {
@@ -263,6 +272,7 @@ BitmapFont BitmapFont::parse(std::string_view text, const std::string& fontPath)
         // "kernings count=" and unknown tags carry nothing we need.
     }
     if (font.chars.empty()) return BitmapFont();
+    font.indexChars();
     return font;
 }
 

@@ -44,7 +44,12 @@ struct BitmapFont {
 
     // A font is usable when it has at least one glyph.
     bool empty() const { return chars.empty(); }
+    // The glyph of a code point, or null. ASCII is answered from copies
+    // parse() makes (labels look up every character they lay out); a font
+    // whose chars are edited afterwards calls indexChars() again (a changed
+    // count alone is noticed and falls back to the map).
     const BitmapFontChar* findChar(uint32_t id) const;
+    void indexChars();
     // Extra advance between two characters (0 when no pair is listed).
     int kerningAmount(uint32_t first, uint32_t second) const;
     size_t kerningCount() const { return _kerning.size(); }
@@ -59,6 +64,12 @@ struct BitmapFont {
     static BitmapFont load(const std::string& fontPath);
 
 private:
+    struct AsciiGlyph {
+        bool present = false;
+        BitmapFontChar ch;
+    };
+    std::vector<AsciiGlyph> _ascii;  // 128 entries once indexed
+    size_t _indexedCount = 0;        // chars.size() when indexed
     std::unordered_map<uint64_t, int> _kerning;
     // The pairs of two ASCII characters again, 128 x 128 by first then
     // second (empty while there are none): labels ask for every pair of

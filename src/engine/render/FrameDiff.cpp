@@ -5,18 +5,6 @@
 
 namespace eng {
 
-PixelRect PixelRect::unite(const PixelRect& o) const {
-    if (empty()) return o;
-    if (o.empty()) return *this;
-    return PixelRect{std::min(x0, o.x0), std::min(y0, o.y0), std::max(x1, o.x1),
-                     std::max(y1, o.y1)};
-}
-
-PixelRect PixelRect::intersect(const PixelRect& o) const {
-    PixelRect r{std::max(x0, o.x0), std::max(y0, o.y0), std::min(x1, o.x1), std::min(y1, o.y1)};
-    return r.empty() ? PixelRect() : r;
-}
-
 bool DrawState::operator==(const DrawState& o) const {
     if (clear != o.clear || scissored != o.scissored) return false;
     if (scissored && !(scissor == o.scissor)) return false;
@@ -41,8 +29,8 @@ void DrawList::add(const DrawState& state, const V3F_C4B_T2F* vertices, size_t v
              static_cast<uint32_t>(_indices.size()),
              static_cast<uint32_t>(indexCount),
              bounds};
-    appendVertices(_vertices, vertices, vertexCount);
-    if (indexCount) _indices.insert(_indices.end(), indices, indices + indexCount);
+    _vertices.append(vertices, vertexCount);
+    _indices.append(indices, indexCount);
     _records.push_back(r);
 }
 
@@ -117,7 +105,11 @@ void mergePair(std::vector<PixelRect>& rects, size_t i, size_t j) {
 // Pixels of rects inside r.
 long long heldIn(const std::vector<PixelRect>& rects, const PixelRect& r) {
     long long held = 0;
-    for (const PixelRect& d : rects) held += d.intersect(r).area();
+    for (const PixelRect& d : rects) {
+        const int w = std::min(d.x1, r.x1) - std::max(d.x0, r.x0);
+        const int h = std::min(d.y1, r.y1) - std::max(d.y0, r.y0);
+        if (w > 0 && h > 0) held += static_cast<long long>(w) * h;
+    }
     return held;
 }
 

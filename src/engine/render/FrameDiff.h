@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/base/Color.h"
+#include "engine/render/PodList.h"
 #include "engine/render/RenderTypes.h"
 
 namespace eng {
@@ -27,8 +28,19 @@ struct PixelRect {
     bool intersects(const PixelRect& o) const {
         return !empty() && !o.empty() && x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1;
     }
-    PixelRect unite(const PixelRect& o) const;
-    PixelRect intersect(const PixelRect& o) const;
+    // Inline: the damage bookkeeping of a frame full of sparks calls them
+    // thousands of times.
+    PixelRect unite(const PixelRect& o) const {
+        if (empty()) return o;
+        if (o.empty()) return *this;
+        return PixelRect{x0 < o.x0 ? x0 : o.x0, y0 < o.y0 ? y0 : o.y0, x1 > o.x1 ? x1 : o.x1,
+                         y1 > o.y1 ? y1 : o.y1};
+    }
+    PixelRect intersect(const PixelRect& o) const {
+        const PixelRect r{x0 > o.x0 ? x0 : o.x0, y0 > o.y0 ? y0 : o.y0, x1 < o.x1 ? x1 : o.x1,
+                          y1 < o.y1 ? y1 : o.y1};
+        return r.empty() ? PixelRect() : r;
+    }
     bool operator==(const PixelRect& o) const {
         return x0 == o.x0 && y0 == o.y0 && x1 == o.x1 && y1 == o.y1;
     }
@@ -67,8 +79,8 @@ private:
         PixelRect bounds;
     };
     std::vector<Record> _records;
-    std::vector<V3F_C4B_T2F> _vertices;
-    std::vector<uint16_t> _indices;
+    PodList<V3F_C4B_T2F> _vertices;
+    PodList<uint16_t> _indices;
 };
 
 // Adds the damage between before and after to rects (cleared first), merged

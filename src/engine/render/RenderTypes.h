@@ -3,11 +3,7 @@
 // renderer (sprites, labels, particles, progress timers, colour layers).
 // Kept free of GL headers: the blend factors are the GLES2 enum values
 // spelled out, so game and framework code can use them without GL.
-#include <cstddef>
 #include <cstdint>
-#include <cstring>
-#include <type_traits>
-#include <vector>
 
 #include "engine/base/Color.h"
 
@@ -21,17 +17,6 @@ struct V3F_C4B_T2F {
     float u = 0, v = 0;
 };
 static_assert(sizeof(V3F_C4B_T2F) == 24, "vertex layout must be tightly packed");
-
-// Appends count vertices to list as bytes: with its member initialisers the
-// vertex is not a trivial type, and the library would copy it field by field.
-inline void appendVertices(std::vector<V3F_C4B_T2F>& list, const V3F_C4B_T2F* vertices,
-                           size_t count) {
-    static_assert(std::is_trivially_copyable_v<V3F_C4B_T2F>, "vertices copy as bytes");
-    if (count == 0) return;
-    const size_t at = list.size();
-    list.resize(at + count);
-    std::memcpy(list.data() + at, vertices, count * sizeof(V3F_C4B_T2F));
-}
 
 // A textured quad as two triangles (bl, br, tl) and (tl, br, tr).
 struct V3F_C4B_T2F_Quad {

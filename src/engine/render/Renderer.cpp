@@ -318,10 +318,8 @@ void Renderer::drawQuads(Texture2D* texture, GLProgram* program, const BlendFunc
         size_t n = std::min(count, room);
         if (_kept) _segments.push_back(Segment{bounds, batchIndices(), n * 6});
         const size_t first = batchVertices();
-        appendVertices(_vertices, &quads[0].bl, n * 4);
-        const size_t at = _indices.size();
-        _indices.resize(at + n * 6);
-        uint16_t* idx = &_indices[at];
+        _vertices.append(&quads[0].bl, n * 4);
+        uint16_t* idx = _indices.extend(n * 6);
         for (size_t i = 0; i < n; ++i, idx += 6) {
             const auto base = static_cast<uint16_t>(first + i * 4);
             idx[0] = base;
@@ -366,14 +364,14 @@ void Renderer::drawTriangles(Texture2D* texture, GLProgram* program, const Blend
     _batchBounds = _batchBounds.unite(bounds);
     if (_kept) _segments.push_back(Segment{bounds, batchIndices(), indexCount});
     auto base = static_cast<uint16_t>(batchVertices());
-    appendVertices(_vertices, vertices, vertexCount);
-    for (size_t i = 0; i < indexCount; ++i)
-        _indices.push_back(static_cast<uint16_t>(base + indices[i]));
+    _vertices.append(vertices, vertexCount);
+    uint16_t* out = _indices.extend(indexCount);
+    for (size_t i = 0; i < indexCount; ++i) out[i] = static_cast<uint16_t>(base + indices[i]);
 }
 
 void Renderer::flush() {
     if (batchIndices() == 0) {
-        _vertices.resize(_batchVertexStart);
+        _vertices.truncate(_batchVertexStart);
         return;
     }
     _batches.push_back(

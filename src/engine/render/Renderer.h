@@ -32,6 +32,7 @@
 #include "engine/base/RefPtr.h"
 #include "engine/render/FrameDiff.h"
 #include "engine/render/GLProgram.h"
+#include "engine/render/PodList.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/render/SoftwareRaster.h"
 #include "engine/render/Texture2D.h"
@@ -268,8 +269,8 @@ private:
     size_t _batchVertexStart = 0, _batchIndexStart = 0;
     size_t batchVertices() const { return _vertices.size() - _batchVertexStart; }
     size_t batchIndices() const { return _indices.size() - _batchIndexStart; }
-    std::vector<V3F_C4B_T2F> _vertices;
-    std::vector<uint16_t> _indices;
+    PodList<V3F_C4B_T2F> _vertices;
+    PodList<uint16_t> _indices;
     RefPtr<Texture2D> _texture;  // state of the queued batch
     RefPtr<GLProgram> _program;
     BlendFunc _blend;

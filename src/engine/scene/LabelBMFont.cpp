@@ -152,14 +152,12 @@ void LabelBMFont::relayout() {
         return li + 1 < starts.size() ? starts[li + 1] : items.size();
     };
     // Pen position after the glyphs [begin, end), and how far they reach.
-    auto measure = [&font, &items](size_t begin, size_t end, float* rightEdge) {
+    auto measure = [&items](size_t begin, size_t end, float* rightEdge) {
         float pen = 0, right = 0;
-        uint32_t prev = 0;
         for (size_t i = begin; i < end; ++i) {
-            if (i > begin) pen += float(font.kerningAmount(prev, items[i].cp));
+            if (i > begin) pen += items[i].kern;
             right = std::max(right, pen + float(items[i].ch->xoffset + items[i].ch->width));
             pen += float(items[i].ch->xadvance);
-            prev = items[i].cp;
         }
         if (rightEdge) *rightEdge = right;
         return pen;
@@ -168,18 +166,16 @@ void LabelBMFont::relayout() {
     // Pen position at the end of the current line, kept as it grows so long
     // texts stay linear.
     float linePen = 0;
-    // Code points are only needed here: one list for every label.
-    static thread_local std::vector<uint32_t> codePoints;
-    decodeUtf8(_text, codePoints);
-    items.reserve(codePoints.size());
-    for (uint32_t cp : codePoints) {
+    // Each glyph keeps its kerning with the one before it, looked up once;
+    // the first of a line ignores its own.
+    auto place = [&](uint32_t cp) {
         if (cp == '\n') {
             newLine();
             linePen = 0;
-            continue;
+            return;
         }
         const BitmapFontChar* ch = font.findChar(cp);
-        if (!ch) continue;
+        if (!ch) return;
         const size_t lineStart = starts.back();
         const bool lineEmpty = items.size() == lineStart;
         float kern = lineEmpty ? 0.f : float(font.kerningAmount(items.back().cp, cp));
@@ -188,16 +184,16 @@ void LabelBMFont::relayout() {
             if (_breakAnywhere) {
                 newLine();
                 linePen = 0;
-                if (cp == ' ') continue;  // a break swallows the space it falls on
-                items.push_back({cp, ch});
+                if (cp == ' ') return;  // a break swallows the space it falls on
+                items.push_back({cp, ch, 0.f});
                 linePen = float(ch->xadvance);
-                continue;
+                return;
             }
             // At spaces only: carry the last word over to a new line.
             if (cp == ' ') {
                 newLine();
                 linePen = 0;
-                continue;
+                return;
             }
             size_t space = items.size();
             while (space > lineStart && items[space - 1].cp != ' ') --space;
@@ -211,8 +207,21 @@ void LabelBMFont::relayout() {
             }
             // No space at all: the word is wider than the line and stays whole.
         }
-        items.push_back({cp, ch});
+        items.push_back({cp, ch, kern});
         linePen += kern + float(ch->xadvance);
+    };
+    bool ascii = true;
+    for (char c : _text) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+    if (ascii) {
+        // Every byte is its own code point (the score labels' digits).
+        items.reserve(_text.size());
+        for (char c : _text) place(static_cast<unsigned char>(c));
+    } else {
+        // Code points are only needed here: one list for every label.
+        static thread_local std::vector<uint32_t> codePoints;
+        decodeUtf8(_text, codePoints);
+        items.reserve(codePoints.size());
+        for (uint32_t cp : codePoints) place(cp);
     }
 
     const float lineHeight = float(font.lineHeight);
@@ -254,12 +263,10 @@ void LabelBMFont::buildGlyphs() const {
         const float top = contentHeight - lineHeight * float(li);
         const size_t end = li + 1 < starts.size() ? starts[li + 1] : items.size();
         float pen = 0;
-        uint32_t prev = 0;
         for (size_t i = starts[li]; i < end; ++i) {
             const LayoutItem& it = items[i];
             const BitmapFontChar& ch = *it.ch;
-            if (i > starts[li]) pen += float(font.kerningAmount(prev, it.cp));
-            prev = it.cp;
+            if (i > starts[li]) pen += it.kern;
             float x = shift + pen + float(ch.xoffset);
             pen += float(ch.xadvance);
             if (ch.width == 0 || ch.height == 0) continue;

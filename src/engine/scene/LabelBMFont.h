@@ -110,11 +110,12 @@ private:
     mutable bool _glyphsStale = false;
     size_t _lineCount = 0;
     float _contentWidth = 0;
-    // relayout()'s work: the text's code points, the glyphs of all lines in
-    // order, where each line starts among them, and each line's width.
+    // relayout()'s work: the glyphs of all lines in order, where each line
+    // starts among them, and each line's width.
     struct LayoutItem {
         uint32_t cp;
         const BitmapFontChar* ch;
+        float kern;  // with the glyph before it (unused at a line's start)
     };
     std::vector<LayoutItem> _layoutItems;
     std::vector<size_t> _lineStarts;

@@ -180,10 +180,14 @@ void Node::setLocalZOrder(int z) {
 
 void Node::sortAllChildren() {
     if (_childrenSorted) return;
-    std::sort(_children.begin(), _children.end(), [](const Node* a, const Node* b) {
+    auto before = [](const Node* a, const Node* b) {
         if (a->_localZOrder != b->_localZOrder) return a->_localZOrder < b->_localZOrder;
         return a->_orderOfArrival < b->_orderOfArrival;
-    });
+    };
+    // Children added in front of the rest (a pop's hundreds of sparks) leave
+    // the list in order already: checking it is cheaper than sorting it.
+    if (!std::is_sorted(_children.begin(), _children.end(), before))
+        std::sort(_children.begin(), _children.end(), before);
     _childrenSorted = true;
 }
 
