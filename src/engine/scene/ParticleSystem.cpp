@@ -137,7 +137,11 @@ void ParticleSystem::purgeCachedData() {
     configCache().clear();
 }
 
-bool ParticleSystem::initWithFile(const std::string& plistFile) {
+namespace {
+
+// The parsed file from the cache, read and kept on first use; null (and
+// nothing kept) when it cannot be read.
+const std::shared_ptr<const ParticleConfig>* cachedConfig(const std::string& plistFile) {
     auto& cache = configCache();
     auto it = cache.find(plistFile);
     if (it == cache.end()) {
@@ -148,12 +152,23 @@ bool ParticleSystem::initWithFile(const std::string& plistFile) {
                 plistFile,
                 FileUtils::getInstance().exists(plistFile) ? "not a particle file" : "missing",
                 "no particles are shown");
-            return false;
+            return nullptr;
         }
         it = cache.emplace(plistFile, std::make_shared<const ParticleConfig>(std::move(config)))
                  .first;
     }
-    return initWithSharedConfig(it->second, plistFile);
+    return &it->second;
+}
+
+}  // namespace
+
+bool ParticleSystem::preloadFile(const std::string& plistFile) {
+    return cachedConfig(plistFile) != nullptr;
+}
+
+bool ParticleSystem::initWithFile(const std::string& plistFile) {
+    const std::shared_ptr<const ParticleConfig>* config = cachedConfig(plistFile);
+    return config && initWithSharedConfig(*config, plistFile);
 }
 
 bool ParticleSystem::initWithConfig(const ParticleConfig& config, const std::string& sourcePath) {
