@@ -3,7 +3,7 @@
 // each round), one browser at a time, in the browser test's headless
 // Chromium (tests/web/browser.mjs).
 //
-//   node bench/web_bench.mjs [--rounds 4] [--idle 6000] [--settle 9000]
+//   node bench/web_bench.mjs [--rounds 4] [--idle 6360] [--settle 9000]
 //                            [--reloads 3] [--reduced-motion] SITE [SITE...]
 //
 // SITE is a folder holding a built web site (build-web/site-test by
@@ -13,7 +13,9 @@
 //   first menu  ms from the start of a reload's navigation until the first
 //               frame is handed to the screen (the page's own figure), the
 //               median of --reloads reloads;
-//   idle        share of one core over --idle ms of the menu left alone,
+//   idle        share of one core over --idle ms of the menu left alone
+//               (by default three of the shop icon's cycles, so that the
+//               window holds its frames at their true share),
 //               --settle ms after the last reload: the whole browser, the
 //               page's process and main thread, the GPU process, audio, and
 //               the game's drawn frames a second.
@@ -21,10 +23,10 @@
 // first build's as ratios, and the machine's load average.
 import { loadavg } from 'node:os';
 import { resolve } from 'node:path';
-import { openBrowser, loadGame, idleCpu, site as defaultSite } from '../tests/web/browser.mjs';
+import { openBrowser, loadGame, idleCpu, MENU_CYCLE_MS, site as defaultSite } from '../tests/web/browser.mjs';
 
 function parseArgs(argv) {
-  const opts = { rounds: 4, idle: 6000, settle: 9000, reloads: 3, reducedMotion: false, sites: [] };
+  const opts = { rounds: 4, idle: 3 * MENU_CYCLE_MS, settle: 9000, reloads: 3, reducedMotion: false, sites: [] };
   for (let i = 0; i < argv.length; i++) {
     const a = argv[i];
     const number = () => {

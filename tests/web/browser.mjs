@@ -145,6 +145,11 @@ export function browserCpuSeconds() {
   return out;
 }
 
+// The idle menu's shop icon moves for 0.72 s of every 2.12 s
+// (assets/ani/show_shop_icon.ani): a window of whole cycles takes its
+// frames at their true share; 5 s held two bursts or three by chance.
+export const MENU_CYCLE_MS = 2120;
+
 // Share of one core (percent) used over `ms` milliseconds of leaving the
 // page alone, by part (browserCpuSeconds), and the game's frames per second.
 export async function idleCpu(page, ms) {

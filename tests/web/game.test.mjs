@@ -8,7 +8,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { writeFileSync } from 'node:fs';
 import { decodePng } from './png.mjs';
-import { openBrowser, loadGame, gameState, downloadSizes, idleCpu, describeCpu } from './browser.mjs';
+import { openBrowser, loadGame, gameState, downloadSizes, idleCpu, describeCpu, MENU_CYCLE_MS } from './browser.mjs';
 import { SCREEN_MENU, SCREEN_GAME, waitFor, clickAt, settledButton, groupCell, checkTilesShown } from './play.mjs';
 
 const SCREENSHOT = '/tmp/gleamdrop-web-game.png';
@@ -115,8 +115,9 @@ test('a game is started, played and continued after a reload', async (t) => {
     await page.waitForTimeout(9000);
     const askedBefore = await page.evaluate(() => window.gleamdropAnimationFrames);
     const putsBefore = await page.evaluate(() => window.gleamdropPuts.length);
-    const cpu = await idleCpu(page, 5000);
-    const askedPerSecond = ((await page.evaluate(() => window.gleamdropAnimationFrames)) - askedBefore) / 5;
+    const windowMs = 3 * MENU_CYCLE_MS;
+    const cpu = await idleCpu(page, windowMs);
+    const askedPerSecond = ((await page.evaluate(() => window.gleamdropAnimationFrames)) - askedBefore) / (windowMs / 1000);
     const puts = await page.evaluate((from) => window.gleamdropPuts.slice(from), putsBefore);
     const audio = await page.evaluate(() => `${GD.renderer} renderer, audio ${GD.ctx && GD.ctx.state}, music ${GD.music && GD.music.state}`);
     t.diagnostic(`idle menu (${audio}): ${describeCpu(cpu)}`);
@@ -138,7 +139,7 @@ test('a game is started, played and continued after a reload', async (t) => {
     if (audio.startsWith('software')) {
       const frames = puts.filter((at, i) => i === 0 || at - puts[i - 1] > 5);
       const gaps = frames.slice(1).map((at, i) => at - frames[i]);
-      t.diagnostic(`idle menu: ${frames.length} pictures in 5 s, the closest ${Math.min(...gaps).toFixed(1)} ms apart`);
+      t.diagnostic(`idle menu: ${frames.length} pictures in ${(windowMs / 1000).toFixed(2)} s, the closest ${Math.min(...gaps).toFixed(1)} ms apart`);
       assert.ok(frames.length > 10, `the icon is drawn (${frames.length} pictures)`);
       assert.ok(Math.min(...gaps) > 30, `pictures ${gaps.map((g) => g.toFixed(0)).join(' ')} ms apart`);
     }

@@ -29,6 +29,7 @@ Texture2D* TextureCache::addImage(const std::string& assetPath) {
         if (tex->initWithPremultipliedPixels(std::move(decoded), dw, dh)) {
             tex->setPath(assetPath);
             _textures[assetPath] = tex;
+            ++_generation;
             tex->release();
             return tex;
         }
@@ -53,6 +54,7 @@ Texture2D* TextureCache::addImage(const std::string& assetPath) {
     }
     tex->setPath(assetPath);
     _textures[assetPath] = tex;
+    ++_generation;
     tex->release();  // the cache's RefPtr holds it now
     return tex;
 }
@@ -62,6 +64,7 @@ void TextureCache::loadAtlasIndex() {
     if (_atlasRead && root == _atlasRoot) return;
     _atlasRead = true;
     _atlasRoot = root;
+    ++_generation;
     _atlas.clear();
     _atlasTexture.clear();
     if (!FileUtils::getInstance().exists(kAtlasIndex)) return;
@@ -111,6 +114,7 @@ TextureRegion TextureCache::getRegion(const std::string& assetPath) {
 void TextureCache::addTexture(Texture2D* texture, const std::string& key) {
     if (!texture || key.empty()) return;
     _textures[key] = texture;
+    ++_generation;
 }
 
 Texture2D* TextureCache::getTextureForKey(const std::string& key) const {
@@ -118,7 +122,13 @@ Texture2D* TextureCache::getTextureForKey(const std::string& key) const {
     return it == _textures.end() ? nullptr : it->second.get();
 }
 
+uint64_t TextureCache::generation() {
+    if (_atlasRead && FileUtils::getInstance().getAssetRoot() != _atlasRoot) ++_generation;
+    return _generation;
+}
+
 void TextureCache::removeTexture(Texture2D* texture) {
+    ++_generation;
     for (auto it = _textures.begin(); it != _textures.end();) {
         if (it->second.get() == texture)
             it = _textures.erase(it);
@@ -128,10 +138,12 @@ void TextureCache::removeTexture(Texture2D* texture) {
 }
 
 void TextureCache::removeTextureForKey(const std::string& key) {
+    ++_generation;
     _textures.erase(key);
 }
 
 void TextureCache::removeUnusedTextures() {
+    ++_generation;
     for (auto it = _textures.begin(); it != _textures.end();) {
         if (it->second->getReferenceCount() == 1)
             it = _textures.erase(it);
@@ -141,6 +153,7 @@ void TextureCache::removeUnusedTextures() {
 }
 
 void TextureCache::removeAllTextures() {
+    ++_generation;
     _textures.clear();
     _atlas.clear();
     _atlasTexture.clear();

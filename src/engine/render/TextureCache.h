@@ -9,6 +9,7 @@
 // list whose frames are named by the pictures' asset paths) says where each
 // packed picture sits; getRegion() finds a picture by its own name either
 // way, so what names a picture never has to know where it is stored.
+#include <cstdint>
 #include <map>
 #include <string>
 
@@ -59,6 +60,11 @@ public:
     // Also forgets the atlas index (read again on the next getRegion).
     void removeAllTextures();
     size_t size() const { return _textures.size(); }
+    // Changes whenever an answer of addImage, getRegion, isPacked or
+    // getTextureForKey may have changed (a texture added or forgotten, the
+    // atlas index read again or its asset root changed), so a caller may
+    // keep what it looked up for as long as this stays the same.
+    uint64_t generation();
 
 private:
     TextureCache() = default;
@@ -71,6 +77,7 @@ private:
     std::string _atlasTexture;
     std::string _atlasRoot;
     bool _atlasRead = false;
+    uint64_t _generation = 1;
 };
 
 }  // namespace eng

@@ -126,8 +126,12 @@ namespace {
 
 // Parsed particle files by path: a tile pop makes two systems and the level
 // end makes dozens in one frame, which must not each read and decode a file.
-std::unordered_map<std::string, std::shared_ptr<const ParticleConfig>>& configCache() {
-    static std::unordered_map<std::string, std::shared_ptr<const ParticleConfig>> cache;
+struct CachedConfig {
+    std::shared_ptr<const ParticleConfig> config;
+    ParticleSystem::TextureLookup texture;
+};
+std::unordered_map<std::string, CachedConfig>& configCache() {
+    static std::unordered_map<std::string, CachedConfig> cache;
     return cache;
 }
 
@@ -141,7 +145,7 @@ namespace {
 
 // The parsed file from the cache, read and kept on first use; null (and
 // nothing kept) when it cannot be read.
-const std::shared_ptr<const ParticleConfig>* cachedConfig(const std::string& plistFile) {
+CachedConfig* cachedConfig(const std::string& plistFile) {
     auto& cache = configCache();
     auto it = cache.find(plistFile);
     if (it == cache.end()) {
@@ -154,7 +158,10 @@ const std::shared_ptr<const ParticleConfig>* cachedConfig(const std::string& pli
                 "no particles are shown");
             return nullptr;
         }
-        it = cache.emplace(plistFile, std::make_shared<const ParticleConfig>(std::move(config)))
+        it = cache
+                 .emplace(plistFile,
+                          CachedConfig{std::make_shared<const ParticleConfig>(std::move(config)),
+                                       ParticleSystem::TextureLookup()})
                  .first;
     }
     return &it->second;
@@ -167,8 +174,8 @@ bool ParticleSystem::preloadFile(const std::string& plistFile) {
 }
 
 bool ParticleSystem::initWithFile(const std::string& plistFile) {
-    const std::shared_ptr<const ParticleConfig>* config = cachedConfig(plistFile);
-    return config && initWithSharedConfig(*config, plistFile);
+    CachedConfig* cached = cachedConfig(plistFile);
+    return cached && initWithSharedConfig(cached->config, plistFile, &cached->texture);
 }
 
 bool ParticleSystem::initWithConfig(const ParticleConfig& config, const std::string& sourcePath) {
@@ -176,7 +183,7 @@ bool ParticleSystem::initWithConfig(const ParticleConfig& config, const std::str
 }
 
 bool ParticleSystem::initWithSharedConfig(std::shared_ptr<const ParticleConfig> shared,
-                                          const std::string& sourcePath) {
+                                          const std::string& sourcePath, TextureLookup* known) {
     const ParticleConfig& config = *shared;
     if (!config.valid || config.maxParticles <= 0 || !Node::init()) return false;
     _config = std::move(shared);
@@ -236,7 +243,7 @@ bool ParticleSystem::initWithSharedConfig(std::shared_ptr<const ParticleConfig> 
     } else {
         _blend = BlendFunc::ALPHA_NON_PREMULTIPLIED;
     }
-    loadTexture(sourcePath);
+    loadTexture(sourcePath, known);
 
     setSeed(uint32_t(splitmix(defaultSeed())));
     _active = true;
@@ -244,12 +251,25 @@ bool ParticleSystem::initWithSharedConfig(std::shared_ptr<const ParticleConfig> 
     return true;
 }
 
-void ParticleSystem::loadTexture(const std::string& sourcePath) {
+void ParticleSystem::loadTexture(const std::string& sourcePath, TextureLookup* known) {
+    TextureCache& cache = TextureCache::getInstance();
+    // The systems of one file all find the same texture: a pop makes
+    // hundreds at once, each of which would look it up by name again.
+    if (known && known->generation == cache.generation()) {
+        _texture = known->texture;
+        _uv = known->uv;
+        return;
+    }
+    auto remember = [&] {
+        if (!known || !_texture) return;  // a failure is looked up (and logged) again
+        known->generation = cache.generation();
+        known->texture = _texture.get();
+        known->uv = _uv;
+    };
     // Particle textures are kept with straight alpha (unlike sprites), under
     // keys of their own so they never collide with the premultiplied copy
     // of the same picture.
     const std::string& name = _config->texturePath;
-    TextureCache& cache = TextureCache::getInstance();
     // A picture packed into the atlas is drawn from there (premultiplied,
     // as every atlas picture), so the particles share the sprites' draw calls.
     if (!name.empty() && cache.isPacked(name)) {
@@ -260,12 +280,14 @@ void ParticleSystem::loadTexture(const std::string& sourcePath) {
             _texture = region.texture;
             _uv = Rect(region.rect.origin.x / w, region.rect.origin.y / h,
                        region.rect.size.width / w, region.rect.size.height / h);
+            remember();
             return;
         }
     }
     std::string key = "particle:" + (name.empty() ? sourcePath + "#texture" : name);
     if (Texture2D* cached = cache.getTextureForKey(key)) {
         _texture = cached;
+        remember();
         return;
     }
     Image image;
@@ -287,6 +309,7 @@ void ParticleSystem::loadTexture(const std::string& sourcePath) {
     if (!tex) return;
     cache.addTexture(tex, key);
     _texture = tex;
+    remember();
 }
 
 void ParticleSystem::setTotalParticles(int count) {

@@ -147,16 +147,24 @@ public:
 
     void draw(Renderer* renderer, const AffineTransform& world) override;
 
+    // The texture a file-cached config's systems draw with, as loadTexture
+    // last found it; good while the texture cache's generation is unchanged.
+    struct TextureLookup {
+        uint64_t generation = 0;  // 0: not looked up
+        Texture2D* texture = nullptr;
+        Rect uv;
+    };
+
 private:
     void addParticle();
     inline float random11();       // uniform in [-1, 1]
     Vec2 emitterPosition() const;  // what startPos is measured in, now
     Vec2 drawPosition(const Particle& p, const Vec2& emitter,
                       const AffineTransform& worldToNode) const;
-    void loadTexture(const std::string& sourcePath);
+    void loadTexture(const std::string& sourcePath, TextureLookup* known);
 
     bool initWithSharedConfig(std::shared_ptr<const ParticleConfig> config,
-                              const std::string& sourcePath);
+                              const std::string& sourcePath, TextureLookup* known = nullptr);
 
     std::shared_ptr<const ParticleConfig> _config = emptyConfig();
     // What a system holds before init: one shared empty config rather than

@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "engine/base/AutoreleasePool.h"
 #include "engine/core/Director.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/TextureCache.h"
 #include "engine/scene/Scene.h"
 #include "unit/engine/formats/FormatsFixture.h"
 
@@ -236,6 +238,34 @@ TEST_F(ParticleSystemTest, ReadsTheFileAndItsTexture) {
     EXPECT_EQ(r.stats().drawCalls, 1u);
     ASSERT_EQ(r.batches().size(), 1u);
     EXPECT_EQ(r.batches()[0].blend, BlendFunc::ALPHA_NON_PREMULTIPLIED);
+}
+
+// Systems of one file share what its texture lookup found, until the
+// texture cache lets that texture go: the next system must not be handed a
+// texture the cache no longer holds.
+TEST_F(ParticleSystemTest, SystemsOfAFileShareItsTextureUntilTheCacheForgetsIt) {
+    const std::string file = fixturePath("particle_file.plist");
+    RefPtr<ParticleSystem> first = ParticleSystem::create(file);
+    RefPtr<ParticleSystem> second = ParticleSystem::create(file);
+    ASSERT_TRUE(first && second && first->getTexture());
+    EXPECT_EQ(second->getTexture(), first->getTexture());
+
+    TextureCache::getInstance().removeAllTextures();
+    RefPtr<ParticleSystem> third = ParticleSystem::create(file);
+    RefPtr<ParticleSystem> fourth = ParticleSystem::create(file);
+    ASSERT_TRUE(third && third->getTexture());
+    EXPECT_NE(third->getTexture(), first->getTexture()) << "read again, not the forgotten one";
+    EXPECT_EQ(fourth->getTexture(), third->getTexture());
+    EXPECT_EQ(third->getTexture()->getPixelsWide(), 4);
+
+    // Forgotten by key, with the systems still holding it.
+    const std::string key = "particle:" + third->getConfig().texturePath;
+    ASSERT_EQ(TextureCache::getInstance().getTextureForKey(key), third->getTexture());
+    TextureCache::getInstance().removeTextureForKey(key);
+    RefPtr<ParticleSystem> fifth = ParticleSystem::create(file);
+    ASSERT_TRUE(fifth && fifth->getTexture());
+    EXPECT_NE(fifth->getTexture(), third->getTexture());
+    EXPECT_EQ(TextureCache::getInstance().getTextureForKey(key), fifth->getTexture());
 }
 
 TEST_F(ParticleSystemTest, UnusableFilesGiveNoSystemAndHostileOnesStayBounded) {
