@@ -442,6 +442,11 @@ void ParticleSystem::update(float dt) {
         if (_duration >= 0 && _duration < _elapsed) stopSystem();
     }
 
+    // A zero of either sign plus +0 or a non-zero gravity gives the gravity
+    // itself, so particles without radial or tangential acceleration skip
+    // that part (its square root and divisions) and move exactly the same.
+    auto plainZero = [](float g) { return g != 0 || !std::signbit(g); };
+    const bool plainGravity = plainZero(_gravity.x) && plainZero(_gravity.y);
     for (size_t i = 0; i < _particles.size();) {
         Particle& p = _particles[i];
         p.timeToLive -= dt;
@@ -453,10 +458,16 @@ void ParticleSystem::update(float dt) {
             continue;
         }
         if (_mode == Mode::GRAVITY) {
-            float len = p.pos.length();
-            Vec2 radial = len > 0 ? p.pos / len : Vec2::ZERO;
-            Vec2 tangential(-radial.y, radial.x);
-            Vec2 accel = radial * p.radialAccel + tangential * p.tangentialAccel + _gravity;
+            Vec2 accel = _gravity;
+            // A finite offset gives a finite direction, whose products with
+            // zero are zeros; anything else takes the whole sum.
+            if (!(p.radialAccel == 0 && p.tangentialAccel == 0 && plainGravity &&
+                  std::isfinite(p.pos.x) && std::isfinite(p.pos.y))) {
+                float len = p.pos.length();
+                Vec2 radial = len > 0 ? p.pos / len : Vec2::ZERO;
+                Vec2 tangential(-radial.y, radial.x);
+                accel = radial * p.radialAccel + tangential * p.tangentialAccel + _gravity;
+            }
             p.dir += accel * dt;
             p.pos += p.dir * dt;
         } else {

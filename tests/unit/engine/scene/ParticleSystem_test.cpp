@@ -68,6 +68,39 @@ TEST_F(ParticleSystemTest, GravityParticleMovesAndChangesOverItsLife) {
     EXPECT_EQ(ps->getParticleCount(), 0u) << "dies when its life runs out";
 }
 
+// Radial acceleration pushes along the particle's offset from where it
+// started, tangential acceleration a quarter turn anticlockwise from it;
+// with neither (as in the shipped sparks) only the gravity moves it.
+TEST_F(ParticleSystemTest, RadialAndTangentialAccelerationFollowTheOffset) {
+    const struct {
+        float radial, tangential;
+        Vec2 gravity, dir, pos;
+    } cases[] = {
+        {50, 30, Vec2(0, 0), Vec2(105, 3), Vec2(20.5f, 0.3f)},
+        {-50, 0, Vec2(0, 0), Vec2(95, 0), Vec2(19.5f, 0)},
+        {0, 0, Vec2(0, -20), Vec2(100, -4), Vec2(20, -0.6f)},
+    };
+    for (const auto& c : cases) {
+        ParticleConfig config = exactConfig();
+        config.angle = 0;
+        config.gravity = c.gravity;
+        config.radialAcceleration = c.radial;
+        config.tangentialAcceleration = c.tangential;
+        ParticleSystem* ps = ParticleSystem::createWithConfig(config);
+        ASSERT_NE(ps, nullptr);
+        // The first step starts it at its emitter, with no offset yet to
+        // push along; the second pushes along the offset (+x) of 10.
+        ps->update(0.1f);
+        ps->update(0.1f);
+        ASSERT_EQ(ps->getParticleCount(), 1u);
+        const auto& p = ps->getParticles()[0];
+        EXPECT_NEAR(p.dir.x, c.dir.x, 1e-3) << c.radial << " " << c.tangential;
+        EXPECT_NEAR(p.dir.y, c.dir.y, 1e-3) << c.radial << " " << c.tangential;
+        EXPECT_NEAR(p.pos.x, c.pos.x, 1e-3) << c.radial << " " << c.tangential;
+        EXPECT_NEAR(p.pos.y, c.pos.y, 1e-3) << c.radial << " " << c.tangential;
+    }
+}
+
 TEST_F(ParticleSystemTest, RadialParticleCirclesInward) {
     ParticleConfig c = exactConfig();
     c.emitterType = ParticleConfig::Radial;
