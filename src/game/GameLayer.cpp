@@ -6,6 +6,7 @@
 #include "app/SdkBridge.h"
 #include "board/BoardTuning.h"
 #include "board/StarMatrix.h"
+#include "board/StarParticles.h"
 #include "data/Config.h"
 #include "data/PlayRecords.h"
 #include "data/TaskKind.h"
@@ -13,10 +14,12 @@
 #include "data/Tools.h"
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
+#include "engine/actions/ActionPool.h"
 #include "engine/core/Director.h"
 #include "engine/core/Touch.h"
 #include "engine/scene/LabelAtlas.h"
 #include "engine/scene/LabelBMFont.h"
+#include "engine/scene/ParticleSystem.h"
 #include "engine/storage/SettingsStore.h"
 #include "game/FloatWord.h"
 #include "game/GameOverLayer.h"
@@ -194,6 +197,7 @@ void GameLayer::showStarMatrix() {
 void GameLayer::update(float dt) {
     touchGap += dt;
     retiredBoard = nullptr;
+    if (!board) warmForFirstPop();
     if (board) {
         // What the last frame's moves left (they end in the action step,
         // after this tick) is saved before anything moves again.
@@ -215,6 +219,32 @@ void GameLayer::update(float dt) {
         current->updateResult(dt);
     }
     refreshUINum(0);
+}
+
+// The first pop of a run would otherwise read the pop's particle files and
+// carve the action pool's blocks from fresh pages while it plays (a page
+// fault costs a few microseconds). While the level-start words float in (no
+// board yet, light frames) one piece of that is done a frame.
+void GameLayer::warmForFirstPop() {
+    constexpr int kColours = 5;
+    constexpr int kParticleSteps = 2 * kColours;  // a star and a heart system each
+    // Action and step-list sizes a pop makes, and room for a whole board's
+    // pop in each: 48 KiB of blocks a size, taken from the pool's free lists
+    // as the pop runs and given back as its actions end.
+    constexpr size_t kPoolSizes[] = {32, 48, 64, 80, 96, 112, 128};
+    constexpr size_t kPoolBytes = 48 * 1024;
+    const int step = warmStep++;
+    if (step < kParticleSteps) {
+        // Reduced motion shows no particles: nothing to read.
+        if (gex::isMotionReduced()) return;
+        const int colour = step / 2;
+        eng::ParticleSystem::preloadFile(step % 2 ? StarParticles::heartFile(colour)
+                                                  : StarParticles::starFile(colour));
+        return;
+    }
+    const size_t i = size_t(step - kParticleSteps);
+    if (i < std::size(kPoolSizes))
+        eng::actionpool::reserve(kPoolSizes[i], kPoolBytes / kPoolSizes[i]);
 }
 
 double GameLayer::getUpdateQuietTime() const {

@@ -126,6 +126,9 @@ private:
     void saveWhenSettled();
     // Writes the player state with the board's state as it is now.
     void saveGame();
+    // One step a frame of what the first pop would otherwise do cold.
+    void warmForFirstPop();
+    int warmStep = 0;
 
     // The HUD's counters and pause button, looked up once the layout is in:
     // the frame tick reads and sets them every frame (the count-up at the

@@ -141,7 +141,11 @@ void ParticleSystem::purgeCachedData() {
     configCache().clear();
 }
 
-bool ParticleSystem::initWithFile(const std::string& plistFile) {
+namespace {
+
+// The parsed file from the cache, read and kept on first use; null (and
+// nothing kept) when it cannot be read.
+CachedConfig* cachedConfig(const std::string& plistFile) {
     auto& cache = configCache();
     auto it = cache.find(plistFile);
     if (it == cache.end()) {
@@ -152,15 +156,26 @@ bool ParticleSystem::initWithFile(const std::string& plistFile) {
                 plistFile,
                 FileUtils::getInstance().exists(plistFile) ? "not a particle file" : "missing",
                 "no particles are shown");
-            return false;
+            return nullptr;
         }
         it = cache
                  .emplace(plistFile,
                           CachedConfig{std::make_shared<const ParticleConfig>(std::move(config)),
-                                       TextureLookup()})
+                                       ParticleSystem::TextureLookup()})
                  .first;
     }
-    return initWithSharedConfig(it->second.config, plistFile, &it->second.texture);
+    return &it->second;
+}
+
+}  // namespace
+
+bool ParticleSystem::preloadFile(const std::string& plistFile) {
+    return cachedConfig(plistFile) != nullptr;
+}
+
+bool ParticleSystem::initWithFile(const std::string& plistFile) {
+    CachedConfig* cached = cachedConfig(plistFile);
+    return cached && initWithSharedConfig(cached->config, plistFile, &cached->texture);
 }
 
 bool ParticleSystem::initWithConfig(const ParticleConfig& config, const std::string& sourcePath) {

@@ -128,6 +128,10 @@ public:
     const ParticleConfig& getConfig() const { return *_config; }
     // Forgets the parsed particle files kept between systems.
     static void purgeCachedData();
+    // Reads a particle file into that cache now, as its first create() would,
+    // without making a system (so no seed is drawn); false when it cannot be
+    // read. For screens that know which files their busiest moment needs.
+    static bool preloadFile(const std::string& plistFile);
 
     Texture2D* getTexture() const { return _texture.get(); }
     // Particles show the whole texture.
