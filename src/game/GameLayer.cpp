@@ -243,8 +243,19 @@ void GameLayer::warmForFirstPop() {
         return;
     }
     const size_t i = size_t(step - kParticleSteps);
-    if (i < std::size(kPoolSizes))
+    if (i < std::size(kPoolSizes)) {
         eng::actionpool::reserve(kPoolSizes[i], kPoolBytes / kPoolSizes[i]);
+        return;
+    }
+    // Then the particle storage of a whole board's pop (a star and a heart
+    // system a tile), a quarter of it a frame: the systems take it from the
+    // spare buffers instead of carving fresh pages in the pop's frame.
+    constexpr int kQuarters = 4;
+    const size_t j = i - std::size(kPoolSizes);
+    if (j >= 2 * kQuarters || gex::isMotionReduced()) return;
+    const size_t systems = 2 * GAMEDATA::kRows * GAMEDATA::kCols * (j % kQuarters + 1) / kQuarters;
+    eng::ParticleSystem::keepSpareStorage(
+        j < kQuarters ? StarParticles::starFile(0) : StarParticles::heartFile(0), systems);
 }
 
 double GameLayer::getUpdateQuietTime() const {

@@ -173,6 +173,27 @@ bool ParticleSystem::preloadFile(const std::string& plistFile) {
     return cachedConfig(plistFile) != nullptr;
 }
 
+bool ParticleSystem::keepSpareStorage(const std::string& plistFile, size_t systems) {
+    const CachedConfig* cached = cachedConfig(plistFile);
+    if (!cached) return false;
+    const size_t particles =
+        size_t(std::clamp(cached->config->maxParticles, 0, ParticleConfig::kMaxParticles));
+    auto& spares = spareParticleBuffers();
+    if (spares.capacity() == 0) spares.reserve(kSpareBuffers);
+    systems = std::min(systems, kSpareBuffers);
+    size_t ready = 0;
+    for (auto& buffer : spares) {
+        if (ready == systems) break;
+        buffer.reserve(particles);
+        ++ready;
+    }
+    for (; ready < systems; ++ready) {
+        spares.emplace_back();
+        spares.back().reserve(particles);
+    }
+    return true;
+}
+
 bool ParticleSystem::initWithFile(const std::string& plistFile) {
     CachedConfig* cached = cachedConfig(plistFile);
     return cached && initWithSharedConfig(cached->config, plistFile, &cached->texture);

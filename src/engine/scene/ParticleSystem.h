@@ -132,6 +132,13 @@ public:
     // without making a system (so no seed is drawn); false when it cannot be
     // read. For screens that know which files their busiest moment needs.
     static bool preloadFile(const std::string& plistFile);
+    // Makes sure at least `systems` of the particle buffers kept from
+    // finished systems (at most 256 are kept) have room for the file's
+    // particles, so that many systems made later take their storage from
+    // there instead of from fresh memory; reads the file as preloadFile
+    // does. Calling it again with the same or a smaller count allocates
+    // nothing. False when the file cannot be read.
+    static bool keepSpareStorage(const std::string& plistFile, size_t systems);
 
     Texture2D* getTexture() const { return _texture.get(); }
     // Particles show the whole texture.
