@@ -144,15 +144,31 @@ void addDamage(std::vector<PixelRect>& rects, const PixelRect& r, size_t maxRect
             rects.assign(1, bounding(rects));
             return;
         }
+        // The rectangles (never empty: none is ever added) side by side with
+        // their areas, so the n² pairs below are plain arithmetic: a frame
+        // full of sparks runs dozens of rounds.
+        const size_t n = rects.size();
+        int x0[kHardLimit], y0[kHardLimit], x1[kHardLimit], y1[kHardLimit];
+        long long area[kHardLimit];
+        for (size_t i = 0; i < n; ++i) {
+            x0[i] = rects[i].x0;
+            y0[i] = rects[i].y0;
+            x1[i] = rects[i].x1;
+            y1[i] = rects[i].y1;
+            area[i] = rects[i].area();
+        }
         size_t bi = 0, bj = 1;
         long long bestWaste = -1;
-        for (size_t i = 0; i < rects.size(); ++i) {
-            for (size_t j = i + 1; j < rects.size(); ++j) {
+        for (size_t i = 0; i < n; ++i) {
+            for (size_t j = i + 1; j < n; ++j) {
                 // The union less the pair's own pixels: what else lies
                 // inside it is left out, which keeps a round at n² steps
                 // instead of n³ (a frame may add thousands of rectangles).
-                const PixelRect u = rects[i].unite(rects[j]);
-                const long long waste = u.area() - rects[i].area() - rects[j].area();
+                const long long w =
+                    static_cast<long long>(std::max(x1[i], x1[j])) - std::min(x0[i], x0[j]);
+                const long long h =
+                    static_cast<long long>(std::max(y1[i], y1[j])) - std::min(y0[i], y0[j]);
+                const long long waste = w * h - area[i] - area[j];
                 if (bestWaste >= 0 && waste >= bestWaste) continue;
                 bestWaste = waste;
                 bi = i;

@@ -229,13 +229,34 @@ void Renderer::endFrame() {
 }
 
 PixelRect Renderer::coverage(const V3F_C4B_T2F* vertices, size_t vertexCount) const {
+    // Two runs of minima and maxima side by side (a quad's two edges), both
+    // started from the first vertex, then joined: later NaNs are passed
+    // over and a NaN first vertex shows, as in one run.
     float minX = vertices[0].x, maxX = vertices[0].x, minY = vertices[0].y, maxY = vertices[0].y;
-    for (size_t i = 1; i < vertexCount; ++i) {
+    float minX2 = minX, maxX2 = maxX, minY2 = minY, maxY2 = maxY;
+    size_t i = 1;
+    for (; i + 1 < vertexCount; i += 2) {
+        const V3F_C4B_T2F& a = vertices[i];
+        const V3F_C4B_T2F& b = vertices[i + 1];
+        minX = std::min(minX, a.x);
+        maxX = std::max(maxX, a.x);
+        minY = std::min(minY, a.y);
+        maxY = std::max(maxY, a.y);
+        minX2 = std::min(minX2, b.x);
+        maxX2 = std::max(maxX2, b.x);
+        minY2 = std::min(minY2, b.y);
+        maxY2 = std::max(maxY2, b.y);
+    }
+    if (i < vertexCount) {
         minX = std::min(minX, vertices[i].x);
         maxX = std::max(maxX, vertices[i].x);
         minY = std::min(minY, vertices[i].y);
         maxY = std::max(maxY, vertices[i].y);
     }
+    minX = std::min(minX, minX2);
+    maxX = std::max(maxX, maxX2);
+    minY = std::min(minY, minY2);
+    maxY = std::max(maxY, maxY2);
     // NaN positions: assume anything.
     if (!(minX == minX) || !(minY == minY) || !(maxX == maxX) || !(maxY == maxY))
         return PixelRect{INT32_MIN / 2, INT32_MIN / 2, INT32_MAX / 2, INT32_MAX / 2};

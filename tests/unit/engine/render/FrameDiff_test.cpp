@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -233,4 +234,31 @@ TEST_F(KeptFrame, TheNullRendererFindsUnchangedFramesAndSmallDamageInPixels) {
 }
 
 }  // namespace
+// A draw's damage reaches its outermost vertex wherever it lies among the
+// draw's vertices; a first vertex that is no number may lie anywhere, so it
+// damages the whole screen.
+TEST_F(KeptFrame, ADrawsDamageReachesEveryVertexAndAFirstNaNVertexTheWholeScreen) {
+    r.setKeptFrame(true);
+    auto draw = [&](float lastX, bool nanFirst) {
+        r.beginFrame(Size(480, 800), 240, 400);
+        r.clear(Color4F(0, 0, 0, 1));
+        V3F_C4B_T2F_Quad quads[3] = {square(10, 10, 20), square(200, 600, 20),
+                                     square(lastX, 300, 20)};
+        if (nanFirst) quads[0].bl.x = std::numeric_limits<float>::quiet_NaN();
+        r.drawQuads(nullptr, nullptr, BlendFunc::ALPHA_PREMULTIPLIED, quads, 3);
+        r.endFrame();
+    };
+    draw(300, false);
+    draw(300, false);
+    EXPECT_FALSE(r.lastFrameChanged());
+    // The draw's pixels before (x 5-160, y 5-310) and after (x up to 180),
+    // a pixel of margin round.
+    draw(340, false);
+    ASSERT_EQ(r.damage().size(), 1u);
+    EXPECT_EQ(r.damage()[0], (PixelRect{4, 4, 181, 311}));
+    draw(340, true);
+    ASSERT_EQ(r.damage().size(), 1u);
+    EXPECT_EQ(r.damage()[0], (PixelRect{0, 0, 240, 400}));
+}
+
 }  // namespace eng
