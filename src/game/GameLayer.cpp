@@ -14,7 +14,9 @@
 #include "data/Tools.h"
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
+#include "engine/actions/ActionManager.h"
 #include "engine/actions/ActionPool.h"
+#include "engine/base/AutoreleasePool.h"
 #include "engine/core/Director.h"
 #include "engine/core/Touch.h"
 #include "engine/scene/LabelAtlas.h"
@@ -228,11 +230,17 @@ void GameLayer::update(float dt) {
 void GameLayer::warmForFirstPop() {
     constexpr int kColours = 5;
     constexpr int kParticleSteps = 2 * kColours;  // a star and a heart system each
-    // Action and step-list sizes a pop makes, and room for a whole board's
-    // pop in each: 48 KiB of blocks a size, taken from the pool's free lists
-    // as the pop runs and given back as its actions end.
+    // Action and step-list sizes a pop makes, and room in each for a whole
+    // board's pop: eight blocks a cell (the tiles' resting actions and the
+    // pop's), taken from the pool's free lists as the pop runs and given
+    // back as its actions end. The pool would hold as much after such a pop.
     constexpr size_t kPoolSizes[] = {32, 48, 64, 80, 96, 112, 128};
-    constexpr size_t kPoolBytes = 48 * 1024;
+    constexpr size_t kCells = size_t(GAMEDATA::kRows) * GAMEDATA::kCols;
+    constexpr size_t kBlocksEach = 8 * kCells;
+    // The first frame of a whole board's pop autoreleases about fifty
+    // objects a cell and starts actions on a few hundred new targets.
+    constexpr size_t kAutoreleases = 64 * kCells;
+    constexpr size_t kActionTargets = 5 * kCells;
     const int step = warmStep++;
     if (step < kParticleSteps) {
         // Reduced motion shows no particles: nothing to read.
@@ -244,18 +252,27 @@ void GameLayer::warmForFirstPop() {
     }
     const size_t i = size_t(step - kParticleSteps);
     if (i < std::size(kPoolSizes)) {
-        eng::actionpool::reserve(kPoolSizes[i], kPoolBytes / kPoolSizes[i]);
+        eng::actionpool::reserve(kPoolSizes[i], kBlocksEach);
+        return;
+    }
+    if (i == std::size(kPoolSizes)) {
+        eng::AutoreleasePool::framePool()->reserve(kAutoreleases);
+        return;
+    }
+    if (i == std::size(kPoolSizes) + 1) {
+        if (eng::ActionManager* actions = eng::Director::getInstance()->getActionManager())
+            actions->reserve(kActionTargets);
         return;
     }
     // Then the particle storage of a whole board's pop (a star and a heart
-    // system a tile), a quarter of it a frame: the systems take it from the
+    // system a cell), a quarter of it a frame: the systems take it from the
     // spare buffers instead of carving fresh pages in the pop's frame.
-    constexpr int kQuarters = 4;
-    const size_t j = i - std::size(kPoolSizes);
+    constexpr size_t kQuarters = 4;
+    const size_t j = i - std::size(kPoolSizes) - 2;
     if (j >= 2 * kQuarters || gex::isMotionReduced()) return;
-    const size_t systems = 2 * GAMEDATA::kRows * GAMEDATA::kCols * (j % kQuarters + 1) / kQuarters;
     eng::ParticleSystem::keepSpareStorage(
-        j < kQuarters ? StarParticles::starFile(0) : StarParticles::heartFile(0), systems);
+        j < kQuarters ? StarParticles::starFile(0) : StarParticles::heartFile(0),
+        2 * kCells * (j % kQuarters + 1) / kQuarters);
 }
 
 double GameLayer::getUpdateQuietTime() const {

@@ -34,15 +34,32 @@ ActionManager::Element* ActionManager::find(const Node* target) const {
     }
 }
 
-void ActionManager::index(const Node* target, Element* e) {
-    if ((_indexed + 1) * 2 > _byTarget.size()) {
-        std::vector<IndexSlot> old;
-        old.swap(_byTarget);
-        _byTarget.assign(std::max<size_t>(64, old.size() * 2), IndexSlot{});
-        _indexed = 0;
-        for (const IndexSlot& slot : old)
-            if (slot.target) index(slot.target, slot.element);
+void ActionManager::rehash(size_t size) {
+    std::vector<IndexSlot> old;
+    old.swap(_byTarget);
+    _byTarget.assign(size, IndexSlot{});
+    _indexed = 0;
+    for (const IndexSlot& slot : old)
+        if (slot.target) index(slot.target, slot.element);
+}
+
+void ActionManager::reserve(size_t targets) {
+    // Most targets run one or two actions at a time.
+    constexpr size_t kSlotsEach = 2;
+    if (_elements.capacity() < targets) _elements.reserve(targets);
+    if (_spare.capacity() < targets) _spare.reserve(targets);
+    for (size_t made = _elements.size() + _spare.size(); made < targets; ++made) {
+        auto e = std::make_unique<Element>();
+        e->slots.reserve(kSlotsEach);
+        _spare.push_back(std::move(e));
     }
+    size_t size = _byTarget.empty() ? 64 : _byTarget.size();
+    while (size < targets * 2) size *= 2;
+    if (size > _byTarget.size()) rehash(size);
+}
+
+void ActionManager::index(const Node* target, Element* e) {
+    if ((_indexed + 1) * 2 > _byTarget.size()) rehash(std::max<size_t>(64, _byTarget.size() * 2));
     const size_t mask = _byTarget.size() - 1;
     size_t i = home(target);
     while (_byTarget[i].target) i = (i + 1) & mask;

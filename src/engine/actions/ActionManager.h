@@ -60,6 +60,11 @@ public:
     // Advances every action of every unpaused target by dt; finished actions
     // are stopped and dropped.
     void update(float dt);
+    // Makes room for `targets` targets with actions at once (records, their
+    // first slots and the index), so that a burst of new targets up to that
+    // many allocates nothing and touches no fresh memory.
+    void reserve(size_t targets);
+
     // Seconds until a running action may next change its target: 0 when the
     // next step may, the shortest wait when every action waits, infinity
     // when no action runs (paused targets count as not running).
@@ -84,6 +89,7 @@ private:
 
     Element* find(const Node* target) const;
     void index(const Node* target, Element* e);
+    void rehash(size_t size);
     void unindex(const Node* target);
     size_t home(const Node* target) const;
     void dropSlot(Element* e, size_t index);

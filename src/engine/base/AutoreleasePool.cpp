@@ -62,6 +62,11 @@ void AutoreleasePool::clear() {
     }
 }
 
+void AutoreleasePool::reserve(size_t count) {
+    _objects.reserve(count);
+    _releasing.reserve(count);
+}
+
 bool AutoreleasePool::contains(const Ref* obj) const {
     return std::find(_objects.begin(), _objects.end(), obj) != _objects.end();
 }

@@ -26,6 +26,9 @@ public:
     bool contains(const Ref* obj) const;
     // Number of pending releases.
     size_t size() const { return _objects.size(); }
+    // Makes room for `count` pending releases, so a frame that autoreleases
+    // that many grows nothing.
+    void reserve(size_t count);
 
     // The pool new autoreleases go to; a process-wide frame pool exists
     // from first use, so this never returns null.

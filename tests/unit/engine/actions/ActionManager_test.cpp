@@ -149,6 +149,11 @@ TEST_F(ActionManagerTest, HundredsOfTargetsComingAndGoingAreEachFoundWithTheirOw
                 << when << ", node " << i;
     };
     for (int round = 0; round < 4; ++round) {
+        // Making room midway moves the live entries to a larger index.
+        if (round == 2) {
+            manager.reserve(2000);
+            check("after making room");
+        }
         for (size_t i = 0; i < nodes.size(); ++i) {
             const size_t k = (i * 389 + size_t(round) * 101) % nodes.size();
             const size_t count = (k + size_t(round)) % 3;
