@@ -78,24 +78,25 @@ std::string int2str(int n) {
 }
 
 int str2int(const std::string& text) {
-    size_t i = 0;
+    const char* p = text.data();
+    const char* const end = p + text.size();
     bool negative = false;
-    if (i < text.size() && (text[i] == '-' || text[i] == '+')) {
-        negative = text[i] == '-';
-        ++i;
+    if (p != end && (*p == '-' || *p == '+')) {
+        negative = *p == '-';
+        ++p;
     }
-    // Accumulate as a negative number so INT_MIN is reachable without overflow.
-    long long value = 0;
-    bool clamped = false;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-        if (!clamped) {
-            value = value * 10 - (text[i] - '0');
-            if (value < static_cast<long long>(INT_MIN)) clamped = true;
-        }
+    // The magnitude stops growing once past INT_MIN's, so no run of digits
+    // overflows it (the count-up reads the score label this way hundreds of
+    // times in a frame).
+    constexpr unsigned long long kLargest = static_cast<unsigned long long>(INT_MAX) + 1;
+    unsigned long long magnitude = 0;
+    for (; p != end; ++p) {
+        const unsigned digit = static_cast<unsigned char>(*p) - unsigned('0');
+        if (digit > 9) break;
+        if (magnitude <= kLargest) magnitude = magnitude * 10 + digit;
     }
-    if (clamped) return negative ? INT_MIN : INT_MAX;
-    if (negative) return static_cast<int>(value);
-    return value < -static_cast<long long>(INT_MAX) ? INT_MAX : static_cast<int>(-value);
+    if (negative) return magnitude >= kLargest ? INT_MIN : -static_cast<int>(magnitude);
+    return magnitude >= kLargest ? INT_MAX : static_cast<int>(magnitude);
 }
 
 bool isRandTrue(int a, int b) {

@@ -1,6 +1,7 @@
 #include "engine/scene/LabelBMFont.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <unordered_map>
 
 #include "engine/base/AssetLog.h"
@@ -14,17 +15,24 @@ namespace eng {
 namespace {
 
 // Parsed fonts by file, shared by every label in that font: the game makes
-// dozens of score labels in one font and should read it once.
-std::unordered_map<std::string, std::shared_ptr<const BitmapFont>>& fontCache() {
-    static std::unordered_map<std::string, std::shared_ptr<const BitmapFont>> cache;
+// dozens of score labels in one font and should read it once. With each,
+// where its pages were found in the texture cache, good while the cache's
+// generation stays the same (a pop makes a hundred labels in one frame).
+struct CachedFont {
+    std::shared_ptr<const BitmapFont> font;
+    uint64_t generation = 0;           // 0: pages not looked up
+    std::vector<TextureRegion> pages;  // by page id
+};
+std::unordered_map<std::string, CachedFont>& fontCache() {
+    static std::unordered_map<std::string, CachedFont> cache;
     return cache;
 }
 
-std::shared_ptr<const BitmapFont> loadFont(const std::string& path) {
+CachedFont* loadFont(const std::string& path) {
     if (path.empty()) return nullptr;
     auto& cache = fontCache();
     auto it = cache.find(path);
-    if (it != cache.end()) return it->second;
+    if (it != cache.end()) return &it->second;
     BitmapFont font = BitmapFont::load(path);
     if (font.empty()) {
         // Not cached: the file may appear later.
@@ -34,9 +42,34 @@ std::shared_ptr<const BitmapFont> loadFont(const std::string& path) {
             "labels in this font show no text");
         return nullptr;
     }
-    auto shared = std::make_shared<const BitmapFont>(std::move(font));
-    cache.emplace(path, shared);
-    return shared;
+    CachedFont entry;
+    entry.font = std::make_shared<const BitmapFont>(std::move(font));
+    return &cache.emplace(path, std::move(entry)).first->second;
+}
+
+// The font's page regions, looked up again when the texture cache may
+// answer differently. A lookup may itself change the generation (reading
+// the atlas index, loading a page): then once more.
+const std::vector<TextureRegion>& pageRegions(CachedFont& entry) {
+    TextureCache& textures = TextureCache::getInstance();
+    for (int pass = 0; pass < 2 && entry.generation != textures.generation(); ++pass) {
+        const uint64_t before = textures.generation();
+        entry.pages.clear();
+        for (const BitmapFontPage& page : entry.font->pageList) {
+            if (size_t(page.id) >= entry.pages.size()) entry.pages.resize(size_t(page.id) + 1);
+            entry.pages[size_t(page.id)] = textures.getRegion(page.path);
+        }
+        entry.generation = textures.generation() == before ? before : 0;
+        // A page not found is asked for again by the next label: its
+        // picture may appear later.
+        const bool missing = std::any_of(entry.pages.begin(), entry.pages.end(),
+                                         [](const TextureRegion& r) { return !r; });
+        if (missing) {
+            entry.generation = 0;
+            break;
+        }
+    }
+    return entry.pages;
 }
 
 }  // namespace
@@ -79,16 +112,15 @@ bool LabelBMFont::initWithString(const std::string& text, const std::string& fnt
 }
 
 bool LabelBMFont::setFntFile(const std::string& fntFile) {
-    std::shared_ptr<const BitmapFont> font = loadFont(fntFile);
-    if (!font) return false;
-    _font = std::move(font);
+    CachedFont* cached = loadFont(fntFile);
+    if (!cached) return false;
+    _font = cached->font;
     _fntFile = fntFile;
+    const std::vector<TextureRegion>& regions = pageRegions(*cached);
     _pages.clear();
-    for (const BitmapFontPage& page : _font->pageList) {
-        if (size_t(page.id) >= _pages.size()) _pages.resize(size_t(page.id) + 1);
-        const TextureRegion region = TextureCache::getInstance().getRegion(page.path);
-        _pages[size_t(page.id)] = Page{region.texture, region.rect.origin};
-    }
+    _pages.reserve(regions.size());
+    for (const TextureRegion& region : regions)
+        _pages.push_back(Page{region.texture, region.rect.origin});
     Texture2D* first = getTexture();
     _blend = (!first || first->hasPremultipliedAlpha()) ? BlendFunc::ALPHA_PREMULTIPLIED
                                                         : BlendFunc::ALPHA_NON_PREMULTIPLIED;

@@ -10,7 +10,9 @@
 #include <string>
 
 #include "engine/base/AutoreleasePool.h"
+#include "engine/formats/BitmapFont.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/TextureCache.h"
 #include "unit/engine/formats/FormatsFixture.h"
 
 namespace eng {
@@ -162,6 +164,21 @@ TEST_F(LabelBMFontTest, ChangesBetweenDrawsShowAsTheLastOfThemInAFreshLabel) {
         EXPECT_EQ(l->getGlyphQuad(i).tl.y, fresh->getGlyphQuad(i).tl.y) << "glyph " << i;
         EXPECT_EQ(l->getGlyphQuad(i).tr.color, Color4B(128, 0, 0, 128)) << "glyph " << i;
     }
+}
+
+TEST_F(LabelBMFontTest, ANewLabelTakesThePageTheTextureCacheHoldsNow) {
+    // Labels in one font share where its pages were found; once the
+    // texture cache forgets or reloads them, a new label must not be given
+    // the old texture.
+    const std::string page = BitmapFont::load(fixturePath("font.fnt")).pageList.at(0).path;
+    LabelBMFont* before = make("A");
+    ASSERT_NE(before->getTexture(), nullptr);
+    EXPECT_EQ(make("B")->getTexture(), before->getTexture()) << "one page, one texture";
+    TextureCache::getInstance().removeAllTextures();
+    LabelBMFont* after = make("A");
+    ASSERT_NE(after->getTexture(), nullptr);
+    EXPECT_EQ(after->getTexture(), TextureCache::getInstance().getRegion(page).texture);
+    EXPECT_NE(after->getTexture(), before->getTexture()) << "the forgotten texture came back";
 }
 
 TEST_F(LabelBMFontTest, AlignmentShiftsShorterLines) {
