@@ -10,7 +10,11 @@ the process:
                of one core, after the program was left alone;
   wake-ups/s   context switches of all its threads over the same window;
   peak RSS     VmHWM of the process at the end of the run.
-Gleamdrop also reports the GL draw calls of the frames it drew in the window.
+Gleamdrop also reports the draw calls of the frames it drew in the window: GL
+draw calls with the gl renderer; with the software one, which makes no draw
+calls, the passes of its rasteriser (a batch once per damaged rectangle it
+touches: that renderer keeps rectangles apart, as pixels cost it and calls
+do not).
 
 Prints medians and each figure's ratio to Gleamdrop's (menu) run.
 Usage: bench_peers.py [--game build/gleamdrop] [--runs 5] [--idle 10]
@@ -338,6 +342,9 @@ def main():
             n, cell(fig(n, "first"), "%.0f"), cell(fig(n, "cpu"), "%.2f"),
             cell(fig(n, "rss"), "%.1f"), cell(fig(n, "wakeups"), "%.1f"),
             draws[len(draws) // 2] if draws else "", cell(fig(n, "own_first"), "%.0f")))
+    if any("software" in p["name"] for p in progs):
+        print("\nDraw calls of the software renderer are its rasteriser's passes: a batch once"
+              " per damaged rectangle it touches.")
     if args.against:
         print("\nThis build / %s, same turns\n" % args.against)
         print("| screen | idle CPU | wake-ups/s | first frame | peak RSS |")
