@@ -55,8 +55,13 @@ std::string toBytes(const std::vector<uint32_t>& v, size_t length) {
     return out;
 }
 
+// One word's step, with its key word (k[(p & 3) ^ e] for word p).
+inline uint32_t mixWith(uint32_t sum, uint32_t y, uint32_t z, uint32_t key) {
+    return (((z >> 5) ^ (y << 2)) + ((y >> 3) ^ (z << 4))) ^ ((sum ^ y) + (key ^ z));
+}
+
 inline uint32_t mix(uint32_t sum, uint32_t y, uint32_t z, size_t p, uint32_t e, const Key& k) {
-    return (((z >> 5) ^ (y << 2)) + ((y >> 3) ^ (z << 4))) ^ ((sum ^ y) + (k[(p & 3) ^ e] ^ z));
+    return mixWith(sum, y, z, k[(p & 3) ^ e]);
 }
 
 // The save runs at every settled move: the loop keeps the running words in
@@ -78,12 +83,10 @@ void encipherWords(std::vector<uint32_t>& words, const Key& k) {
         uint32_t y;
         for (; p < n - 1; ++p) {
             y = v[p + 1];
-            z = v[p] +=
-                (((z >> 5) ^ (y << 2)) + ((y >> 3) ^ (z << 4))) ^ ((sum ^ y) + (rk[p & 3] ^ z));
+            z = v[p] += mixWith(sum, y, z, rk[p & 3]);
         }
         y = v[0];
-        z = v[n - 1] +=
-            (((z >> 5) ^ (y << 2)) + ((y >> 3) ^ (z << 4))) ^ ((sum ^ y) + (rk[p & 3] ^ z));
+        z = v[n - 1] += mixWith(sum, y, z, rk[p & 3]);
     }
 }
 

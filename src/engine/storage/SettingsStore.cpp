@@ -19,12 +19,6 @@ namespace {
 
 const char kMagic[4] = {'G', 'D', 'S', '1'};
 
-// The common CRC-32 (the one zip and PNG use), so a stored file can be
-// checked with everyday tools when debugging.
-uint32_t crc32(const char* data, size_t n) {
-    return crc32Of(std::string_view(data, n));
-}
-
 void putU32(std::string& out, uint32_t v) {
     for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
 }
@@ -226,7 +220,9 @@ std::string SettingsStore::encode(const Values& values) {
                 break;
         }
     }
-    putU32(out, crc32(out.data(), out.size()));
+    // The common CRC-32 (the one zip and PNG use), so a stored file can be
+    // checked with everyday tools when debugging.
+    putU32(out, crc32Of(out));
     return out;
 }
 
@@ -238,7 +234,7 @@ bool SettingsStore::decode(const std::string& blob, Values& out) {
     Reader crcReader(blob.data() + body, 4);
     uint32_t stored;
     crcReader.u32(stored);
-    if (stored != crc32(blob.data(), body)) return false;
+    if (stored != crc32Of(std::string_view(blob).substr(0, body))) return false;
 
     Reader r(blob.data() + sizeof kMagic, body - sizeof kMagic);
     uint32_t count;

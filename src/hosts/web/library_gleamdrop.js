@@ -22,8 +22,9 @@ mergeInto(LibraryManager.library, {
     hushTimer: null,
 
     // True when the browser has Web Audio at all; the context itself is made
-    // only when the first sound is decoded, after the game's first frame
-    // (making it costs the page's start several milliseconds).
+    // in the task after the game's first frame (gd_audio_open), or by the
+    // first sound handed over (making it costs the page's start several
+    // milliseconds).
     hasAudio: function() {
       return !!(window.AudioContext || window.webkitAudioContext);
     },
