@@ -105,11 +105,7 @@ void mergePair(std::vector<PixelRect>& rects, size_t i, size_t j) {
 // Pixels of rects inside r.
 long long heldIn(const std::vector<PixelRect>& rects, const PixelRect& r) {
     long long held = 0;
-    for (const PixelRect& d : rects) {
-        const int w = std::min(d.x1, r.x1) - std::max(d.x0, r.x0);
-        const int h = std::min(d.y1, r.y1) - std::max(d.y0, r.y0);
-        if (w > 0 && h > 0) held += static_cast<long long>(w) * h;
-    }
+    for (const PixelRect& d : rects) held += d.intersect(r).area();
     return held;
 }
 

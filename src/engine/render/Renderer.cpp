@@ -625,7 +625,7 @@ void Renderer::drawKeptFrameSoftware() {
     PixelRect rows;
     for (const PixelRect& r : _damage) {
         damaged += r.area();
-        rows = rows.empty() ? r : rows.unite(r);
+        rows = rows.unite(r);
     }
     const int bands =
         _bands->threads() > 1 && damaged >= kBandedDamage
@@ -641,14 +641,14 @@ void Renderer::drawKeptFrameSoftware() {
             viewportPixels());
         return;
     }
-    // The bands only read what they share: every picture is made ready and
-    // the draws are counted here first.
-    for (const PendingBatch& b : _pending)
-        if (!b.clear) (b.texture ? b.texture.get() : _white.get())->ensurePixels();
-    walkDamage(
-        [](const PixelRect&, const Color4F&) {},
-        [&](const PendingBatch&, const PixelRect&, size_t, size_t) { ++_stats.submittedDrawCalls; },
-        viewportPixels());
+    // The bands only read what they share: every picture they draw is made
+    // ready and the draws are counted here first.
+    walkDamage([](const PixelRect&, const Color4F&) {},
+               [&](const PendingBatch& b, const PixelRect&, size_t, size_t) {
+                   ++_stats.submittedDrawCalls;
+                   if (!b.clear) (b.texture ? b.texture.get() : _white.get())->ensurePixels();
+               },
+               viewportPixels());
     _bands->run(bands, [&](int k) {
         const int height = rows.y1 - rows.y0;
         const PixelRect band{rows.x0, rows.y0 + height * k / bands, rows.x1,

@@ -580,7 +580,7 @@ void SoftwareRaster::drawConvex(const Draw& d, const V3F_C4B_T2F* const* corners
         if (B.side != 0) {
             B.at = firstInside(B.A, B.C);
             B.rest = B.A * B.at + B.C;
-            B.k = firstInside(B.A, -B.dC - 1) - 1;  // floor(dC / A), without a division
+            B.k = floorDiv(B.dC, B.A);
             B.m = B.dC - B.A * B.k;
         }
     }

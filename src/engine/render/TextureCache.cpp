@@ -123,7 +123,12 @@ Texture2D* TextureCache::getTextureForKey(const std::string& key) const {
 }
 
 uint64_t TextureCache::generation() {
-    if (_atlasRead && FileUtils::getInstance().getAssetRoot() != _atlasRoot) ++_generation;
+    // A new asset root makes the index stale once: it is read again at the
+    // next lookup, and the generation moves once, not at every call.
+    if (_atlasRead && FileUtils::getInstance().getAssetRoot() != _atlasRoot) {
+        _atlasRead = false;
+        ++_generation;
+    }
     return _generation;
 }
 
