@@ -254,9 +254,6 @@ public:
     static Sequence* create(FiniteTimeAction* const* actions, size_t count);
     // Second construction step (create() calls it); true on success.
     bool init(FiniteTimeAction* const* actions, size_t count);
-    bool init(const std::vector<FiniteTimeAction*>& actions) {
-        return init(actions.data(), actions.size());
-    }
     // Action contract, see Action.h.
     void startWithTarget(Node* target) override;
     void update(float t) override;
@@ -300,9 +297,6 @@ public:
     static Spawn* create(FiniteTimeAction* const* actions, size_t count);
     // Second construction step (create() calls it); true on success.
     bool init(FiniteTimeAction* const* actions, size_t count);
-    bool init(const std::vector<FiniteTimeAction*>& actions) {
-        return init(actions.data(), actions.size());
-    }
     // Action contract, see Action.h.
     void startWithTarget(Node* target) override;
     void update(float t) override;

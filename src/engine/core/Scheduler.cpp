@@ -90,7 +90,6 @@ void Scheduler::scheduleUpdate(std::function<void(float)> callback, const void* 
     std::unique_ptr<UpdateEntry> entry = newUpdate();
     entry->callback = std::move(callback);
     entry->quietTime = std::move(quietTime);
-    entry->target = target;
     entry->record = acquireRecord(target, paused);
     entry->record->update = entry.get();
     entry->priority = priority;

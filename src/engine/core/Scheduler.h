@@ -94,7 +94,6 @@ private:
     struct UpdateEntry {
         std::function<void(float)> callback;
         std::function<double()> quietTime;
-        const void* target;
         TargetRecord* record;
         int priority;
         bool dead = false;

@@ -359,9 +359,9 @@ void LabelBMFont::draw(Renderer* renderer, const AffineTransform& world) {
     buildGlyphs();
     if (_glyphs.empty()) return;
     // The renderer copies what it is given: one list of world quads serves
-    // every label.
+    // every label. It only grows: each quad is written before it is used.
     static thread_local std::vector<V3F_C4B_T2F_Quad> scratch;
-    scratch.resize(_glyphs.size());
+    if (scratch.size() < _glyphs.size()) scratch.resize(_glyphs.size());
     auto map = [&world](V3F_C4B_T2F& v) {
         Vec2 p = world.apply(Vec2(v.x, v.y));
         v.x = p.x;
