@@ -2,11 +2,16 @@
 // mixes into nothing but keeps every playing/paused state as a device would.
 #include "hosts/sdl/SdlMixerAudioBackend.h"
 
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <cstdint>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -243,6 +248,60 @@ TEST(SdlMixerAudioBackendOpening, WhatIsAskedWhileTheDeviceOpensHoldsOnceItIs) {
             EXPECT_EQ(Mix_Playing(-1), 1) << c.name;
         }
     }
+}
+
+// SDL readies its sample converters at a process's first conversion, and not
+// safely against another thread doing the same: a thread can find them unset,
+// and its sound then "cannot be decoded". The game decodes music on its own
+// thread while the loader decodes effects, so a backend readies them before
+// its loader starts. Each try is a fresh child process with two SDL threads
+// converting at the same instant; without a backend first, about half fail.
+namespace firstConversions {
+std::atomic<bool> go{false};
+std::atomic<int> failures{0};
+int convert(void*) {
+    while (!go.load()) {
+    }
+    SDL_AudioCVT cvt;
+    if (SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, 1, 22050, AUDIO_S16SYS, 2, 44100) < 0) ++failures;
+    return 0;
+}
+// The child's exit code: 1 when a conversion could not be set up.
+int tryInChild(bool backendFirst) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        int failed = 0;
+        {
+            std::unique_ptr<desktop::SdlMixerAudioBackend> audio;
+            if (backendFirst) audio = std::make_unique<desktop::SdlMixerAudioBackend>();
+            SDL_Thread* a = SDL_CreateThread(convert, "a", nullptr);
+            SDL_Thread* b = SDL_CreateThread(convert, "b", nullptr);
+            SDL_Delay(2);
+            go = true;
+            SDL_WaitThread(a, nullptr);
+            SDL_WaitThread(b, nullptr);
+            failed = failures.load() ? 1 : 0;
+        }
+        ::_exit(failed);
+    }
+    int status = 0;
+    EXPECT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status));
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+}  // namespace firstConversions
+
+TEST(SdlMixerAudioBackendOpening, TheFirstConversionsOfAProcessOnTwoThreadsAtOnceSucceed) {
+    using firstConversions::tryInChild;
+    // A child inherits converters this process has already readied (an
+    // earlier test in the same run), and a later SDL may ready them safely:
+    // either way there is nothing to show.
+    bool raceSeen = false;
+    for (int i = 0; i < 40 && !raceSeen; ++i) raceSeen = tryInChild(false) == 1;
+    if (!raceSeen) GTEST_SKIP() << "no first conversion of a process failed without a backend";
+    int failed = 0;
+    for (int i = 0; i < 24; ++i) failed += tryInChild(true) != 0;
+    EXPECT_EQ(failed, 0) << "of 24 fresh processes with a backend";
 }
 
 // A sound the loader cannot decode is reported once, by the game's thread,

@@ -37,6 +37,13 @@ SdlMixerAudioBackend::SdlMixerAudioBackend() {
         _opened.store(true, std::memory_order_release);
         return;
     }
+    // SDL readies its sample converters at a process's first conversion, and
+    // not safely against another thread doing the same: a thread can find
+    // them unset, and its sound "cannot be decoded". The loader decodes
+    // effects while this thread decodes music, so one conversion is set up
+    // here, before the loader exists.
+    SDL_AudioCVT ready;
+    SDL_BuildAudioCVT(&ready, AUDIO_S16SYS, 1, 22050, AUDIO_S16SYS, 2, 44100);
     int formats = Mix_Init(MIX_INIT_OGG | MIX_INIT_MP3);
     if ((formats & MIX_INIT_OGG) == 0) eng::log("audio: OGG support missing (%s)", Mix_GetError());
     if ((formats & MIX_INIT_MP3) == 0) eng::log("audio: MP3 support missing (%s)", Mix_GetError());
