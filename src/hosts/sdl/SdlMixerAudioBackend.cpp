@@ -30,13 +30,6 @@ const char* const kWithout = "the game plays on without this sound";
 }  // namespace
 
 SdlMixerAudioBackend::SdlMixerAudioBackend() {
-    // The subsystem is started here, on the thread that made the window:
-    // SDL's start-up of a subsystem is not safe against another thread's.
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        eng::log("audio: no sound (%s)", SDL_GetError());
-        _opened.store(true, std::memory_order_release);
-        return;
-    }
     // SDL readies its sample converters at a process's first conversion, and
     // not safely against another thread doing the same: a thread can find
     // them unset, and its sound "cannot be decoded". The loader decodes
@@ -44,6 +37,14 @@ SdlMixerAudioBackend::SdlMixerAudioBackend() {
     // here, before the loader exists.
     SDL_AudioCVT ready;
     SDL_BuildAudioCVT(&ready, AUDIO_S16SYS, 1, 22050, AUDIO_S16SYS, 2, 44100);
+
+    // The subsystem is started here, on the thread that made the window:
+    // SDL's start-up of a subsystem is not safe against another thread's.
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        eng::log("audio: no sound (%s)", SDL_GetError());
+        _opened.store(true, std::memory_order_release);
+        return;
+    }
     int formats = Mix_Init(MIX_INIT_OGG | MIX_INIT_MP3);
     if ((formats & MIX_INIT_OGG) == 0) eng::log("audio: OGG support missing (%s)", Mix_GetError());
     if ((formats & MIX_INIT_MP3) == 0) eng::log("audio: MP3 support missing (%s)", Mix_GetError());
